@@ -1,0 +1,47 @@
+# Shared build helpers: warnings, sanitizers, the embedded version block and
+# the one function that adds a test suite.
+
+set(PAGEWREN_WARNINGS -Wall -Wextra)
+set(PAGEWREN_SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+
+# Applies our warnings (and, when asked, the sanitizers) to a target of ours.
+function(pagewren_target_defaults target)
+  target_compile_options(${target} PRIVATE ${PAGEWREN_WARNINGS})
+  if(PAGEWREN_SANITIZE)
+    target_compile_options(${target} PRIVATE ${PAGEWREN_SANITIZER_FLAGS})
+    target_link_options(${target} PRIVATE ${PAGEWREN_SANITIZER_FLAGS})
+  endif()
+endfunction()
+
+# Adds the version block object to an executable so TExeVersion finds it.
+function(pagewren_embed_version target)
+  target_sources(${target} PRIVATE $<TARGET_OBJECTS:pagewren_version_block>)
+endfunction()
+
+# pagewren_add_test(NAME <name> SOURCES <files...> [LIBS <targets...>] [QT] [XVFB] [LABELS <labels...>])
+# Adds one GoogleTest (default) or Qt Test (QT) executable and registers it with
+# ctest. Suites run in random order. XVFB runs the suite under xvfb-run.
+function(pagewren_add_test)
+  cmake_parse_arguments(T "QT;XVFB" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  pagewren_target_defaults(${T_NAME})
+  target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${T_NAME} PRIVATE
+    PAGEWREN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    PAGEWREN_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS})
+  set(cmd $<TARGET_FILE:${T_NAME}>)
+  if(T_QT)
+    set(args)
+  else()
+    target_link_libraries(${T_NAME} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+    set(args --gtest_shuffle --gtest_color=no)
+  endif()
+  if(T_XVFB)
+    add_test(NAME ${T_NAME} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" ${cmd} ${args})
+  else()
+    add_test(NAME ${T_NAME} COMMAND ${cmd} ${args})
+  endif()
+  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 600 LABELS "${T_LABELS}"
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1;QT_QPA_PLATFORM_PLUGIN_PATH=")
+endfunction()

@@ -1,0 +1,146 @@
+#include "core/base/paths.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace pw {
+
+std::string SlashPath(std::string_view path) {
+    std::string out(path);
+    for (auto& c : out)
+        if (c == '\\') c = '/';
+    return out;
+}
+
+bool IsAbsolutePath(std::string_view path) { return !path.empty() && (path[0] == '/' || path[0] == '\\'); }
+
+std::string NormalizePath(std::string_view rawPath) {
+    const std::string path = SlashPath(rawPath);
+    if (path.empty()) return path;
+    const bool absolute = path[0] == '/';
+    const bool trailing = path.back() == '/';
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        std::string part = path.substr(start, end - start);
+        if (part.empty() || part == ".") {
+            // nothing
+        } else if (part == "..") {
+            if (!parts.empty() && parts.back() != "..") {
+                parts.pop_back();
+            } else if (!absolute) {
+                parts.push_back(part);
+            }
+        } else {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    std::string out = absolute ? "/" : "";
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i) out += '/';
+        out += parts[i];
+    }
+    if (trailing && !parts.empty()) out += '/';
+    if (out.empty()) out = absolute ? "/" : ".";
+    return out;
+}
+
+std::string WithTrailingSlash(std::string_view path) {
+    std::string out(path);
+    if (!out.empty() && out.back() != '/') out += '/';
+    return out;
+}
+
+std::string JoinPath(std::string_view base, std::string_view name) {
+    if (base.empty()) return std::string(name);
+    std::string out = WithTrailingSlash(base);
+    while (!name.empty() && name[0] == '/') name.remove_prefix(1);
+    out.append(name);
+    return out;
+}
+
+std::string ExtractFilePath(std::string_view path) {
+    size_t slash = path.find_last_of("/\\");
+    return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+}
+
+std::string ExtractFileName(std::string_view path) {
+    size_t slash = path.find_last_of("/\\");
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string ExtractFileExt(std::string_view path) {
+    std::string name = ExtractFileName(path);
+    size_t dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
+bool FileExists(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool FolderExists(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool ForceFolders(const std::string& rawPath) {
+    const std::string path = SlashPath(rawPath);
+    bool ok = true;
+    for (size_t i = 1; i < path.size(); ++i) {
+        if (path[i] != '/') continue;
+        std::string part = path.substr(0, i);
+        if (FolderExists(part)) continue;
+        if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) ok = false;
+    }
+    return ok;
+}
+
+void DeleteFolderTree(const std::string& path) {
+    if (path.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(SlashPath(path), ec);
+}
+
+bool ReadWholeFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool WriteWholeFile(const std::string& path, std::string_view bytes) {
+    std::string temp = path + ".part-XXXXXX";
+    int fd = mkstemp(temp.data());
+    if (fd < 0) return false;
+    size_t written = 0;
+    bool ok = true;
+    while (written < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        written += static_cast<size_t>(n);
+    }
+    if (ok && fsync(fd) != 0) ok = false;
+    fchmod(fd, 0644);
+    if (::close(fd) != 0) ok = false;
+    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
+}  // namespace pw
