@@ -1,0 +1,60 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace pw {
+
+// The hand-over to the main thread. Worker threads call Sync to run work that
+// belongs to the main thread (database, windows, the item list) and wait for
+// it. The window provides it with Qt's blocking queued call; the CLI and the
+// tests use QueueMainThread below.
+class MainThread {
+public:
+    virtual ~MainThread() = default;
+    // Runs fn on the main thread and returns after it ran. Called on the main
+    // thread, fn runs at once. An exception thrown by fn reaches the caller.
+    virtual void Sync(const std::function<void()>& fn) = 0;
+    virtual bool IsMainThread() const = 0;
+};
+
+// A main thread that serves hand-overs while it waits: whoever owns the main
+// thread calls Pump or PumpUntil, never a bare wait, so a worker that is
+// handing work over can always finish.
+class QueueMainThread : public MainThread {
+public:
+    // The constructing thread becomes the main thread.
+    QueueMainThread();
+
+    void Sync(const std::function<void()>& fn) override;
+    bool IsMainThread() const override { return std::this_thread::get_id() == mainId_; }
+
+    // Runs the work handed over so far. Returns how many items ran.
+    int Pump();
+    // Serves hand-overs until done() is true or the timeout passes; returns
+    // done(). done is evaluated on the main thread.
+    bool PumpUntil(const std::function<bool()>& done,
+                   std::chrono::milliseconds timeout = std::chrono::milliseconds(60000));
+    // Wakes a PumpUntil so it checks its condition again (any thread).
+    void Wake();
+
+private:
+    struct Item {
+        const std::function<void()>* fn;
+        std::exception_ptr error;
+        bool done = false;
+    };
+
+    std::thread::id mainId_;
+    std::mutex mutex_;
+    std::condition_variable wake_;      // main thread waits for work
+    std::condition_variable finished_;  // workers wait for their item
+    std::deque<Item*> queue_;
+    unsigned long wakeCount_ = 0;
+};
+
+}  // namespace pw
