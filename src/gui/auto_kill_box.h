@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDialog>
+#include <QTimer>
+
+#include "core/app/message_box.h"
+
+class QLabel;
+class QPushButton;
+
+namespace pw {
+
+// A message box that answers itself: it counts down in its caption and,
+// when the count runs out, closes as if its default button were pressed.
+class TAutoKillBox : public QDialog {
+    Q_OBJECT
+public:
+    explicit TAutoKillBox(QWidget* parent = nullptr);
+
+    // Shows the box modally and returns the result code of the button pressed
+    // or chosen by the countdown.
+    int ShowAutoClose(const QString& text, const QString& caption, int flags);
+
+    // The countdown's tick (one second); tests make it shorter.
+    void SetTickInterval(int milliseconds) { timer_.setInterval(milliseconds); }
+
+    QPushButton* Button(int slot) const { return buttons_[slot]; }
+    QLabel* TextBox() const { return textBox_; }
+    QLabel* Image() const { return image_; }
+    int Countdown() const { return countdown_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void reject() override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Tick();
+    void Press(int slot);
+
+    QLabel* textBox_;
+    QLabel* image_;
+    QPushButton* buttons_[3];
+    QTimer timer_;
+    BoxLayout layout_;
+    QString caption_;
+    int countdown_ = 6;
+    int result_ = 0;
+};
+
+// Asks the program's questions with the auto-closing box.
+class BoxQuestions : public Questions {
+public:
+    explicit BoxQuestions(QWidget* parent = nullptr) : parent_(parent) {}
+    int Ask(const std::string& text, const std::string& caption, int flags) override;
+
+private:
+    QWidget* parent_;
+};
+
+}  // namespace pw
