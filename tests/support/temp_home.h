@@ -7,7 +7,7 @@ namespace pw::test {
 // A fresh folder under the system temporary folder that removes itself.
 // Path() ends with "/".
 class TempHome {
-public:
+  public:
     TempHome();
     ~TempHome();
     TempHome(const TempHome&) = delete;
@@ -17,7 +17,7 @@ public:
     // Path of a file or folder inside the home.
     std::string operator/(const std::string& name) const { return path_ + name; }
 
-private:
+  private:
     std::string path_;
 };
 
