@@ -1,12 +1,21 @@
-// Arbitrary bytes through the tag reader and the server answer parser: they
-// must never crash or hang, whatever the pieces look like.
+// Arbitrary bytes through the tag reader, the bookmark file reader (against a
+// real database in a temporary folder) and the server answer parser: they must
+// never crash or hang, whatever the pieces look like.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "core/app/message_box.h"
+#include "core/base/paths.h"
+#include "core/exchange/bookmark_importer.h"
 #include "core/exchange/tag_parser.h"
 #include "core/server/answer_parser.h"
+#include "core/storage/global_settings.h"
+#include "core/storage/tdm.h"
 
 namespace {
 
@@ -25,6 +34,69 @@ class TouchingParser : public pw::TSXMLParser {
     void VersionTag(const std::string& text) override { Touch(text); }
 };
 
+class OkAnswers : public pw::Questions {
+  public:
+    int Ask(const std::string& text, const std::string& caption, int) override {
+        Touch(text);
+        Touch(caption);
+        return pw::kIdOk;
+    }
+};
+
+// One database for the whole run, started afresh now and then so that it does
+// not grow without end.
+class ScratchDatabase {
+  public:
+    ~ScratchDatabase() { Drop(); }
+
+    pw::TDM* Get() {
+        if (dm_ && ++uses_ % 512 == 0) Drop();
+        if (!dm_ && !failed_) {
+            const char* tmp = std::getenv("TMPDIR");
+            std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/pw-fuzz-XXXXXX";
+            if (mkdtemp(pattern.data()) == nullptr) {
+                failed_ = true;
+                return nullptr;
+            }
+            folder_ = pattern + "/";
+            try {
+                dm_ = std::make_unique<pw::TDM>(folder_ + "Data/", settings_);
+            } catch (const std::exception&) {
+                failed_ = true;
+                Drop();
+            }
+        }
+        return dm_.get();
+    }
+
+  private:
+    void Drop() {
+        dm_.reset();
+        pw::DeleteFolderTree(folder_);
+        folder_.clear();
+    }
+
+    pw::GlobalSettings settings_;
+    std::unique_ptr<pw::TDM> dm_;
+    std::string folder_;
+    size_t uses_ = 0;
+    bool failed_ = false;
+};
+
+ScratchDatabase g_database;
+
+void ImportBookmarks(std::string_view text) {
+    pw::TDM* dm = g_database.Get();
+    if (!dm) return;
+    OkAnswers answers;
+    pw::TImportPWBookmarks importer(*dm, &answers);
+    if (importer.LoadFromString(text)) importer.Parse();
+    const pw::BookmarkImportCounts& c = importer.Counts();
+    g_sink += static_cast<size_t>(c.added + c.updated + c.skipped + c.dropped + c.newerVersions +
+                                  importer.XML_Parse_Errors());
+    Touch(importer.SaveError());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -38,6 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Touch(pw::TSXMLParser::StripDataTag(piece));
         Touch(pw::TSXMLParser::StripTag(piece));
     }
+
+    ImportBookmarks(text);
 
     pw::TLWXMLParser answer;
     answer.Log = [](const std::string& message, int level, const std::string& location) {

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/exchange/bookmark_importer.h"
+
+namespace pw {
+
+class Questions;
+class TDM;
+
+// What importing one bookmark file did, for the window or the CLI to show.
+struct BookmarkImportResult {
+    std::string path;
+    bool found = false;  // a file was at the path
+    bool read = false;   // and it could be read
+    BookmarkImportCounts counts;
+    int32_t parseErrors = 0;
+    std::string error;  // the database failure that stopped the import
+};
+
+// Shows a progress text (the status popup "Importing...").
+using ImportStatusFn = std::function<void(const std::string& text)>;
+
+// Imports one bookmark file. A missing file is ignored without a message
+// (found = false). New bookmarks reach the tree through TDM::OnContentAdded;
+// questions (a file of a newer format) go to `questions`.
+BookmarkImportResult ImportBookmarkFile(TDM& dm, const std::string& path,
+                                        Questions* questions = nullptr,
+                                        const ImportStatusFn& status = {});
+
+// The imports of a start: every "/i" path in order, then "update.pwb" in the
+// home folder, which is deleted once imported (it stays when a database
+// failure cut its import short, so the next start tries again). Returns one
+// result per file that was found.
+std::vector<BookmarkImportResult> RunStartupImports(TDM& dm,
+                                                    const std::vector<std::string>& importPaths,
+                                                    const std::string& homeFolder,
+                                                    Questions* questions = nullptr,
+                                                    const ImportStatusFn& status = {});
+// The same with the "/i" paths and the home folder of TheStartup().
+std::vector<BookmarkImportResult> RunStartupImports(TDM& dm, Questions* questions = nullptr,
+                                                    const ImportStatusFn& status = {});
+
+}  // namespace pw
