@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/base/day.h"
+
+namespace pw {
+
+// Setting defaults. Path settings are relative to the home folder (the
+// current folder) unless they begin with "/", and always end with "/".
+constexpr const char* kDefaultFeaturePathName = "Content/%TITLE%/";
+constexpr const char* kDefaultSupportPathName = "Support/";
+constexpr const char* kDefaultTemplatePathName = "Templates/";
+constexpr const char* kDefaultUserAgent = "Mozilla/3.0 (compatible; Pagewren)";
+constexpr const char* kDefaultDateFormat = "m/d/yy";
+constexpr const char* kDefaultCompletedSound = "feature.wav";
+
+// The server address built into this program (a build setting), without a
+// trailing "/".
+std::string BuiltInFeatureServer();
+
+// The one in-memory record of all settings. Loaded from the table General by
+// LoadSettings and written back by SaveSettings; the fields start at their
+// defaults so a record used before loading is still sound.
+struct GlobalSettings {
+    std::string FeatureServer = BuiltInFeatureServer();
+    std::string DataPath;  // not stored
+    std::string TemplatePathName = kDefaultTemplatePathName;
+    std::string TemplateName;
+    int32_t DatabaseVersion = 1;
+    int32_t Filter = 1;  // 0 none, 1 Fade, 2 Dissolve, 3 Wipe
+    std::string SupportPathName = kDefaultSupportPathName;
+    std::string FeaturePathName = kDefaultFeaturePathName;
+    std::string UserAgent = kDefaultUserAgent;
+    std::string DateFormat = kDefaultDateFormat;
+    std::string CompletedSound = kDefaultCompletedSound;
+    DayNumber LastUpdate = 0;
+    bool ShowTip = true;
+    bool AutoStartDownload = true;
+    bool AutoStartUpdate = true;
+    bool IgnoreOnlineTest = false;
+    bool RanWizard = false;
+    bool ImportGroupNames = true;
+    bool SkipIE5Warning = false;
+    bool MinimizeToTray = false;
+    int32_t IEVersion = 60;   // not stored: the embedded view supports capture
+    bool LockedDown = false;  // not stored
+    bool FeedSeen = false;    // not stored; set by NextDueContent
+    int32_t RSS_TTL = 60;
+    bool AutoRefresh = true;
+    int32_t TimeIntervals = 60;
+    int32_t Threads = 1;
+    int32_t LastShownTip = 0;
+    int32_t LastSystemMessage = 0;
+    bool ProxyActive = false;
+    bool ProxyAuthentication = false;
+    std::string ProxyUsername;
+    std::string ProxyPassword;  // clear text in memory only
+    std::string ProxyServer;
+    int32_t ProxyPort = 0;
+};
+
+// The main window's placement, stored without a field of its own in
+// GlobalSettings. LoadSettings reads each value with the current one as its
+// default; the window applies the result.
+struct WindowPlacement {
+    int32_t Height = 0;
+    int32_t Width = 0;
+    int32_t Top = 0;
+    int32_t Left = 0;
+    int32_t TabSize = 0;
+    bool operator==(const WindowPlacement&) const = default;
+};
+
+// The program's record. Changed only on the main thread; worker threads read it.
+GlobalSettings& TheSettings();
+
+}  // namespace pw

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "core/base/day.h"
+
+namespace pw {
+
+// Flags bits of a retrieved item.
+constexpr int32_t kRetrievedHidden = 2;   // never in the list of new items
+constexpr int32_t kRetrievedReplace = 4;  // a later write of the same day updates the row
+
+// Sizes kept in the list (bytes, cut at a UTF-8 boundary).
+constexpr size_t kTitleDateSize = 128;
+constexpr size_t kListFileSize = 80;
+
+// One row of the list of new items.
+struct RetrievedListRow {
+    std::string TitleDate;  // "<title> (<content date>)"
+    int32_t id = 0;         // id of the Retrieved row
+    int32_t Content_id = 0;
+    int32_t Viewed = 0;
+    std::string Output;
+    DayNumber Content_Date = 0;
+    int32_t Flags = 0;
+    std::string File;  // cut to kListFileSize
+    bool operator==(const RetrievedListRow&) const = default;
+};
+
+// The in-memory list of new items: rows by id, with a view sorted by
+// TitleDate (ASCII case-insensitive, then id) that the window shows. It is
+// never saved. Main thread only; TDM guards it with RetrievedLock.
+class RetrievedList {
+  public:
+    RetrievedList() = default;
+    RetrievedList(const RetrievedList&) = delete;  // the sort order points into rows_
+    RetrievedList& operator=(const RetrievedList&) = delete;
+
+    // Appends the row, or updates an existing one: the row with the same id
+    // when there is one, else with `replace` the first row (in id order) of the
+    // same bookmark and content date. Text sizes are cut here.
+    void Put(RetrievedListRow row, bool replace);
+    // Sets Viewed to 1; false when the id is not in the list.
+    bool MarkViewed(int32_t id);
+    const RetrievedListRow* Find(int32_t id) const;
+    size_t Size() const { return rows_.size(); }
+    bool Empty() const { return rows_.empty(); }
+    void Clear();
+
+    // The sorted view (RetrievedListSorted).
+    const RetrievedListRow& SortedAt(size_t index) const;
+    // Position of an id in the sorted view; -1 when absent.
+    int64_t SortedIndexOf(int32_t id) const;
+    std::vector<RetrievedListRow> SortedRows() const;
+
+    // While updates are held (a refill), OnChanged is raised once at the end
+    // instead of after every change.
+    void BeginUpdate();
+    void EndUpdate();
+    // Raised after every change of rows or order (the window resets its model).
+    std::function<void()> OnChanged;
+
+  private:
+    std::map<int32_t, RetrievedListRow> rows_;
+    std::set<std::tuple<int32_t, DayNumber, int32_t>> byItem_;  // (bookmark, date, id)
+    // The sorted view. Kept in order row by row; after a held update (a
+    // refill) it is sorted again as a whole, so a fill is never quadratic.
+    mutable std::vector<const RetrievedListRow*> sorted_;
+    mutable bool sortedValid_ = true;
+    int updateDepth_ = 0;
+    bool changedWhileHeld_ = false;
+
+    void Changed();
+    void EnsureSorted() const;
+    void EraseSorted(const RetrievedListRow& row);
+    void InsertSorted(const RetrievedListRow& row);
+};
+
+}  // namespace pw

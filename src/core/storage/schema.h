@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pw {
+
+class SqliteDb;
+
+// Marks a database file as ours (PRAGMA application_id, "PWrd").
+constexpr int kApplicationId = 0x50577264;
+constexpr int kSchemaVersion = 1;
+
+// The tables every database of ours must have.
+const std::vector<std::string>& RequiredTables();
+// The tips a new database starts with, numbered from 1.
+const std::vector<std::string>& SeedTips();
+
+// Checks that the open file is ours and complete, creating the schema in an
+// empty file. Raises StorageError naming the file, or the missing table.
+void PrepareSchema(SqliteDb& db, bool readOnly);
+
+}  // namespace pw

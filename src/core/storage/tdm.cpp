@@ -1,0 +1,265 @@
+#include "core/storage/tdm.h"
+
+#include "core/base/paths.h"
+#include "core/base/text.h"
+#include "core/storage/schema.h"
+#include "core/storage/tdm_impl.h"
+
+namespace pw {
+
+const char* const kSubscribedTableSql =
+    "select * from content where Subscribed = 1 and (NextDownloadDate < :LDD or "
+    "(NextDownloadDate = :LDD2 \nand NextDownloadTime <= :LDT))";
+const char* const kListContentSql =
+    "select a.Flags, a.Output, a.File, a.Viewed, a.id, a.Content_id, a.Content_Date, b.Title "
+    "from Retrieved a, \nContent b where a.Download_Date =:cdate and a.Content_id = b.id order "
+    "by Title, Content_Date";
+const char* const kCalendarDatesSql =
+    "select viewed, content_date, count(content_date) as counter from Retrieved where "
+    "content_date >= \n:sdate and content_date <= :edate group by content_date, viewed";
+const char* const kDiskCleanupRetrievedListSql =
+    "select a.File, a.id  from Retrieved a where  a.Content_Id = :Current_id and a.Content_Date "
+    "\n<= :Current_Date";
+const char* const kContentCountSql = "select max(id) as maxid, count(id) as countid from content";
+
+namespace {
+
+std::string SettingKey(const std::string& key) {
+    return ToUpperAscii(TruncateUtf8(key, kSettingKeySize));
+}
+
+}  // namespace
+
+TDM::TDM(const std::string& dataPath, GlobalSettings& settings)
+    : TDM(dataPath, settings, Options{}) {}
+
+TDM::TDM(const std::string& dataPath, GlobalSettings& settings, Options options)
+    : impl_(std::make_unique<Impl>()), settings_(settings) {
+    std::string folder = WithTrailingSlash(dataPath.empty() ? std::string("./") : dataPath);
+    if (!options.readOnly && !ForceFolders(folder)) {
+        throw StorageError("The data folder \"" + folder + "\" cannot be created.");
+    }
+    if (settings_.DataPath.empty()) settings_.DataPath = folder;
+
+    SqliteDb::OpenOptions open;
+    open.readOnly = options.readOnly;
+    open.busyTimeoutMs = options.busyTimeoutMs;
+    impl_->db = SqliteDb::Open(folder + kDatabaseFileName, open);
+    PrepareSchema(impl_->db, options.readOnly);
+}
+
+TDM::~TDM() = default;
+
+const std::string& TDM::DatabasePath() const {
+    return impl_->db.Path();
+}
+
+void TDM::SetLog(LogFunction log) {
+    impl_->log = std::move(log);
+}
+
+void TDM::Log(const std::string& message, int level, const std::string& location) const {
+    if (impl_->log) impl_->log(message, level, location);
+}
+
+TDM::Batch::Batch(TDM& dm) : tx_(std::make_unique<WriteTransaction>(dm.impl_->db)) {}
+TDM::Batch::~Batch() = default;
+void TDM::Batch::Commit() {
+    tx_->Commit();
+}
+
+bool TDM::IntegrityCheck(std::string& report) {
+    report.clear();
+    auto q = impl_->db.Use("PRAGMA integrity_check");
+    while (q->Step()) {
+        if (!report.empty()) report += '\n';
+        report += q->Text(0);
+    }
+    return report == "ok";
+}
+
+// ---- Queries ----
+
+void TDM::OpenSubscribedTable(DayNumber LDD, DayNumber LDD2, int32_t LDT) {
+    // The ids are taken at once, so the read ends here and the rows can be
+    // written while the run walks them; each row is read fresh when handed out.
+    std::vector<int32_t> ids;
+    {
+        auto q = impl_->db.Use(kSubscribedTableSql);
+        q->Bind(1, LDD).Bind(2, LDD2).Bind(3, LDT);
+        int idColumn = q->ColumnIndex("id");
+        while (q->Step()) ids.push_back(static_cast<int32_t>(q->Int(idColumn)));
+    }
+    impl_->dueIds = std::move(ids);
+    impl_->duePos = 0;
+    impl_->dueOpen = true;
+    lastSubscribedId_ = -1;
+}
+
+void TDM::CloseSubscribedTable() {
+    impl_->dueIds.clear();
+    impl_->duePos = 0;
+    impl_->dueOpen = false;
+}
+
+std::vector<RetrievedRow> TDM::ListContent(DayNumber cdate) {
+    std::vector<RetrievedRow> rows;
+    auto q = impl_->db.Use(kListContentSql);
+    q->Bind(1, cdate);
+    while (q->Step()) {
+        RetrievedRow r;
+        r.Flags = static_cast<int32_t>(q->Int(0));
+        r.Output = q->Text(1);
+        r.File = q->Text(2);
+        r.Viewed = static_cast<int32_t>(q->Int(3));
+        r.id = static_cast<int32_t>(q->Int(4));
+        r.Content_Id = static_cast<int32_t>(q->Int(5));
+        r.Content_Date = static_cast<DayNumber>(q->Int(6));
+        r.Title = q->Text(7);
+        r.Download_Date = cdate;
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+std::vector<CalendarDateCount> TDM::CalendarDates(DayNumber sdate, DayNumber edate) {
+    std::vector<CalendarDateCount> rows;
+    auto q = impl_->db.Use(kCalendarDatesSql);
+    q->Bind(1, sdate).Bind(2, edate);
+    while (q->Step()) {
+        rows.push_back(
+            {static_cast<int32_t>(q->Int(0)), static_cast<DayNumber>(q->Int(1)), q->Int(2)});
+    }
+    return rows;
+}
+
+std::vector<CleanupItem> TDM::DiskCleanupRetrievedList(int32_t Current_id, DayNumber Current_Date) {
+    std::vector<CleanupItem> rows;
+    auto q = impl_->db.Use(kDiskCleanupRetrievedListSql);
+    q->Bind(1, Current_id).Bind(2, Current_Date);
+    while (q->Step()) rows.push_back({q->Text(0), static_cast<int32_t>(q->Int(1))});
+    return rows;
+}
+
+ContentCountResult TDM::ContentCount() {
+    auto q = impl_->db.Use(kContentCountSql);
+    ContentCountResult result;
+    if (q->Step()) {
+        result.maxid = q->IsNull(0) ? 0 : q->Int(0);
+        result.countid = q->Int(1);
+    }
+    return result;
+}
+
+std::vector<RetrievedRow> TDM::DateContent(DayNumber day) {
+    std::vector<RetrievedRow> rows;
+    auto q = impl_->db.Use(
+        "SELECT r.id, r.Content_Id, r.Content_Date, r.Viewed, r.Download_Date, r.File, r.Flags, "
+        "r.Output, coalesce(c.Title, '') FROM Retrieved r LEFT JOIN Content c ON c.id = "
+        "r.Content_Id WHERE r.Content_Date = ? ORDER BY r.File, r.id");
+    q->Bind(1, day);
+    while (q->Step()) {
+        RetrievedRow r;
+        r.id = static_cast<int32_t>(q->Int(0));
+        r.Content_Id = static_cast<int32_t>(q->Int(1));
+        r.Content_Date = static_cast<DayNumber>(q->Int(2));
+        r.Viewed = static_cast<int32_t>(q->Int(3));
+        r.Download_Date = static_cast<DayNumber>(q->Int(4));
+        r.File = q->Text(5);
+        r.Flags = static_cast<int32_t>(q->Int(6));
+        r.Output = q->Text(7);
+        r.Title = q->Text(8);
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+// ---- Settings ----
+
+std::string TDM::GetSettingString(const std::string& key, const std::string& defaultValue) {
+    auto q = impl_->db.Use("SELECT Value FROM General WHERE Type = ?");
+    q->BindText(1, SettingKey(key));
+    return q->Step() ? q->Text(0) : defaultValue;
+}
+
+int32_t TDM::GetSettingInt(const std::string& key, int32_t defaultValue) {
+    auto q = impl_->db.Use("SELECT Value FROM General WHERE Type = ?");
+    q->BindText(1, SettingKey(key));
+    return q->Step() ? ParseInt(q->Text(0), defaultValue) : defaultValue;
+}
+
+void TDM::SetSettingString(const std::string& key, const std::string& value) {
+    auto q = impl_->db.Use(
+        "INSERT INTO General (Type, Value) VALUES (?1, ?2) "
+        "ON CONFLICT (Type) DO UPDATE SET Value = excluded.Value");
+    q->BindText(1, SettingKey(key)).BindText(2, TruncateUtf8(value, kSettingValueSize));
+    q->Run();
+}
+
+void TDM::SetSettingInt(const std::string& key, int32_t value) {
+    SetSettingString(key, std::to_string(value));
+}
+
+// ---- Groups ----
+
+int32_t TDM::AddGroup(const std::string& name) {
+    auto q = impl_->db.Use("INSERT INTO Groups (\"Group\", Parent) VALUES (?, 0)");
+    q->BindText(1, TruncateUtf8(name, kGroupNameSize));
+    q->Run();
+    return static_cast<int32_t>(impl_->db.LastInsertId());
+}
+
+void TDM::RenameGroup(const std::string& name, int32_t id) {
+    auto q = impl_->db.Use("UPDATE Groups SET \"Group\" = ? WHERE id = ?");
+    q->BindText(1, TruncateUtf8(name, kGroupNameSize)).Bind(2, id);
+    q->Run();
+}
+
+void TDM::SetGroupParent(int32_t id, int32_t parent) {
+    auto q = impl_->db.Use("UPDATE Groups SET Parent = ? WHERE id = ?");
+    q->Bind(1, parent).Bind(2, id);
+    q->Run();
+}
+
+void TDM::DeleteGroup(int32_t id) {
+    auto q = impl_->db.Use("DELETE FROM Groups WHERE id = ?");
+    q->Bind(1, id);
+    q->Run();
+}
+
+std::string TDM::GroupName(int32_t id) {
+    auto q = impl_->db.Use("SELECT \"Group\" FROM Groups WHERE id = ?");
+    q->Bind(1, id);
+    return q->Step() ? q->Text(0) : std::string();
+}
+
+int32_t TDM::GroupIdByName(const std::string& name) {
+    auto q = impl_->db.Use("SELECT id FROM Groups WHERE \"Group\" = ? ORDER BY id LIMIT 1");
+    q->BindText(1, TruncateUtf8(name, kGroupNameSize));
+    return q->Step() ? static_cast<int32_t>(q->Int(0)) : 0;
+}
+
+std::vector<GroupRow> TDM::AllGroups() {
+    std::vector<GroupRow> rows;
+    auto q = impl_->db.Use("SELECT id, \"Group\", Parent FROM Groups ORDER BY id");
+    while (q->Step()) {
+        rows.push_back(
+            {static_cast<int32_t>(q->Int(0)), q->Text(1), static_cast<int32_t>(q->Int(2))});
+    }
+    return rows;
+}
+
+// ---- Tips ----
+
+std::string TDM::TipText(int32_t number) {
+    auto q = impl_->db.Use("SELECT Tip FROM Tips WHERE id = ?");
+    q->Bind(1, number);
+    return q->Step() ? q->Text(0) : std::string();
+}
+
+int32_t TDM::TipCount() {
+    auto q = impl_->db.Use("SELECT count(*) FROM Tips");
+    return q->Step() ? static_cast<int32_t>(q->Int(0)) : 0;
+}
+
+}  // namespace pw

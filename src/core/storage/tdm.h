@@ -1,0 +1,221 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/base/day.h"
+#include "core/storage/content_info.h"
+#include "core/storage/global_settings.h"
+#include "core/storage/retrieved_list.h"
+#include "core/storage/storage_error.h"
+
+namespace pw {
+
+class WriteTransaction;
+
+// Sizes of the text fields of Retrieved, General and Tips (bytes).
+constexpr size_t kFileSize = 255;
+constexpr size_t kSettingKeySize = 32;
+constexpr size_t kSettingValueSize = 128;
+constexpr size_t kTipSize = 255;
+
+// A row of Retrieved with the title of its bookmark (empty when the bookmark
+// no longer exists). Queries that do not select a field leave it at zero.
+struct RetrievedRow {
+    int32_t id = 0;
+    int32_t Content_Id = 0;
+    DayNumber Content_Date = 0;
+    int32_t Viewed = 0;
+    DayNumber Download_Date = 0;
+    std::string File;
+    int32_t Flags = 0;
+    std::string Output;
+    std::string Title;
+};
+
+// One result row of CalendarDates: how many items of one viewed state a day holds.
+struct CalendarDateCount {
+    int32_t viewed = 0;
+    DayNumber content_date = 0;
+    int64_t counter = 0;
+    bool operator==(const CalendarDateCount&) const = default;
+};
+
+// One result row of DiskCleanupRetrievedList.
+struct CleanupItem {
+    std::string File;
+    int32_t id = 0;
+};
+
+// Result of ContentCount: highest bookmark id and number of bookmarks (0, 0
+// for an empty table).
+struct ContentCountResult {
+    int64_t maxid = 0;
+    int64_t countid = 0;
+};
+
+struct GroupRow {
+    int32_t id = 0;
+    std::string Group;
+    int32_t Parent = 0;  // 0 for a top-level group
+};
+
+// The data module: owns the database "pagewren.db" in the data folder and
+// every routine that reads or writes it, and the in-memory list of new items.
+// Used from the main thread only; worker threads reach it through the
+// main-thread hand-over. Failures of the database raise StorageError; a
+// missing row is never an error.
+class TDM {
+  public:
+    struct Options {
+        int busyTimeoutMs = 5000;  // how long a write waits for another program's lock
+        bool readOnly = false;
+    };
+    using LogFunction =
+        std::function<void(const std::string& message, int level, const std::string& location)>;
+
+    static constexpr const char* kDatabaseFileName = "pagewren.db";
+
+    // Opens (and on first use creates) "<dataPath>/pagewren.db", creating the
+    // folder when missing. A file that is not ours, or lacks a table, raises
+    // StorageError naming the file and the table.
+    explicit TDM(const std::string& dataPath, GlobalSettings& settings = TheSettings());
+    TDM(const std::string& dataPath, GlobalSettings& settings, Options options);
+    ~TDM();
+    TDM(const TDM&) = delete;
+    TDM& operator=(const TDM&) = delete;
+
+    const std::string& DatabasePath() const;
+    GlobalSettings& Settings() { return settings_; }
+
+    // Where failures worth a log line go (the error log sets it; nothing by default).
+    void SetLog(LogFunction log);
+    void Log(const std::string& message, int level, const std::string& location) const;
+
+    // Groups several writes into one transaction (bookmark imports, the
+    // settings save). Rolls back unless Commit() is called. Nestable.
+    class Batch {
+      public:
+        explicit Batch(TDM& dm);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        void Commit();
+
+      private:
+        std::unique_ptr<WriteTransaction> tx_;
+    };
+
+    // "ok" when the database is sound; otherwise the problems found.
+    bool IntegrityCheck(std::string& report);
+
+    // ---- Locks (never one inside the other; the routines take them) ----
+    std::mutex ContentLock;
+    std::mutex RetrievedLock;
+
+    // Called with the record of a bookmark that SaveContent has just appended.
+    std::function<void(const Content_Info&)> OnContentAdded;
+    // Called when MarkViewed changed an item of CalendarDay, so that the
+    // calendar's day list is read again.
+    std::function<void()> OnDateContentChanged;
+
+    // ---- Queries ----
+    // Opens the due-bookmark query (SubscribedTable): subscribed bookmarks due
+    // before day LDD, or on day LDD2 at LDT seconds or earlier. Resets
+    // LastSubscribedId to -1.
+    void OpenSubscribedTable(DayNumber LDD, DayNumber LDD2, int32_t LDT);
+    void CloseSubscribedTable();
+    int32_t LastSubscribedId() const { return lastSubscribedId_; }
+    // Items written on day cdate whose bookmark exists, by title, then content date.
+    std::vector<RetrievedRow> ListContent(DayNumber cdate);
+    // Per content day and viewed state, the number of items from sdate to edate inclusive.
+    std::vector<CalendarDateCount> CalendarDates(DayNumber sdate, DayNumber edate);
+    // Items of one bookmark whose content date is on or before Current_Date.
+    std::vector<CleanupItem> DiskCleanupRetrievedList(int32_t Current_id, DayNumber Current_Date);
+    ContentCountResult ContentCount();
+    // The day view: every item of content day `day` in file name order, with Title.
+    std::vector<RetrievedRow> DateContent(DayNumber day);
+    DayNumber CalendarDay() const { return calendarDay_; }
+    void SetCalendarDay(DayNumber day) { calendarDay_ = day; }
+
+    // ---- Settings (table General; keys in upper case) ----
+    std::string GetSettingString(const std::string& key, const std::string& defaultValue);
+    int32_t GetSettingInt(const std::string& key, int32_t defaultValue);
+    void SetSettingString(const std::string& key, const std::string& value);
+    void SetSettingInt(const std::string& key, int32_t value);
+
+    // ---- Bookmarks ----
+    // The next due bookmark of the open SubscribedTable, each once, in the
+    // query's order; false when none is left. Sets FeedSeen for feeds.
+    bool NextDueContent(Content_Info& info);
+    bool LoadContent(Content_Info& info, int32_t id);
+    static void CopyContentInfo(const Content_Info& source, Content_Info& destination);
+    // Adds or updates by info.id: -1 adds unless the title exists (id stays -1
+    // when skipped), 0 adds, 1..99999999 updates an existing one only,
+    // 100000000 and up updates or adds under that id. The new id is written
+    // back; NextDownloadTime of a day or more is folded into the date.
+    void SaveContent(Content_Info& info);
+    void SaveDownloadState(int32_t id, DayNumber lastDownloaded, int32_t lastCounter,
+                           int32_t lastDownloadTime, int32_t nextDownloadTime,
+                           DayNumber nextDownloadDate);
+    void SaveVariables(int32_t id, const std::vector<std::string>& list);
+    void SetContentGroup(int32_t id, int32_t group);
+    void SetSubscribed(int32_t id, int32_t value);
+    void DeleteContent(int32_t id);
+    // Every bookmark in id order (the subscription tree, export, disk cleanup).
+    std::vector<Content_Info> AllContent();
+
+    // ---- Groups ----
+    int32_t AddGroup(const std::string& name);
+    void RenameGroup(const std::string& name, int32_t id);
+    void SetGroupParent(int32_t id, int32_t parent);
+    void DeleteGroup(int32_t id);
+    std::string GroupName(int32_t id);
+    int32_t GroupIdByName(const std::string& name);  // 0 when there is none
+    std::vector<GroupRow> AllGroups();               // in id order
+
+    // ---- Tips ----
+    std::string TipText(int32_t number);  // empty when there is no such tip
+    int32_t TipCount();
+
+    // ---- Retrieved items ----
+    // Records one item and, unless hidden, puts it in the list of new items.
+    // With kRetrievedReplace an existing row of the same bookmark and content
+    // date is updated (replaced = true) and `viewed` hands back its former
+    // Viewed. Returns the row's id.
+    int32_t WriteRetrieved(const std::string& file, int32_t contentId, DayNumber contentDate,
+                           int32_t flags, const std::string& title, const std::string& output,
+                           int32_t& viewed, bool& replaced);
+    void AddToRetrievedList(int32_t id, int32_t contentId, DayNumber contentDate,
+                            const std::string& title, const std::string& output, int32_t flags,
+                            const std::string& file, int32_t viewed);
+    // The first item (by id) of a bookmark and content date; `out` gets File,
+    // Flags, Output, id and Viewed.
+    bool FindRetrieved(int32_t contentId, DayNumber contentDate, RetrievedRow& out);
+    bool GetRetrievedViewed(int32_t contentId, DayNumber contentDate, int32_t& viewed);
+    void MarkViewed(int32_t id, DayNumber contentDate);
+    void DeleteRetrieved(int32_t id);
+    // Adds the items written on `date` (not hidden, bookmark present) to the list.
+    void FillRetrievedList(DayNumber date);
+    // The in-memory list of new items and its sorted view.
+    RetrievedList& RetrievedItems();
+    // "<title> (<date in the DateFormat setting>)", cut to 128 bytes.
+    std::string TitleDate(const std::string& title, DayNumber contentDate) const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    GlobalSettings& settings_;
+    int32_t lastSubscribedId_ = -1;
+    DayNumber calendarDay_ = 0;
+
+    bool ReadContentRow(int32_t id, Content_Info& info, std::string& variablesText);
+    void FinishContentInfo(Content_Info& info, const std::string& variablesText) const;
+    int32_t NextLocalId();
+};
+
+}  // namespace pw

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/storage/retrieved_list.h"
+#include "core/storage/sqlite_db.h"
+#include "core/storage/tdm.h"
+
+namespace pw {
+
+struct TDM::Impl {
+    SqliteDb db;
+    RetrievedList list;
+    LogFunction log;
+    // The open due-bookmark query: the ids it found and how far it was walked.
+    std::vector<int32_t> dueIds;
+    size_t duePos = 0;
+    bool dueOpen = false;
+};
+
+// The query texts, kept as the program has always had them.
+extern const char* const kSubscribedTableSql;
+extern const char* const kListContentSql;
+extern const char* const kCalendarDatesSql;
+extern const char* const kDiskCleanupRetrievedListSql;
+extern const char* const kContentCountSql;
+
+}  // namespace pw

@@ -1,0 +1,167 @@
+// Retrieved-item routines of TDM and the list of new items.
+#include "core/base/clock.h"
+#include "core/base/date_format.h"
+#include "core/base/text.h"
+#include "core/storage/tdm.h"
+#include "core/storage/tdm_impl.h"
+
+namespace pw {
+
+namespace {
+
+constexpr const char* kFirstItemOfDay =
+    "SELECT id, Viewed, File, Flags, Output FROM Retrieved WHERE Content_Id = ? AND "
+    "Content_Date = ? ORDER BY id LIMIT 1";
+
+}  // namespace
+
+std::string TDM::TitleDate(const std::string& title, DayNumber contentDate) const {
+    return TruncateUtf8(title + " (" + FormatDate(contentDate, settings_.DateFormat) + ")",
+                        kTitleDateSize);
+}
+
+RetrievedList& TDM::RetrievedItems() {
+    return impl_->list;
+}
+
+int32_t TDM::WriteRetrieved(const std::string& file, int32_t contentId, DayNumber contentDate,
+                            int32_t flags, const std::string& title, const std::string& output,
+                            int32_t& viewed, bool& replaced) {
+    replaced = false;
+    int32_t id = 0;
+    int32_t formerViewed = 0;
+    std::string storedFile = TruncateUtf8(file, kFileSize);
+    {
+        std::lock_guard<std::mutex> lock(RetrievedLock);
+        SqliteDb& db = impl_->db;
+        WriteTransaction tx(db);
+        if (flags & kRetrievedReplace) {
+            auto q = db.Use(kFirstItemOfDay);
+            q->Bind(1, contentId).Bind(2, contentDate);
+            if (q->Step()) {
+                replaced = true;
+                id = static_cast<int32_t>(q->Int(0));
+                formerViewed = static_cast<int32_t>(q->Int(1));
+            }
+        }
+        DayNumber today = TheClock().Today();
+        if (replaced) {
+            auto q = db.Use(
+                "UPDATE Retrieved SET Content_Date = ?, File = ?, Content_Id = ?, Viewed = ?, "
+                "Flags = ?, Download_Date = ?, Output = ? WHERE id = ?");
+            q->Bind(1, contentDate)
+                .BindText(2, storedFile)
+                .Bind(3, contentId)
+                .Bind(4, viewed)
+                .Bind(5, flags)
+                .Bind(6, today)
+                .BindBlob(7, output)
+                .Bind(8, id);
+            q->Run();
+        } else {
+            auto q = db.Use(
+                "INSERT INTO Retrieved (Content_Date, File, Content_Id, Viewed, Flags, "
+                "Download_Date, Output) VALUES (?, ?, ?, ?, ?, ?, ?)");
+            q->Bind(1, contentDate)
+                .BindText(2, storedFile)
+                .Bind(3, contentId)
+                .Bind(4, viewed)
+                .Bind(5, flags)
+                .Bind(6, today)
+                .BindBlob(7, output);
+            q->Run();
+            id = static_cast<int32_t>(db.LastInsertId());
+        }
+        tx.Commit();
+    }
+    if (!(flags & kRetrievedHidden)) {
+        AddToRetrievedList(id, contentId, contentDate, title, output, flags, storedFile, viewed);
+    }
+    if (replaced) viewed = formerViewed;
+    return id;
+}
+
+void TDM::AddToRetrievedList(int32_t id, int32_t contentId, DayNumber contentDate,
+                             const std::string& title, const std::string& output, int32_t flags,
+                             const std::string& file, int32_t viewed) {
+    RetrievedListRow row;
+    row.TitleDate = TitleDate(title, contentDate);
+    row.id = id;
+    row.Content_id = contentId;
+    row.Viewed = viewed;
+    row.Output = output;
+    row.Content_Date = contentDate;
+    row.Flags = flags;
+    row.File = file;
+    std::lock_guard<std::mutex> lock(RetrievedLock);
+    impl_->list.Put(std::move(row), (flags & kRetrievedReplace) != 0);
+}
+
+bool TDM::FindRetrieved(int32_t contentId, DayNumber contentDate, RetrievedRow& out) {
+    std::lock_guard<std::mutex> lock(RetrievedLock);
+    auto q = impl_->db.Use(kFirstItemOfDay);
+    q->Bind(1, contentId).Bind(2, contentDate);
+    if (!q->Step()) return false;
+    out.id = static_cast<int32_t>(q->Int(0));
+    out.Viewed = static_cast<int32_t>(q->Int(1));
+    out.File = q->Text(2);
+    out.Flags = static_cast<int32_t>(q->Int(3));
+    out.Output = q->Text(4);
+    return true;
+}
+
+bool TDM::GetRetrievedViewed(int32_t contentId, DayNumber contentDate, int32_t& viewed) {
+    std::lock_guard<std::mutex> lock(RetrievedLock);
+    auto q = impl_->db.Use(
+        "SELECT Viewed FROM Retrieved WHERE Content_Id = ? AND Content_Date = ? ORDER BY id "
+        "LIMIT 1");
+    q->Bind(1, contentId).Bind(2, contentDate);
+    if (!q->Step()) return false;
+    viewed = static_cast<int32_t>(q->Int(0));
+    return true;
+}
+
+void TDM::MarkViewed(int32_t id, DayNumber contentDate) {
+    {
+        std::lock_guard<std::mutex> lock(RetrievedLock);
+        impl_->list.MarkViewed(id);
+        auto q = impl_->db.Use("UPDATE Retrieved SET Viewed = 1 WHERE id = ?");
+        q->Bind(1, id);
+        q->Run();
+    }
+    if (contentDate == calendarDay_ && OnDateContentChanged) OnDateContentChanged();
+}
+
+void TDM::DeleteRetrieved(int32_t id) {
+    std::lock_guard<std::mutex> lock(RetrievedLock);
+    auto q = impl_->db.Use("DELETE FROM Retrieved WHERE id = ?");
+    q->Bind(1, id);
+    q->Run();
+}
+
+void TDM::FillRetrievedList(DayNumber date) {
+    std::vector<RetrievedRow> rows = ListContent(date);
+    RetrievedList& list = impl_->list;
+    list.BeginUpdate();
+    try {
+        for (RetrievedRow& r : rows) {
+            if (r.Flags & kRetrievedHidden) continue;
+            RetrievedListRow row;
+            row.TitleDate = TitleDate(r.Title, r.Content_Date);
+            row.id = r.id;
+            row.Content_id = r.Content_Id;
+            row.Viewed = r.Viewed;
+            row.Output = std::move(r.Output);
+            row.Content_Date = r.Content_Date;
+            row.Flags = r.Flags;
+            row.File = std::move(r.File);
+            list.Put(std::move(row), false);
+        }
+    } catch (...) {
+        list.EndUpdate();
+        throw;
+    }
+    list.EndUpdate();
+}
+
+}  // namespace pw

@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/base/paths.h"
+#include "storage_fixture.h"
+
+namespace pw::test {
+namespace {
+
+constexpr DayNumber k5Jan2003 = 37626;
+
+class RetrievedTest : public StorageTest {
+  protected:
+    int32_t AddBookmark(const std::string& title) {
+        Content_Info info = Bookmark(title);
+        Dm().SaveContent(info);
+        return info.id;
+    }
+    int32_t Write(int32_t contentId, DayNumber contentDate, int32_t flags, int32_t viewed = 0,
+                  const std::string& file = "f.gif", const std::string& output = "<p>") {
+        bool replaced = false;
+        return Dm().WriteRetrieved(file, contentId, contentDate, flags, "Title", output, viewed,
+                                   replaced);
+    }
+    std::vector<int32_t> ListIds() {
+        std::vector<int32_t> ids;
+        for (const RetrievedListRow& row : Dm().RetrievedItems().SortedRows())
+            ids.push_back(row.id);
+        return ids;
+    }
+};
+
+TEST_F(RetrievedTest, SecondWriteOfADayAddsOrReplacesByTheReplaceBit) {
+    struct Case {
+        const char* name;
+        int32_t flags;
+        size_t rows;
+        bool replaced;
+        int32_t viewedBack;
+    };
+    std::vector<Case> cases = {
+        {"plain", 0, 2, false, 0},
+        {"replace", kRetrievedReplace, 1, true, 1},
+        {"replace, other bits kept", kRetrievedReplace | 64, 1, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Close();
+        DeleteFolderTree(DataPath());
+        int32_t strip = AddBookmark(std::string("Strip ") + c.name);
+
+        clock_->Set({kToday - 3, 0});
+        int32_t viewed = 1;
+        bool replaced = true;
+        int32_t first = Dm().WriteRetrieved("old.gif", strip, kToday - 3, c.flags, "Strip", "old",
+                                            viewed, replaced);
+        EXPECT_FALSE(replaced);
+        EXPECT_EQ(viewed, 1);
+
+        clock_->Set({kToday, 3600});
+        viewed = 0;
+        int32_t second = Dm().WriteRetrieved("new.gif", strip, kToday - 3, c.flags, "Strip", "new",
+                                             viewed, replaced);
+        EXPECT_EQ(replaced, c.replaced);
+        EXPECT_EQ(viewed, c.viewedBack);
+        EXPECT_EQ(second == first, c.replaced);
+
+        std::vector<RetrievedRow> day = Dm().DateContent(kToday - 3);
+        ASSERT_EQ(day.size(), c.rows);
+        EXPECT_EQ(Dm().RetrievedItems().Size(), c.rows);
+        const RetrievedListRow* entry = Dm().RetrievedItems().Find(second);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->Output, "new");
+        EXPECT_EQ(entry->Viewed, 0);
+        EXPECT_EQ(entry->Flags, c.flags);
+
+        // The rewritten row belongs to today's downloads now.
+        std::vector<RetrievedRow> today = Dm().ListContent(kToday);
+        ASSERT_EQ(today.size(), 1u);
+        EXPECT_EQ(today[0].id, second);
+        EXPECT_EQ(today[0].Viewed, 0);
+        EXPECT_EQ(today[0].File, "new.gif");
+        EXPECT_EQ(Dm().ListContent(kToday - 3).size(), c.rows - 1);
+
+        RetrievedRow found;
+        ASSERT_TRUE(Dm().FindRetrieved(strip, kToday - 3, found));
+        EXPECT_EQ(found.id, first) << "look-ups find the first row in id order";
+    }
+}
+
+TEST_F(RetrievedTest, HiddenItemIsRecordedButNeverListed) {
+    int32_t strip = AddBookmark("Strip");
+    int32_t id = Write(strip, kToday, kRetrievedHidden, 0, "h.gif", "hidden");
+    EXPECT_TRUE(Dm().RetrievedItems().Empty());
+    RetrievedRow found;
+    ASSERT_TRUE(Dm().FindRetrieved(strip, kToday, found));
+    EXPECT_EQ(found.id, id);
+    EXPECT_EQ(found.Flags, kRetrievedHidden);
+    EXPECT_EQ(found.Output, "hidden");
+    Dm().FillRetrievedList(kToday);
+    EXPECT_TRUE(Dm().RetrievedItems().Empty());
+}
+
+TEST_F(RetrievedTest, FindAndViewedLookupsOfAMissingItemHandBackNothing) {
+    RetrievedRow found;
+    found.File = "untouched";
+    int32_t viewed = 7;
+    EXPECT_FALSE(Dm().FindRetrieved(1, kToday, found));
+    EXPECT_FALSE(Dm().GetRetrievedViewed(1, kToday, viewed));
+    EXPECT_EQ(found.File, "untouched");
+    EXPECT_EQ(viewed, 7);
+
+    int32_t strip = AddBookmark("Strip");
+    Write(strip, kToday, 0, 1);
+    EXPECT_TRUE(Dm().GetRetrievedViewed(strip, kToday, viewed));
+    EXPECT_EQ(viewed, 1);
+    EXPECT_FALSE(Dm().GetRetrievedViewed(strip, kToday + 1, viewed));
+}
+
+TEST_F(RetrievedTest, MarkViewedUpdatesWhatHoldsTheItemAndRefreshesTheShownDay) {
+    int32_t strip = AddBookmark("Strip");
+    int32_t listed = Write(strip, kToday, 0);
+    int32_t unlisted = Write(strip, kToday - 1, kRetrievedHidden);
+    int refreshes = 0;
+    Dm().OnDateContentChanged = [&] { ++refreshes; };
+    Dm().SetCalendarDay(kToday);
+
+    Dm().MarkViewed(listed, kToday);
+    Dm().MarkViewed(unlisted, kToday - 1);
+    Dm().MarkViewed(12345, kToday);  // missing: nothing happens but the refresh
+
+    EXPECT_EQ(Dm().RetrievedItems().Find(listed)->Viewed, 1);
+    EXPECT_EQ(Dm().RetrievedItems().Find(unlisted), nullptr);
+    int32_t viewed = 0;
+    EXPECT_TRUE(Dm().GetRetrievedViewed(strip, kToday - 1, viewed));
+    EXPECT_EQ(viewed, 1);
+    EXPECT_EQ(refreshes, 2);
+}
+
+TEST_F(RetrievedTest, FillTakesTodaysVisibleItemsOfExistingBookmarks) {
+    settings_.DateFormat = "m/d/yy";
+    int32_t strip = AddBookmark("Daily Strip");
+    int32_t alpha = AddBookmark("alpha");
+    int32_t gone = AddBookmark("Gone");
+    std::string longFile = "/home/u/Content/" + std::string(100, 'x') + ".gif";
+    Write(strip, k5Jan2003, 0, 1, longFile, "strip");
+    Write(alpha, kToday, 0, 0, "a.gif", "alpha");
+    Write(gone, kToday, 0, 0, "g.gif", "gone");
+    Write(strip, kToday, kRetrievedHidden, 0, "h.gif", "hidden");
+    clock_->Set({kToday - 1, 0});
+    Write(strip, kToday - 1, 0, 0, "y.gif", "yesterday");
+    clock_->Set({kToday, 0});
+    Dm().DeleteContent(gone);
+
+    Reopen();
+    int changes = 0;
+    Dm().RetrievedItems().OnChanged = [&] { ++changes; };
+    Dm().FillRetrievedList(kToday);
+    EXPECT_EQ(changes, 1) << "one notice for the whole fill";
+
+    const RetrievedList& list = Dm().RetrievedItems();
+    ASSERT_EQ(list.Size(), 2u);
+    EXPECT_EQ(list.SortedAt(0).TitleDate, "alpha (1/1/03)");
+    const RetrievedListRow& row = list.SortedAt(1);
+    EXPECT_EQ(row.TitleDate, "Daily Strip (1/5/03)");
+    EXPECT_EQ(row.Viewed, 1);
+    EXPECT_EQ(row.Output, "strip");
+    EXPECT_EQ(row.File, longFile.substr(0, 80));
+    EXPECT_EQ(Dm().DateContent(k5Jan2003).at(0).File, longFile) << "the table keeps it whole";
+
+    // Filling again adds no second entry for the same item.
+    Dm().FillRetrievedList(kToday);
+    EXPECT_EQ(list.Size(), 2u);
+}
+
+TEST_F(RetrievedTest, DeleteRetrievedLeavesTheListAndTheOtherRows) {
+    int32_t strip = AddBookmark("Strip");
+    int32_t a = Write(strip, kToday, 0);
+    int32_t b = Write(strip, kToday, 0);
+    Dm().DeleteRetrieved(a);
+    Dm().DeleteRetrieved(999);
+    std::vector<RetrievedRow> rows = Dm().DateContent(kToday);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].id, b);
+    EXPECT_EQ(ListIds(), (std::vector<int32_t>{a, b}));
+}
+
+TEST_F(RetrievedTest, OutputBytesComeBackExactly) {
+    int32_t strip = AddBookmark("Strip");
+    static const char kBytes[] = "<html>\x00\x01\xff\xfe\r\n\xC3";
+    std::string output(kBytes, sizeof kBytes - 1);
+    Write(strip, kToday, 0, 0, "f", output);
+    RetrievedRow found;
+    ASSERT_TRUE(Dm().FindRetrieved(strip, kToday, found));
+    EXPECT_EQ(found.Output, output);
+    EXPECT_EQ(Dm().RetrievedItems().SortedAt(0).Output, output);
+}
+
+TEST_F(RetrievedTest, CalendarAndCleanupQueriesIncludeBothEnds) {
+    int32_t strip = AddBookmark("Strip");
+    int32_t other = AddBookmark("Other");
+    std::vector<int32_t> stripIds;
+    for (DayNumber day = 100; day <= 104; ++day) {
+        stripIds.push_back(Write(strip, day, 0, day == 102 ? 1 : 0, "s" + std::to_string(day)));
+    }
+    Write(other, 102, 0, 0);
+    Write(other, 102, 0, 0);
+
+    std::vector<CalendarDateCount> counts = Dm().CalendarDates(101, 103);
+    std::vector<CalendarDateCount> expected = {{0, 101, 1}, {0, 102, 2}, {1, 102, 1}, {0, 103, 1}};
+    EXPECT_EQ(counts, expected);
+    EXPECT_TRUE(Dm().CalendarDates(105, 200).empty());
+
+    std::vector<int32_t> ids;
+    std::vector<std::string> files;
+    for (const CleanupItem& item : Dm().DiskCleanupRetrievedList(strip, 102)) {
+        ids.push_back(item.id);
+        files.push_back(item.File);
+    }
+    std::sort(ids.begin(), ids.end());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(ids, (std::vector<int32_t>{stripIds[0], stripIds[1], stripIds[2]}));
+    EXPECT_EQ(files, (std::vector<std::string>{"s100", "s101", "s102"}));
+}
+
+TEST_F(RetrievedTest, DayViewIsInFileOrderWithTitlesOfLiveBookmarks) {
+    int32_t strip = AddBookmark("Strip");
+    int32_t gone = AddBookmark("Gone");
+    Write(strip, kToday, 0, 0, "b.gif");
+    Write(gone, kToday, 0, 0, "A.gif");
+    Write(strip, kToday, 0, 0, "c.gif");
+    Write(strip, kToday + 1, 0, 0, "a0.gif");
+    Dm().DeleteContent(gone);
+
+    std::vector<RetrievedRow> rows = Dm().DateContent(kToday);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].File, "A.gif");
+    EXPECT_EQ(rows[0].Title, "") << "the deleted bookmark's item keeps its data";
+    EXPECT_EQ(rows[0].Content_Id, gone);
+    EXPECT_EQ(rows[1].File, "b.gif");
+    EXPECT_EQ(rows[1].Title, "Strip");
+    EXPECT_EQ(rows[1].Download_Date, kToday);
+    EXPECT_EQ(rows[2].File, "c.gif");
+    EXPECT_EQ(Dm().ListContent(kToday).size(), 4u - 1u) << "the join drops it";
+}
+
+TEST_F(RetrievedTest, ContentCountOfAnEmptyTableIsZero) {
+    ContentCountResult count = Dm().ContentCount();
+    EXPECT_EQ(count.maxid, 0);
+    EXPECT_EQ(count.countid, 0);
+}
+
+TEST(RetrievedListTest, SortedViewFollowsTitleDateIgnoringCase) {
+    RetrievedList list;
+    int changes = 0;
+    list.OnChanged = [&] { ++changes; };
+    auto row = [](int32_t id, const std::string& titleDate, int32_t bookmark, DayNumber day) {
+        RetrievedListRow r;
+        r.id = id;
+        r.TitleDate = titleDate;
+        r.Content_id = bookmark;
+        r.Content_Date = day;
+        return r;
+    };
+    list.Put(row(5, "beta (1/1/03)", 1, 10), false);
+    list.Put(row(3, "Beta (1/1/03)", 2, 10), false);
+    list.Put(row(9, "alpha (1/2/03)", 3, 11), false);
+    list.Put(row(4, "Zulu", 4, 12), false);
+    EXPECT_EQ(changes, 4);
+    auto order = [&] {
+        std::vector<int32_t> ids;
+        for (size_t i = 0; i < list.Size(); ++i) ids.push_back(list.SortedAt(i).id);
+        return ids;
+    };
+    EXPECT_EQ(order(), (std::vector<int32_t>{9, 3, 5, 4}));
+    EXPECT_EQ(list.SortedIndexOf(5), 2);
+    EXPECT_EQ(list.SortedIndexOf(77), -1);
+
+    // Replace finds the first row of the same bookmark and day; its new title re-sorts it.
+    list.Put(row(5, "aaa (1/1/03)", 1, 10), true);
+    EXPECT_EQ(order(), (std::vector<int32_t>{5, 9, 3, 4}));
+    list.Put(row(8, "Zz", 4, 12), true);  // takes over the row of id 4
+    EXPECT_EQ(order(), (std::vector<int32_t>{5, 9, 3, 8}));
+    EXPECT_EQ(list.Find(4), nullptr);
+    // The same id never makes a second entry.
+    list.Put(row(9, "b", 3, 11), false);
+    EXPECT_EQ(list.Size(), 4u);
+    EXPECT_EQ(order(), (std::vector<int32_t>{5, 9, 3, 8}));
+
+    EXPECT_TRUE(list.MarkViewed(3));
+    EXPECT_FALSE(list.MarkViewed(77));
+    EXPECT_EQ(list.Find(3)->Viewed, 1);
+
+    changes = 0;
+    list.BeginUpdate();
+    list.Put(row(20, "x", 5, 1), false);
+    list.Put(row(21, "y", 5, 2), false);
+    EXPECT_EQ(changes, 0);
+    list.EndUpdate();
+    EXPECT_EQ(changes, 1);
+}
+
+}  // namespace
+}  // namespace pw::test

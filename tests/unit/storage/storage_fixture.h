@@ -1,0 +1,59 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "core/base/clock.h"
+#include "core/storage/global_settings.h"
+#include "core/storage/tdm.h"
+#include "support/temp_home.h"
+
+namespace pw::test {
+
+// A data module on a fresh temporary home, with the clock fixed at
+// 1 January 2003, 01:00.
+class StorageTest : public ::testing::Test {
+  protected:
+    static constexpr DayNumber kToday = 37622;  // 1 January 2003
+
+    StorageTest() { SetClock(clock_); }
+    ~StorageTest() override {
+        dm_.reset();
+        SetClock(nullptr);
+    }
+
+    std::string DataPath() const { return home_.Path() + "Data/"; }
+    std::string DbPath() const { return DataPath() + TDM::kDatabaseFileName; }
+
+    TDM& Dm() {
+        if (!dm_) dm_ = std::make_unique<TDM>(DataPath(), settings_);
+        return *dm_;
+    }
+    void Close() { dm_.reset(); }
+    TDM& Reopen() {
+        Close();
+        return Dm();
+    }
+
+    static Content_Info Bookmark(const std::string& title, int32_t id = 0) {
+        Content_Info info;
+        info.id = id;
+        info.Title = title;
+        info.Author = "Author of " + title;
+        info.Scripts = "download() { Download_Comic(); }";
+        info.Subscribed = 1;
+        info.Group = 1;
+        info.FileType = kFileTypeDaily;
+        info.FeaturesDays = kFeaturesAnyDay;
+        return info;
+    }
+
+    TempHome home_;
+    GlobalSettings settings_;
+    std::shared_ptr<FixedClock> clock_ = std::make_shared<FixedClock>(DateTime{kToday, 3600});
+    std::unique_ptr<TDM> dm_;
+};
+
+}  // namespace pw::test
