@@ -31,6 +31,10 @@ void QtMainThread::Sync(const std::function<void()>& fn) {
     if (error) std::rethrow_exception(error);
 }
 
+bool QtMainThread::PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    return WaitPumping(done, static_cast<int>(timeout.count()));
+}
+
 bool WaitPumping(const std::function<bool()>& done, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
     while (!done()) {

@@ -14,6 +14,7 @@ public:
     QtMainThread();
     void Sync(const std::function<void()>& fn) override;
     bool IsMainThread() const override;
+    bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) override;
 
 private:
     QObject receiver_;

@@ -20,6 +20,10 @@ public:
     // thread, fn runs at once. An exception thrown by fn reaches the caller.
     virtual void Sync(const std::function<void()>& fn) = 0;
     virtual bool IsMainThread() const = 0;
+    // On the main thread: serves hand-overs (and, in the window, events)
+    // until done() is true or the timeout passes; returns done().
+    virtual bool PumpUntil(const std::function<bool()>& done,
+                           std::chrono::milliseconds timeout = std::chrono::milliseconds(60000)) = 0;
 };
 
 // A main thread that serves hand-overs while it waits: whoever owns the main
@@ -38,7 +42,7 @@ public:
     // Serves hand-overs until done() is true or the timeout passes; returns
     // done(). done is evaluated on the main thread.
     bool PumpUntil(const std::function<bool()>& done,
-                   std::chrono::milliseconds timeout = std::chrono::milliseconds(60000));
+                   std::chrono::milliseconds timeout = std::chrono::milliseconds(60000)) override;
     // Wakes a PumpUntil so it checks its condition again (any thread).
     void Wake();
 

@@ -151,27 +151,45 @@ ContentCountResult TDM::ContentCount() {
     return result;
 }
 
+namespace {
+
+// The columns of a Retrieved row with its looked-up title, in RowFrom's order.
+#define PW_ITEM_COLUMNS \
+    "SELECT r.id, r.Content_Id, r.Content_Date, r.Viewed, r.Download_Date, r.File, r.Flags, " \
+    "r.Output, coalesce(c.Title, '') FROM Retrieved r LEFT JOIN Content c ON c.id = r.Content_Id "
+
+template <typename Query>
+RetrievedRow RowFrom(Query& q) {
+    RetrievedRow r;
+    r.id = static_cast<int32_t>(q->Int(0));
+    r.Content_Id = static_cast<int32_t>(q->Int(1));
+    r.Content_Date = static_cast<DayNumber>(q->Int(2));
+    r.Viewed = static_cast<int32_t>(q->Int(3));
+    r.Download_Date = static_cast<DayNumber>(q->Int(4));
+    r.File = q->Text(5);
+    r.Flags = static_cast<int32_t>(q->Int(6));
+    r.Output = q->Text(7);
+    r.Title = q->Text(8);
+    return r;
+}
+
+}  // namespace
+
 std::vector<RetrievedRow> TDM::DateContent(DayNumber day) {
     std::vector<RetrievedRow> rows;
-    auto q = impl_->db.Use(
-        "SELECT r.id, r.Content_Id, r.Content_Date, r.Viewed, r.Download_Date, r.File, r.Flags, "
-        "r.Output, coalesce(c.Title, '') FROM Retrieved r LEFT JOIN Content c ON c.id = "
-        "r.Content_Id WHERE r.Content_Date = ? ORDER BY r.File, r.id");
+    auto q = impl_->db.Use(PW_ITEM_COLUMNS "WHERE r.Content_Date = ? ORDER BY r.File, r.id");
     q->Bind(1, day);
-    while (q->Step()) {
-        RetrievedRow r;
-        r.id = static_cast<int32_t>(q->Int(0));
-        r.Content_Id = static_cast<int32_t>(q->Int(1));
-        r.Content_Date = static_cast<DayNumber>(q->Int(2));
-        r.Viewed = static_cast<int32_t>(q->Int(3));
-        r.Download_Date = static_cast<DayNumber>(q->Int(4));
-        r.File = q->Text(5);
-        r.Flags = static_cast<int32_t>(q->Int(6));
-        r.Output = q->Text(7);
-        r.Title = q->Text(8);
-        rows.push_back(std::move(r));
-    }
+    while (q->Step()) rows.push_back(RowFrom(q));
     return rows;
+}
+
+bool TDM::RetrievedById(int32_t id, RetrievedRow& out) {
+    std::lock_guard<std::mutex> lock(RetrievedLock);
+    auto q = impl_->db.Use(PW_ITEM_COLUMNS "WHERE r.id = ?");
+    q->Bind(1, id);
+    if (!q->Step()) return false;
+    out = RowFrom(q);
+    return true;
 }
 
 // ---- Settings ----

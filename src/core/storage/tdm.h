@@ -197,6 +197,8 @@ class TDM {
     // Flags, Output, id and Viewed.
     bool FindRetrieved(int32_t contentId, DayNumber contentDate, RetrievedRow& out);
     bool GetRetrievedViewed(int32_t contentId, DayNumber contentDate, int32_t& viewed);
+    // One item by its id, with its bookmark's title; false when there is none.
+    bool RetrievedById(int32_t id, RetrievedRow& out);
     void MarkViewed(int32_t id, DayNumber contentDate);
     void DeleteRetrieved(int32_t id);
     // Adds the items written on `date` (not hidden, bookmark present) to the list.

@@ -1,0 +1,75 @@
+// pagewren-cli import, export and show.
+#include <iostream>
+
+#include "cli/commands.h"
+#include "core/app/message_box.h"
+#include "core/base/paths.h"
+#include "core/exchange/bookmark_import.h"
+#include "core/exchange/bookmark_writer.h"
+#include "core/run/viewer_page.h"
+
+namespace pw::cli {
+
+int ImportCommand(Context& context, Args& args) {
+    std::vector<std::string> files = args.Rest();
+    if (files.empty()) throw UsageError{"import takes one or more bookmark files"};
+    DefaultAnswers answers;
+    int failed = 0;
+    for (const std::string& file : files) {
+        BookmarkImportResult r = ImportBookmarkFile(context.Dm(), context.UserPath(file), &answers);
+        for (const auto& q : answers.asked) std::cerr << file << ": " << q.text << "\n";
+        answers.asked.clear();
+        if (!r.found || !r.read) {
+            std::cerr << "pagewren-cli: cannot read " << file << "\n";
+            ++failed;
+            continue;
+        }
+        std::cout << file << ": " << r.counts.added << " added\n";
+        if (!r.error.empty()) {
+            std::cerr << "pagewren-cli: " << file << ": " << r.error << "\n";
+            ++failed;
+        } else if (r.parseErrors > 0) {
+            std::cerr << file << ": " << r.parseErrors << " records could not be read\n";
+        }
+    }
+    return failed ? 1 : 0;
+}
+
+int ExportCommand(Context& context, Args& args) {
+    const bool all = args.Flag("--all");
+    std::vector<std::string> idTexts = args.Options("--id");
+    std::vector<std::string> rest = args.Rest();
+    if (rest.size() != 1) throw UsageError{"export takes one target file"};
+    if (all == !idTexts.empty()) throw UsageError{"export takes --all or one or more --id N"};
+    TDM& dm = context.Dm();
+    std::vector<int32_t> ids;
+    if (all) {
+        for (const Content_Info& c : dm.AllContent()) ids.push_back(c.id);
+    } else {
+        for (const auto& t : idTexts) ids.push_back(ParseIdArg(t));
+    }
+    BookmarkExportResult r = ExportBookmarks(dm, ids, context.UserPath(rest[0]));
+    if (!r.saved) throw CommandError{"cannot write " + rest[0]};
+    std::cout << rest[0] << ": " << r.exported << " exported\n";
+    return 0;
+}
+
+int ShowCommand(Context& context, Args& args) {
+    const bool markViewed = args.Flag("--mark-viewed");
+    std::vector<std::string> rest = args.Rest();
+    if (rest.size() != 1) throw UsageError{"show takes one item id"};
+    const int32_t id = ParseIdArg(rest[0]);
+    TDM& dm = context.Dm();
+    RetrievedRow item;
+    if (!dm.RetrievedById(id, item)) throw CommandError{"there is no item " + std::to_string(id)};
+    const GlobalSettings& s = dm.Settings();
+    const std::string folder = TemplateFolder(context.Home(), s.TemplatePathName);
+    const std::vector<std::string> names = DiscoverTemplates(folder);
+    const int chosen = SelectTemplate(names, s.TemplateName);
+    const std::string templateFile = folder + (chosen >= 0 ? names[static_cast<size_t>(chosen)] : "") + ".xsl";
+    std::cout << ViewerOutputText(item.Output, templateFile, s.Filter);
+    if (markViewed) dm.MarkViewed(item.id, item.Content_Date);
+    return 0;
+}
+
+}  // namespace pw::cli

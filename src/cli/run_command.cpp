@@ -1,0 +1,173 @@
+// pagewren-cli run: a download run as the window's Go does, shown on the
+// terminal.
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+
+#include "cli/commands.h"
+#include "core/app/instance_lock.h"
+#include "core/app/message_box.h"
+#include "core/base/text.h"
+#include "core/run/download_run.h"
+#include "core/run/run_view.h"
+
+namespace pw::cli {
+
+namespace {
+
+std::atomic<int> gInterrupts{0};
+
+void OnInterrupt(int) { gInterrupts.fetch_add(1); }
+
+// Shows the run on stderr: a live line on a terminal, plain lines otherwise.
+class CliRunView : public RunView {
+public:
+    explicit CliRunView(bool live) : live_(live) {}
+    ~CliRunView() override { EndLive(); }
+
+    void SetRunning(bool) override {}
+    void SetPanel(int index, const std::string& text) override {
+        if (index == 2 && !text.empty()) Show(text);
+    }
+    void SetTrayHint(const std::string&) override {}
+    void SetTrayStatus(const std::string&) override {}
+    void SetTrayAnimated(bool) override {}
+    void SetThreadStatus(const std::string& text) override {
+        // One line per processor; show the first non-empty one.
+        std::string line;
+        for (size_t start = 0; start < text.size();) {
+            size_t end = text.find("\r\n", start);
+            std::string part = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            if (!part.empty() && line.empty()) line = part;
+            if (end == std::string::npos) break;
+            start = end + 2;
+        }
+        if (!line.empty()) Show(line);
+    }
+    void NoteNewItem(DayNumber) override {}
+    void PlaySound(const std::string&) override {}
+    void ShowLockDownPage() override { lockedDown = true; }
+    void SetCountdownTimer(bool) override {}
+
+    void EndLive() {
+        if (live_ && shown_) {
+            std::fputs("\r\033[K", stderr);
+            std::fflush(stderr);
+            shown_ = false;
+        }
+    }
+    bool lockedDown = false;
+
+private:
+    void Show(const std::string& text) {
+        if (text == last_) return;
+        last_ = text;
+        if (live_) {
+            std::fprintf(stderr, "\r\033[K%.*s", 78, text.c_str());
+            shown_ = true;
+        } else {
+            std::fprintf(stderr, "%s\n", text.c_str());
+        }
+        std::fflush(stderr);
+    }
+    bool live_;
+    bool shown_ = false;
+    std::string last_;
+};
+
+TypeOfDownload ParseMode(const std::string& mode) {
+    if (mode == "automatic") return TypeOfDownload::PROCESS_AUTOMATIC;
+    if (mode == "missing") return TypeOfDownload::PROCESS_MISSING;
+    if (mode == "today") return TypeOfDownload::PROCESS_TODAY;
+    if (mode == "week") return TypeOfDownload::PROCESS_WEEK;
+    if (mode == "month") return TypeOfDownload::PROCESS_MONTH;
+    throw UsageError{"--mode takes automatic, missing, today, week or month, not \"" + mode + "\""};
+}
+
+}  // namespace
+
+int RunCommand(Context& context, Args& args) {
+    std::string threadsText, modeText;
+    const bool hasThreads = args.Option("--threads", threadsText);
+    const bool hasMode = args.Option("--mode", modeText);
+    const bool onlineTest = args.Flag("--online-test");
+    const bool checkUpdates = args.Flag("--check-updates");
+    if (!args.Rest().empty()) throw UsageError{"run takes no arguments besides its options"};
+    int32_t threads = 0;
+    if (hasThreads && (!TryParseInt(threadsText, threads) || threads < 1 || threads > DownloadRun::kMaxThreads))
+        throw UsageError{"--threads takes a number from 1 to 10"};
+    const TypeOfDownload mode = hasMode ? ParseMode(modeText) : TypeOfDownload::PROCESS_AUTOMATIC;
+
+    InstanceLock lock;
+    if (!lock.TryAcquire(context.Home())) {
+        if (lock.HeldElsewhere())
+            throw CommandError{"Pagewren is running on " + context.Home() + "; its window runs the downloads"};
+        throw CommandError{lock.Error()};
+    }
+
+    GlobalSettings& settings = context.Settings();
+    const int32_t savedThreads = settings.Threads;
+    const bool savedIgnore = settings.IgnoreOnlineTest;
+    if (hasThreads) settings.Threads = threads;
+    if (!onlineTest) settings.IgnoreOnlineTest = true;
+
+    CliRunView view(isatty(STDERR_FILENO));
+    DefaultAnswers answers;
+    DownloadRun run(context.Main(), context.Dm(), view, answers);
+    if (checkUpdates) {
+        run.CheckForUpdates = [&context] { RunUpdateCheck(context); };
+    }
+    run.CreateProcessorPool();
+    run.SetTypeOfProcessing(mode);
+
+    gInterrupts = 0;
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    struct sigaction oldInt {}, oldTerm {};
+    sigaction(SIGINT, &action, &oldInt);
+    sigaction(SIGTERM, &action, &oldTerm);
+
+    bool online = run.CheckOnline();
+    bool started = online && run.StartDownload();
+    int handled = 0;
+    while (started && run.RunInProgress()) {
+        context.Main().PumpUntil([&] { return !run.RunInProgress() || gInterrupts.load() != handled; },
+                                 std::chrono::milliseconds(500));
+        const int seen = gInterrupts.load();
+        if (seen != handled) {
+            if (handled == 0) {
+                view.EndLive();
+                std::fputs("pagewren-cli: stopping after the current bookmarks (Ctrl-C again aborts)\n", stderr);
+                run.StopDownloads();
+            } else if (handled == 1 || seen > 1) {
+                view.EndLive();
+                std::fputs("pagewren-cli: aborting\n", stderr);
+                run.AbortDownloads();
+            }
+            handled = seen;
+        }
+    }
+    sigaction(SIGINT, &oldInt, nullptr);
+    sigaction(SIGTERM, &oldTerm, nullptr);
+    view.EndLive();
+    run.Shutdown();
+
+    settings.Threads = savedThreads;
+    settings.IgnoreOnlineTest = savedIgnore;
+    if (checkUpdates) context.SaveSettingsAtEnd();
+
+    if (!online) {
+        for (const auto& q : answers.asked) std::cerr << q.text << "\n";
+        throw CommandError{"no network found (run without --online-test to skip the test)"};
+    }
+    if (view.lockedDown) throw CommandError{"this version of Pagewren is locked out by its server; update it"};
+    std::cout << "Downloaded " << run.DownloadedCount() << " items.\n"
+              << (context.Log().ErrorCount()) << " errors.\n";
+    return 0;
+}
+
+}  // namespace pw::cli

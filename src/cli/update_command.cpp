@@ -1,0 +1,89 @@
+// pagewren-cli check-updates, and the daily check of `run --check-updates`.
+#include <iostream>
+
+#include "cli/commands.h"
+#include "core/app/message_box.h"
+#include "core/server/program_updater.h"
+#include "core/server/update_check.h"
+
+namespace pw::cli {
+
+namespace {
+
+// Answers every question as the command line told, and shows it on stderr.
+class CliAnswers : public Questions {
+public:
+    enum class Mode { Default, Yes, No };
+    explicit CliAnswers(Mode mode) : mode_(mode) {}
+    int Ask(const std::string& text, const std::string& caption, int flags) override {
+        const BoxLayout layout = LayoutForFlags(flags);
+        int answer = DefaultAnswer(flags);
+        auto offered = [&](int result) {
+            for (const auto& b : layout.buttons)
+                if (b.result == result) return true;
+            return false;
+        };
+        if (mode_ == Mode::Yes) {
+            if (offered(kIdYes)) answer = kIdYes;
+            else if (offered(kIdOk)) answer = kIdOk;
+        } else if (mode_ == Mode::No) {
+            if (offered(kIdNo)) answer = kIdNo;
+            else if (offered(kIdCancel)) answer = kIdCancel;
+        }
+        if (answer == 0) answer = layout.buttons[2].result;
+        std::cerr << caption << ": " << text << "\n";
+        return answer;
+    }
+
+private:
+    Mode mode_;
+};
+
+class CliUpdateView : public UpdateCheckView {
+public:
+    void ShowStatus(const std::string& text) override { std::cerr << text << "\n"; }
+};
+
+int Check(Context& context, CliAnswers::Mode mode) {
+    CliAnswers answers(mode);
+    CliUpdateView view;
+    ProgramUpdater updater(context.Main(), context.Dm());
+    bool exitRequested = false;
+    updater.RequestExit = [&] { exitRequested = true; };
+    updater.ShowUpdateStatus = [](const std::string& text) {
+        if (!text.empty()) std::cerr << text << "\n";
+    };
+    UpdateCheck check(context.Dm(), answers, view, &updater);
+    const UpdateCheckOutcome outcome = check.CheckforUpdatesClick();
+    if (TProcessor* p = updater.Updater())
+        context.Main().PumpUntil([p] { return !p->Active(); }, std::chrono::hours(1));
+    context.SaveSettingsAtEnd();
+    switch (outcome) {
+        case UpdateCheckOutcome::Offline: throw CommandError{"no network found"};
+        case UpdateCheckOutcome::Failed: throw CommandError{"the update check failed (see the error log)"};
+        default: break;
+    }
+    if (exitRequested) std::cerr << "The program update was started.\n";
+    return 0;
+}
+
+int CheckUpdates(Context& context, Args& args) {
+    const bool yes = args.Flag("--yes");
+    const bool no = args.Flag("--no");
+    if (!args.Rest().empty() || (yes && no)) throw UsageError{"check-updates takes --yes or --no"};
+    return Check(context, yes ? CliAnswers::Mode::Yes : no ? CliAnswers::Mode::No : CliAnswers::Mode::Default);
+}
+
+}  // namespace
+
+int CheckUpdatesCommand(Context& context, Args& args) { return CheckUpdates(context, args); }
+
+void RunUpdateCheck(Context& context) {
+    try {
+        Check(context, CliAnswers::Mode::Default);
+    } catch (const CommandError& e) {
+        std::cerr << "pagewren-cli: " << e.message << "\n";
+    }
+}
+
+}  // namespace pw::cli

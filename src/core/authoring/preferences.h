@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/storage/global_settings.h"
+
+namespace pw {
+
+// What the preferences dialog's controls hold, as texts and check states.
+struct PreferencesForm {
+    bool TipOfTheDay = false;
+    bool AutoStartUpdate = false;
+    bool AutoStartBox = false;
+    bool IgnoreOnlineTest = false;
+    bool Transitions = false;
+    int TransitionName = 0;  // 0 Fade, 1 Dissolve, 2 Wipe
+    bool MinimizeTray = false;
+    bool ImportGroupNames = false;
+    std::string NumberThreads;
+    std::string FeatureFileName;
+    std::string SupportEdit;
+    std::string ServerName;
+    std::string UserAgent;
+    std::string SoundName;
+    bool ProxyActive = false;
+    bool ProxyAuthentication = false;
+    std::string ProxyServer;
+    std::string ProxyPort;
+    std::string ProxyUsername;
+    std::string ProxyPassword;
+    bool RSSRefresh = false;
+    std::string RefreshTime;
+    std::string TTL;
+};
+
+constexpr const char* kTransitionNames[3] = {"Fade", "Dissolve", "Wipe"};
+constexpr const char* kProxyRestartText = "You will need to Restart Pagewren for Proxy settings to take effect.";
+constexpr const char* kProxyRestartCaption = "Restart Application";
+
+// Fills the controls from the settings.
+PreferencesForm FillPreferences(const GlobalSettings& settings);
+// Stores the controls into the settings with the dialog's rules: invalid
+// numbers fall back (60 for the RSS times, 1 for threads, 0 for the port),
+// more than 10 threads store 10, empty paths and server keep the old value,
+// paths get a trailing "/", the server loses one trailing "/".
+void AcceptPreferences(const PreferencesForm& form, GlobalSettings& settings);
+
+// One setting by its key (any case), for the command line: the keys the
+// dialog edits follow its rules; the others take a yes/no value (0 or 1), an
+// integer or a text as their type asks. False with a reason for an unknown
+// key, a value the setting cannot hold, or a key that is not stored.
+bool SetSettingByKey(GlobalSettings& settings, const std::string& key, const std::string& value,
+                     std::string& error);
+// Every stored setting as its key and its value as text, in the save order.
+// The proxy password is masked.
+std::vector<std::pair<std::string, std::string>> ListSettings(const GlobalSettings& settings);
+
+}  // namespace pw

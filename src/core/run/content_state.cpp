@@ -1,0 +1,174 @@
+#include "core/run/content_state.h"
+
+namespace pw {
+
+ContentState::ContentState(TDM& dm, ContentViewsHost& host) : dm_(dm), host_(host) {
+    dm_.OnDateContentChanged = [this] { RefreshDayView(); };
+}
+
+ContentState::~ContentState() {
+    dm_.OnDateContentChanged = nullptr;
+}
+
+void ContentState::CalendarChange(DayNumber date) {
+    const Ymd ymd = YmdFromDay(date);
+    if (ymd.year != shownYear_ || ymd.month != shownMonth_) {
+        BuildMonthHighlights(date);
+        shownYear_ = ymd.year;
+        shownMonth_ = ymd.month;
+    }
+    calendarDate_ = date;
+    dm_.SetCalendarDay(date);
+    // The rows of another day: nothing of the old day stays current.
+    calendarCurrent_ = -1;
+    RefreshDayView();
+
+    if (calendarBookmark_ == -1) {
+        shownCalendarItem_ = -1;
+        return;
+    }
+    for (const RetrievedRow& row : dayRows_) {
+        if (row.Content_Id != calendarBookmark_) continue;
+        const int32_t id = row.id;
+        calendarCurrent_ = id;
+        host_.SelectCalendarItem(id);
+        shownCalendarItem_ = -1;
+        CalendarListBoxClick(id);
+        return;
+    }
+    shownCalendarItem_ = -1;
+    calendarBookmark_ = -1;
+}
+
+void ContentState::BuildMonthHighlights(DayNumber date) {
+    const Ymd ymd = YmdFromDay(date);
+    const DayNumber first = DayFromYmd(ymd.year, ymd.month, 1);
+    const DayNumber last = first + DaysInMonth(ymd.year, ymd.month) - 1;
+    const std::vector<CalendarDateCount> rows = dm_.CalendarDates(first, last);
+
+    dayState_.fill(0);
+    dayUnviewed_.fill(0);
+    for (const CalendarDateCount& row : rows) {
+        const int day = YmdFromDay(row.content_date).day;
+        if (row.viewed == 0) {
+            dayState_[day] = 1;
+            dayUnviewed_[day] = static_cast<int>(row.counter);
+        } else if (row.viewed == 1 && dayState_[day] == 0) {
+            dayState_[day] = 2;
+        }
+    }
+    dayState_[0] = ymd.month;
+    tableYear_ = ymd.year;
+    host_.RepaintCalendar();
+}
+
+void ContentState::Rebuild() {
+    BuildMonthHighlights(calendarDate_);
+    RefreshDayView();
+}
+
+bool ContentState::InTableMonth(DayNumber date) const {
+    // The year counts too: an item of the same month of another year is not
+    // a day of the shown month.
+    const Ymd ymd = YmdFromDay(date);
+    return ymd.month == dayState_[0] && ymd.year == tableYear_;
+}
+
+DayHighlight ContentState::CalendarGetHighlight(DayNumber date) const {
+    if (!InTableMonth(date)) return DayHighlight::None;
+    switch (dayState_[YmdFromDay(date).day]) {
+        case 1:
+            return DayHighlight::Unviewed;
+        case 2:
+            return DayHighlight::AllViewed;
+        default:
+            return DayHighlight::None;
+    }
+}
+
+void ContentState::NoteNewItem(DayNumber contentDate) {
+    if (!InTableMonth(contentDate)) return;
+    const int day = YmdFromDay(contentDate).day;
+    if (dayState_[day] == 0 || dayState_[day] == 2) {
+        dayState_[day] = 1;
+        host_.RepaintCalendar();
+    }
+    dayUnviewed_[day] += 1;
+    if (calendarDate_ == contentDate) RefreshDayView();
+}
+
+void ContentState::NoteItemViewed(DayNumber contentDate) {
+    if (!InTableMonth(contentDate)) return;
+    const int day = YmdFromDay(contentDate).day;
+    dayUnviewed_[day] -= 1;
+    if (dayUnviewed_[day] <= 0) {
+        dayState_[day] = 2;
+        host_.RepaintCalendar();
+    }
+}
+
+void ContentState::RefreshDayView() {
+    dayRows_ = dm_.DateContent(calendarDate_);
+    host_.DayViewChanged();
+}
+
+const RetrievedRow* ContentState::DayRow(int32_t id) const {
+    for (const RetrievedRow& row : dayRows_) {
+        if (row.id == id) return &row;
+    }
+    return nullptr;
+}
+
+void ContentState::CalendarListBoxClick(int32_t id) {
+    const RetrievedRow* found = DayRow(id);
+    if (found == nullptr) return;
+    calendarCurrent_ = id;
+    if (id == shownCalendarItem_) return;
+    // Marking the item viewed may read the day's rows again: keep copies.
+    const RetrievedRow row = *found;
+    calendarBookmark_ = row.Content_Id;
+    if (row.Viewed == 0) {
+        dm_.MarkViewed(row.id, row.Content_Date);
+        NoteItemViewed(row.Content_Date);
+    }
+    host_.ShowItem(row.Output);
+    shownCalendarItem_ = id;
+    listCurrent_ = -1;
+    host_.SelectListItem(-1);
+    shownListItem_ = -1;
+}
+
+void ContentState::RetrievedListBoxClick(int32_t id) {
+    const RetrievedListRow* found = dm_.RetrievedItems().Find(id);
+    if (found == nullptr) return;
+    listCurrent_ = id;
+    if (id == shownListItem_) return;
+    const RetrievedListRow row = *found;
+    if (row.Viewed == 0) {
+        dm_.MarkViewed(row.id, row.Content_Date);
+        NoteItemViewed(row.Content_Date);
+    }
+    host_.ShowItem(row.Output);
+    shownListItem_ = id;
+    calendarCurrent_ = -1;
+    host_.SelectCalendarItem(-1);
+    shownCalendarItem_ = -1;
+    calendarBookmark_ = -1;
+}
+
+void ContentState::ReshowCurrentItem(int activeTab) {
+    if (activeTab == kCalendarTab) {
+        shownCalendarItem_ = -1;
+        if (calendarCurrent_ != -1) CalendarListBoxClick(calendarCurrent_);
+    } else if (activeTab == kListTab) {
+        shownListItem_ = -1;
+        if (listCurrent_ != -1) RetrievedListBoxClick(listCurrent_);
+    }
+}
+
+void ContentState::ForgetShownItems() {
+    shownListItem_ = -1;
+    shownCalendarItem_ = -1;
+}
+
+}  // namespace pw

@@ -1,0 +1,23 @@
+#pragma once
+
+// The texts a download run shows.
+namespace pw::run_text {
+
+constexpr const char* kTrayDownloading = "Pagewren: Downloading...";
+constexpr const char* kTrayStatusDownloading = "Downloading...";
+constexpr const char* kProcessing = "Processing Bookmarks...";
+constexpr const char* kStartingDownloaders = "Starting Downloaders...";
+constexpr const char* kDownloading = "Downloading...";
+constexpr const char* kStopping = "Stopping...";
+constexpr const char* kTrayStopping = "Pagewren: Stopping...";
+constexpr const char* kTrayAborted = "Pagewren: Aborted Downloads.";
+constexpr const char* kAborted = "Aborted...";
+constexpr const char* kTrayStopped = "Pagewren: Stopped Downloads.";
+constexpr const char* kStopped = "Stopped...";
+constexpr const char* kTrayCompleted = "Pagewren: Completed Download.";
+constexpr const char* kCompletedRefreshing = "Completed... Refreshing Timer Started...";
+constexpr const char* kCompleted = "Completed...";
+constexpr const char* kWaiting = "Waiting...";
+constexpr const char* kTrayPrefix = "Pagewren: ";
+
+}  // namespace pw::run_text

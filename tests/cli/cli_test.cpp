@@ -1,0 +1,320 @@
+// pagewren-cli end to end: the real program on a temporary home, with a
+// local HTTP server for the downloads.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include "core/base/date_format.h"
+#include "core/base/day.h"
+#include "core/base/paths.h"
+#include "core/base/text.h"
+#include "core/storage/tdm.h"
+#include "support/child_process.h"
+#include "support/local_http_server.h"
+#include "support/temp_home.h"
+#include "unit/server/update_server.h"
+
+namespace pw {
+namespace {
+
+constexpr const char* kToday = "2003-01-01T12:00:00";
+
+class CliTest : public ::testing::Test {
+protected:
+    test::TempHome home;
+
+    std::vector<std::string> Argv(const std::vector<std::string>& args) {
+        std::vector<std::string> argv = {PAGEWREN_CLI, "--home", home.Path(), "--today", kToday};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return argv;
+    }
+    test::ProcessResult Cli(const std::vector<std::string>& args, const std::string& input = {}) {
+        return test::RunProcess(Argv(args), input);
+    }
+    // Runs a command that must succeed and returns its standard output.
+    std::string Ok(const std::vector<std::string>& args, const std::string& input = {}) {
+        test::ProcessResult r = Cli(args, input);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return r.out;
+    }
+    std::vector<std::vector<std::string>> Rows(const std::string& out) {
+        std::vector<std::vector<std::string>> rows;
+        for (const auto& line : Split(out, '\n'))
+            if (!line.empty()) rows.push_back(Split(line, '\t'));
+        return rows;
+    }
+};
+
+std::string Feed(const std::string& title) {
+    return "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>" + title +
+           "</title><link>http://example.org/</link><description>d</description>"
+           "<item><title>One</title><link>http://example.org/1</link></item></channel></rss>";
+}
+
+TEST_F(CliTest, UsageErrorsVersionAndHelp) {
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string inErr;
+    };
+    const std::vector<Case> cases = {
+        {{"frobnicate"}, 2, "pagewren-cli: unknown command \"frobnicate\""},
+        {{"list"}, 2, "pagewren-cli: list takes one of"},
+        {{"list", "items", "--date", "yesterday"}, 2, "is not a date"},
+        {{"subscribe", "1", "maybe"}, 2, "subscribe takes"},
+        {{"run", "--threads", "11"}, 2, "--threads takes a number from 1 to 10"},
+        {{"run", "--mode", "weekly"}, 2, "--mode takes"},
+        {{"list", "bookmarks", "--bogus"}, 2, "unknown option --bogus"},
+        {{"subscribe", "77", "on"}, 1, "pagewren-cli: there is no bookmark 77"},
+        {{"cleanup", "--days", "0", "--all"}, 1, "You cannot delete anything smaller than 1 day."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        test::ProcessResult r = Cli(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_NE(r.err.find(c.inErr), std::string::npos) << r.err;
+    }
+    test::ProcessResult none = test::RunProcess({PAGEWREN_CLI});
+    EXPECT_EQ(none.exitCode, 2);
+    EXPECT_NE(none.err.find("Usage: pagewren-cli"), std::string::npos);
+    EXPECT_EQ(Ok({"version"}), "Pagewren 2.0.0.6\n");
+    EXPECT_NE(Ok({"run", "--help"}).find("Ctrl-C stops"), std::string::npos);
+    EXPECT_NE(test::RunProcess({PAGEWREN_CLI, "--help"}).out.find("check-updates"), std::string::npos);
+}
+
+TEST_F(CliTest, FeedBookmarksAreAddedListedSubscribedAndDeleted) {
+    const std::string id = Trim(Ok({"add-rss", "Daily News", "http://127.0.0.1:1/feed.xml"}));
+    ASSERT_FALSE(id.empty());
+    auto rows = Rows(Ok({"list", "bookmarks"}));
+    ASSERT_EQ(rows.size(), 1u);
+    // Due at once: yesterday at midnight.
+    EXPECT_EQ(rows[0], (std::vector<std::string>{id, "Daily News", "General", "1", "2002-12-31 00:00:00"}));
+    Ok({"subscribe", id, "off"});
+    EXPECT_EQ(Rows(Ok({"list", "bookmarks"}))[0][3], "0");
+    EXPECT_EQ(Rows(Ok({"list", "groups"}))[0], (std::vector<std::string>{"1", "General", "0"}));
+    Ok({"delete", id});
+    EXPECT_EQ(Ok({"list", "bookmarks"}), "");
+}
+
+TEST_F(CliTest, SettingsFollowThePreferencesRulesAndAreSaved) {
+    struct Case {
+        std::string key, value;
+        int exitCode;
+        std::string stored;  // what `settings KEY` prints afterwards
+    };
+    const std::vector<Case> cases = {
+        {"Threads", "25", 0, "10"},
+        {"threads", "abc", 0, "1"},
+        {"THREADS", "0", 0, "0"},
+        {"FeatureServer", "http://example.org/", 0, "http://example.org"},
+        {"FeaturePathName", "Comics", 0, "Comics/"},
+        {"FeaturePathName", "", 0, "Comics/"},  // an empty path keeps the old one
+        {"Filter", "3", 0, "3"},
+        {"ShowTip", "2", 1, "1"},
+        {"TimeIntervals", "soon", 0, "60"},
+        {"ProxyPort", "8080", 0, "8080"},
+        {"NoSuchKey", "1", 1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key + "=" + c.value);
+        test::ProcessResult r = Cli({"settings", c.key, c.value});
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        if (!c.stored.empty()) {
+            EXPECT_EQ(Ok({"settings", c.key}), c.stored + "\n");
+        }
+    }
+    Ok({"settings", "ProxyPassword", "s3cret"});
+    const std::string all = Ok({"settings"});
+    EXPECT_NE(all.find("ProxyPassword=********\n"), std::string::npos);
+    EXPECT_EQ(all.find("s3cret"), std::string::npos);
+    EXPECT_NE(all.find("Threads=0\n"), std::string::npos);
+    // Stored protected, never in the clear.
+    std::string db;
+    ASSERT_TRUE(ReadWholeFile(home / "Data/pagewren.db", db));
+    EXPECT_EQ(db.find("s3cret"), std::string::npos);
+}
+
+TEST_F(CliTest, RunWithTwoProcessorsDownloadsEveryDueFeedOnce) {
+    test::LocalHttpServer server;
+    for (const char* name : {"a", "b", "c"}) {
+        server.Serve(std::string("/") + name + ".xml", Feed(name), "text/xml");
+        Ok({"add-rss", std::string("Feed ") + name, server.Url(std::string("/") + name + ".xml")});
+    }
+    test::ProcessResult r = Cli({"run", "--threads", "2"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Downloaded 3 items.\n0 errors.\n");
+    for (const char* name : {"a", "b", "c"}) EXPECT_EQ(server.Hits(std::string("/") + name + ".xml"), 1);
+    auto items = Rows(Ok({"list", "items", "--new"}));
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0][2], "Feed a (1/1/03)");
+    // Nothing is due again at once: a second run finds nothing.
+    EXPECT_EQ(Ok({"run"}), "Downloaded 0 items.\n0 errors.\n");
+}
+
+TEST_F(CliTest, InterruptStopsAfterTheBookmarkInHandAndASecondAborts) {
+    test::LocalHttpServer server;
+    server.ServeStalled("/slow.xml", "<?xml version=\"1.0\"?>");
+    server.Serve("/later.xml", Feed("later"), "text/xml");
+    Ok({"add-rss", "A slow feed", server.Url("/slow.xml")});
+    Ok({"add-rss", "B later feed", server.Url("/later.xml")});
+
+    test::ChildProcess run(Argv({"run", "--threads", "1"}));
+    ASSERT_TRUE(run.WaitForStderr("Downloading...")) << run.Stderr();
+    run.Signal(SIGINT);
+    ASSERT_TRUE(run.WaitForStderr("stopping after the current bookmarks")) << run.Stderr();
+    run.Signal(SIGINT);
+    EXPECT_EQ(run.Wait(), 0) << run.Stderr();
+    EXPECT_NE(run.Stderr().find("aborting"), std::string::npos);
+    EXPECT_NE(run.Stdout().find("Downloaded 0 items."), std::string::npos) << run.Stdout() << run.Stderr();
+    // The run ended with the bookmark in hand: the second feed was never fetched.
+    EXPECT_EQ(server.Hits("/later.xml"), 0);
+}
+
+TEST_F(CliTest, CleanupDeletesTheCutOffDayAndKeepsANewerOne) {
+    const DayNumber today = DayFromYmd(2003, 1, 1);
+    int32_t bookmark = 0;
+    {
+        TDM dm(home / "Data/");
+        Content_Info info;
+        info.Title = "Strip";
+        dm.SaveContent(info);
+        bookmark = info.id;
+        for (int age : {31, 30, 29}) {
+            const std::string file = home / ("Content/strip" + std::to_string(age) + ".gif");
+            ASSERT_TRUE(test::WriteFile(file, "GIF89a"));
+            int32_t viewed = 0;
+            bool replaced = false;
+            dm.WriteRetrieved(file, bookmark, today - age, 0, "Strip", "out", viewed, replaced);
+        }
+    }
+    EXPECT_EQ(Ok({"cleanup", "--days", "30", "--id", std::to_string(bookmark)}), "Deleted 2 items and 2 files.\n");
+    EXPECT_FALSE(FileExists(home / "Content/strip30.gif"));
+    EXPECT_TRUE(FileExists(home / "Content/strip29.gif"));
+    EXPECT_TRUE(FolderExists(home / "Content"));
+    auto left = Rows(Ok({"list", "items", "--date", IsoDate(today - 29)}));
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(Ok({"list", "items", "--date", IsoDate(today - 30)}), "");
+}
+
+TEST_F(CliTest, ImportListExportRoundTrip) {
+    const std::string file = home / "in.pwb";
+    const std::string record =
+        "<CONTENT><TITLE>A&amp;B</TITLE><AUTHOR>Me</AUTHOR><ARCHIVEDAYS>14</ARCHIVEDAYS>"
+        "<OFFSETDAYS>0</OFFSETDAYS><FEATUREDAYS>127</FEATUREDAYS><HANDLINGTYPE>0</HANDLINGTYPE>"
+        "<FILETYPE>1</FILETYPE><ROUTINES>0</ROUTINES><GROUP>Comics</GROUP><VARIABLES>{x=1}</VARIABLES>"
+        "<SCRIPT>download() {}</SCRIPT></CONTENT>";
+    const std::string distributed =
+        "<CONTENT><ID>100000007</ID><TITLE>Shared</TITLE><AUTHOR></AUTHOR><ARCHIVEDAYS>0</ARCHIVEDAYS>"
+        "<OFFSETDAYS>0</OFFSETDAYS><FEATUREDAYS>128</FEATUREDAYS><HANDLINGTYPE>0</HANDLINGTYPE>"
+        "<FILETYPE>1</FILETYPE><ROUTINES>0</ROUTINES><GROUP>Comics</GROUP><VARIABLES></VARIABLES>"
+        "<SCRIPT>download() {}</SCRIPT></CONTENT>";
+    ASSERT_TRUE(test::WriteFile(file, "<PWB VERSION=1>" + record + distributed + "</PWB>"));
+    EXPECT_EQ(Ok({"import", file}), file + ": 2 added\n");
+    EXPECT_EQ(Ok({"import", file}), file + ": 0 added\n");  // known titles and ids are not added twice
+
+    auto bookmarks = Rows(Ok({"list", "bookmarks"}));
+    ASSERT_EQ(bookmarks.size(), 2u);
+    EXPECT_EQ(bookmarks[0][1], "A&B");
+    EXPECT_EQ(bookmarks[0][2], "Comics");
+    EXPECT_EQ(bookmarks[1][0], "100000007");
+    auto groups = Rows(Ok({"list", "groups"}));
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[1][1], "Comics");
+
+    const std::string out = home / "out.pwb";
+    EXPECT_EQ(Ok({"export", out, "--all"}), out + ": 1 exported\n");
+    EXPECT_EQ(test::ReadFile(out), "<PWB VERSION=1>" + std::string(record).replace(record.find("<AUTHOR>Me"), 0, "") + "</PWB>");
+
+    // Protected bookmarks stay unless the developer deletes them.
+    test::ProcessResult r = Cli({"delete", "100000007"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("needs --developer"), std::string::npos);
+    Ok({"delete", "100000007", "--developer"});
+    EXPECT_EQ(Rows(Ok({"list", "bookmarks"})).size(), 1u);
+
+    r = Cli({"import", home / "missing.pwb"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("cannot read"), std::string::npos);
+}
+
+TEST_F(CliTest, ScriptRunsReportThroughTheErrorLog) {
+    struct Case {
+        std::string name;
+        std::string script;
+        std::vector<std::string> options;
+        std::vector<std::string> expectedLines;  // in this order on stderr
+    };
+    const std::vector<Case> cases = {
+        {"substitution codes",
+         "download() {\r\n log_error(\"%TITLE% %YYYY%-%MM%-%DD% %COUNTER%\");\r\n}\r\n",
+         {"--title", "Demo", "--date", "2003-01-01", "--counter", "41"},
+         {"Error: Demo 2003-01-01 42"}},  // the day's counter is the last one plus one
+        {"every day of a range", "download() {\r\n log_error(\"%DD%\");\r\n}\r\n",
+         {"--date", "2003-01-30", "--to", "2003-02-01"},
+         {"Error: 30", "Error: 31", "Error: 01"}},
+        {"language error with its line", "download() {\r\n x = ;\r\n}\r\n", {}, {"Error: LC Error: 1, "}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {"script", "-"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        test::ProcessResult r = Cli(args, c.script);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        size_t at = 0;
+        for (const auto& line : c.expectedLines) {
+            size_t found = r.err.find(line, at);
+            ASSERT_NE(found, std::string::npos) << "missing \"" << line << "\" in:\n" << r.err;
+            at = found + line.size();
+        }
+    }
+    test::ProcessResult missing = Cli({"script", home / "nope.script"});
+    EXPECT_EQ(missing.exitCode, 1);
+}
+
+TEST_F(CliTest, ShowWritesTheViewerTextAndMarksTheItemViewed) {
+    const DayNumber today = DayFromYmd(2003, 1, 1);
+    ASSERT_TRUE(test::WriteFile(home / "Templates/Plain.xsl", "<xsl/>"));
+    int32_t item = 0;
+    {
+        TDM dm(home / "Data/");
+        Content_Info info;
+        info.Title = "Feed";
+        dm.SaveContent(info);
+        int32_t viewed = 0;
+        bool replaced = false;
+        item = dm.WriteRetrieved("", info.id, today, 0, "Feed",
+                                 "<head>%FILTER%</head><a href=\"%URL_DEFAULT_RSS%\">%Default_RSS%</a>", viewed,
+                                 replaced);
+    }
+    Ok({"settings", "Filter", "0"});
+    const std::string plain = Ok({"show", std::to_string(item), "--mark-viewed"});
+    EXPECT_EQ(plain, "<head></head><a href=\"FILE://" + home.Path() + "Templates/Plain.xsl\">" + home.Path() +
+                         "Templates/Plain.xsl</a>");
+    EXPECT_EQ(Rows(Ok({"list", "items", "--date", "2003-01-01"}))[0][4], "1");
+    Ok({"settings", "Filter", "1"});
+    EXPECT_NE(Ok({"show", std::to_string(item)}).find("progid:DXImageTransform.Microsoft.Fade(Overlap=.75)"),
+              std::string::npos);
+    EXPECT_EQ(Cli({"show", "999"}).exitCode, 1);
+}
+
+TEST_F(CliTest, LockedDownRunStartsNoDownload) {
+    test::UpdateServer server;
+    // A newer version that locks this one out; its installer is not there.
+    server.Answer("<VERSION>2.0.0.7</VERSION><LOCKDOWN>2.0.0.7</LOCKDOWN><VERSIONLOCATION>" +
+                  server.http.Url("/missing.run") + "</VERSIONLOCATION>");
+    test::LocalHttpServer feeds;
+    feeds.Serve("/a.xml", Feed("a"), "text/xml");
+    Ok({"add-rss", "Feed a", feeds.Url("/a.xml")});
+    Ok({"settings", "FeatureServer", server.Base()});
+    test::ProcessResult r = Cli({"run", "--check-updates"});
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    EXPECT_NE(r.err.find("locked out"), std::string::npos) << r.err;
+    EXPECT_EQ(feeds.Hits("/a.xml"), 0);
+    EXPECT_EQ(server.Posts().size(), 1u);
+    // The check was made today; a later run without it is not locked (the
+    // lock lives for one program run only).
+    EXPECT_EQ(Ok({"settings", "LastUpdate"}), std::to_string(DayFromYmd(2003, 1, 1)) + "\n");
+    EXPECT_EQ(Ok({"run"}), "Downloaded 1 items.\n0 errors.\n");
+}
+
+}  // namespace
+}  // namespace pw
