@@ -1,0 +1,32 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+
+#include "core/script/interp.h"
+#include "core/script/variant.h"
+
+namespace pw {
+
+// A built-in routine that cannot do its work (a file that cannot be read or
+// written, a path outside the program's folders). The interpreter reports it
+// as a syntax error at the call.
+class RoutineFailure : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads exactly N arguments of a built-in call, by the argument protocol.
+// Conversions are left to the routine, after the call's ")" was read.
+template <std::size_t N>
+std::array<Variant, N> ReadArgs(TCInterp& in) {
+    std::array<Variant, N> args;
+    in.BeginArgs();
+    for (Variant& arg : args) arg = in.NextArg();
+    in.EndArgs();
+    return args;
+}
+
+}  // namespace pw

@@ -1,0 +1,257 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "core/base/day.h"
+#include "core/engine/http_client.h"
+#include "core/engine/tag_list.h"
+#include "core/script/builtin_table.h"
+#include "core/script/interp.h"
+#include "core/script/variant.h"
+#include "core/storage/content_info.h"
+#include "core/storage/global_settings.h"
+
+namespace pw {
+
+class MainThread;
+class TDM;
+class PathConfinement;
+struct SubstitutionValues;
+
+// Which days a processor works on.
+enum class TypeOfDownload : int32_t {
+    PROCESS_AUTOMATIC = 0,  // the days since the last download (feeds: today)
+    PROCESS_MISSING = 1,    // the same and the last downloaded day again
+    PROCESS_TODAY = 2,
+    PROCESS_WEEK = 3,
+    PROCESS_MONTH = 4,
+    PROCESS_RANGE = 5,   // TypeRangeStart to TypeRangeEnd
+    PROCESS_SCRIPT = 6,  // one supplied bookmark over the range, nothing stored
+};
+
+// The state of a processor. The processor sets Creating, Done, Working and
+// Completed; its owner sets Stopping and Aborting. The others are never set.
+enum class ProcessStatusList : int32_t {
+    Creating = 0,
+    Done = 1,
+    Working = 2,
+    Error = 3,
+    Aborting = 4,
+    Getting = 5,
+    Completed = 6,
+    Quiting = 7,
+    Stopping = 8,
+    Destroying = 9,
+};
+
+// A worker thread that runs bookmark scripts. Once activated it takes the
+// next due bookmark from the data module (through the main thread), runs
+// its script for every day of its range, stores the bookmark's download
+// state after each day and reports items and progress through its events,
+// until no due bookmark is left; then it raises OnCompleted and waits for
+// the next activation. With PROCESS_SCRIPT it runs one supplied bookmark.
+//
+// The processor owns its interpreter, HTTP client, retrieved-data buffer
+// and per-run state. Everything it does with the data module and both
+// events runs on the main thread through MainThread::Sync, so whoever waits
+// on the main thread for a processor must keep serving hand-overs.
+//
+// Owner's use (main thread):
+//   TProcessor p(mainThread, dm);          // thread starts, goes idle (Done)
+//   p.Tag = 0; p.OnStatus = ...; p.OnCompleted = ...;
+//   dm.OpenSubscribedTable(...);           // the due query
+//   p.Activate();                          // one OnCompleted per activation
+//   p.Stop();  or  p.Abort();              // between bookmarks / cut the fetch
+//   p.Terminate(); ... destroy (the destructor waits, serving hand-overs).
+class TProcessor {
+  public:
+    using StatusHandler =
+        std::function<void(TProcessor& sender, int thread, const std::string& statusMessage,
+                           DayNumber syncDate, int viewed)>;
+    using CompletedHandler = std::function<void(TProcessor& sender)>;
+
+    // A daily bookmark never downloaded and without an archive limit would
+    // otherwise be run for every day since day 0.
+    static constexpr int kMaxDaysForNewBookmark = 31;
+
+    // Starts the thread, which goes idle at once (Status Done).
+    TProcessor(MainThread& mainThread, TDM& dm);
+    // Terminates the thread and waits for its end. On the main thread the
+    // wait keeps serving hand-overs (MainThread::PumpUntil).
+    ~TProcessor();
+    TProcessor(const TProcessor&) = delete;
+    TProcessor& operator=(const TProcessor&) = delete;
+
+    // ---- Set by the owner while the processor is idle ----
+    TypeOfDownload TypeOfProcessing = TypeOfDownload::PROCESS_AUTOMATIC;
+    DayNumber TypeRangeStart = 0;
+    DayNumber TypeRangeEnd = 0;
+    // The owner's number; the level of this processor's script error lines
+    // and the Thread argument of OnStatus.
+    int Tag = 0;
+    // Both raised on the main thread.
+    StatusHandler OnStatus;
+    CompletedHandler OnCompleted;
+    // The bookmark a PROCESS_SCRIPT run works on. After the run its Author
+    // holds what `get_pw_update` left there.
+    void SetScriptContent(const Content_Info& info);
+    const Content_Info& ScriptContent() const { return scriptContent_; }
+    // Steps a script run may take before it is ended.
+    void SetStepLimit(uint64_t steps) { interp_.SetStepLimit(steps); }
+
+    // ---- State words (any thread) ----
+    ProcessStatusList Status() const { return status_.load(); }
+    bool Active() const { return active_.load(); }
+    bool Downloading() const { return downloading_.load(); }
+    int32_t Scripts_Return() const { return scriptsReturn_.load(); }
+
+    // ---- Control (owner) ----
+    // Sets Active and resumes the thread.
+    void Activate();
+    // Clears Active and sets Stopping: the bookmark in hand is finished, then
+    // OnCompleted.
+    void Stop();
+    // Clears Active and sets Aborting; a fetch in progress fails at once. The
+    // remaining days of the bookmark in hand still run, then OnCompleted.
+    void Abort();
+    // Marks the thread terminated, ends a running script at its next step,
+    // cuts a running fetch and wakes the thread; it ends at its next check.
+    void Terminate();
+    bool Terminated() const { return terminated_.load(); }
+    // The thread body has returned.
+    bool Finished() const { return finished_.load(); }
+
+    // The number of days a bookmark is processed for, and the day counted
+    // back from (`baseDate`, today unless a range gives its end).
+    static int64_t DaysToProcess(TypeOfDownload type, const Content_Info& info, DayNumber today,
+                                 DayNumber rangeStart, DayNumber rangeEnd, DayNumber& baseDate);
+
+  private:
+    // Emptied before every run of a script.
+    struct RunState {
+        std::string OutputText;
+        std::string RetrievedText;
+        bool RetrievedTextLoaded = false;
+        std::string DefaultFileName;
+        std::string Extension;
+        std::string ForcedExtension;
+        std::string OutputFileName;
+        std::string OutputPathName;
+        std::string OutputFullName;
+        std::string LoadedData;
+        std::string Url;
+        std::string Referer;
+        int32_t TriedExtensions = 0;
+        int32_t FeedViewed = 0;
+        std::string StatusText;
+    };
+
+    void BindRoutines();
+    void Execute();
+    void ProcessBookmark();
+    bool AlreadyRetrieved();
+    void RunScript(const std::string& program);
+    void RaiseCompleted();
+    void RaiseStatus(const std::string& text, DayNumber syncDate, int viewed);
+    void OnScriptError(int kind, const std::string& message);
+    void OnProgress(uint64_t bytes);
+    void Sync(const std::function<void()>& fn);
+
+    // Helpers of the routines.
+    DayNumber ContentDay() const;
+    SubstitutionValues Values(DayNumber day, int32_t counter);
+    std::string Sub(std::string_view text);
+    // The confined absolute path of a script's file name; throws when it
+    // leads outside the program's folders.
+    std::string ConfinePath(std::string_view path);
+    HttpResult Fetch(const std::string& url, const std::string& referer,
+                     const std::string& extraHeader, const HttpClient::BodySink& sink);
+    // Fetches into a new file, deleting it when the fetch fails.
+    bool FetchToFile(const std::string& url, const std::string& path);
+    void WriteItem(const std::string& file, int32_t flags, int32_t viewed);
+
+    // The built-in routines (one family per source file).
+    Variant GetHttp(TCInterp& in);
+    Variant SetUserAgent(TCInterp& in);
+    Variant SetExtension(TCInterp& in);
+    Variant SaveFile(TCInterp& in);
+    Variant FileExistsRoutine(TCInterp& in);
+    Variant LoadData(TCInterp& in);
+    Variant FormatCounterRoutine(TCInterp& in);
+    Variant Parse(TCInterp& in);
+    Variant AddOutput(TCInterp& in);
+    Variant ClearOutput(TCInterp& in);
+    Variant ProcessOutput(TCInterp& in);
+    Variant LogError(TCInterp& in);
+    Variant StripDataRoutine(TCInterp& in);
+    Variant ProcessTagsRoutine(TCInterp& in);
+    Variant GetTagRoutine(TCInterp& in);
+    Variant StrPosRoutine(TCInterp& in);
+    Variant StrLen(TCInterp& in);
+    Variant StrCat(TCInterp& in);
+    Variant SubStrRoutine(TCInterp& in);
+    Variant StrReplaceRoutine(TCInterp& in);
+    Variant StrToIntRoutine(TCInterp& in);
+    Variant IntToStr(TCInterp& in);
+    Variant CombineUrlRoutine(TCInterp& in);
+    Variant StripHtml(TCInterp& in);
+    Variant CheckBitRoutine(TCInterp& in);
+    Variant SetBitRoutine(TCInterp& in);
+    Variant RssParse(TCInterp& in);
+    Variant UpgradeRss(TCInterp& in);
+    Variant RssCheckChanges(TCInterp& in);
+    Variant UpdateScriptVariable(TCInterp& in);
+    Variant ExchangeExtensionRoutine(TCInterp& in);
+    Variant SetNextDownload(TCInterp& in);
+    Variant DayOfWeekRoutine(TCInterp& in);
+    Variant GetPwUpdate(TCInterp& in);
+    Variant SetCounter(TCInterp& in);
+    Variant PwSupport(TCInterp& in);
+
+    MainThread& mainThread_;
+    TDM& dm_;
+
+    BuiltinTable table_;
+    TCInterp interp_;
+    HttpClient http_;
+    std::string buffer_;  // the retrieved data
+    TagList tags_;
+    RunState run_;
+
+    // The bookmark in hand and the one supplied for PROCESS_SCRIPT.
+    Content_Info current_;
+    Content_Info scriptContent_;
+    // Kept across runs.
+    std::string userAgentOverride_;
+    DayNumber processDate_ = 0;
+    int32_t counter_ = 0;
+    int32_t nowSeconds_ = 0;
+    DayNumber today_ = 0;
+    // Taken at the start of each bookmark.
+    GlobalSettings settings_;
+    std::string home_;
+    std::string exePath_;
+    std::unique_ptr<PathConfinement> confinement_;
+
+    std::atomic<ProcessStatusList> status_{ProcessStatusList::Creating};
+    std::atomic<bool> active_{false};
+    std::atomic<bool> downloading_{false};
+    std::atomic<int32_t> scriptsReturn_{0};
+    std::atomic<bool> terminated_{false};
+    std::atomic<bool> cancel_{false};
+    std::atomic<bool> finished_{false};
+    std::mutex wakeMutex_;
+    std::condition_variable wake_;
+    std::thread thread_;  // last: starts when everything above exists
+};
+
+}  // namespace pw

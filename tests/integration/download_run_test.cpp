@@ -1,0 +1,220 @@
+// The download run with its pool of processors against a loopback server,
+// shown through a recording view.
+#include "core/run/download_run.h"
+
+#include <gtest/gtest.h>
+
+#include "core/app/error_log.h"
+#include "core/app/global_startup.h"
+#include "core/app/main_thread.h"
+#include "core/app/message_box.h"
+#include "core/authoring/add_rss.h"
+#include "core/base/clock.h"
+#include "core/run/run_view.h"
+#include "core/storage/tdm.h"
+#include "support/local_http_server.h"
+#include "support/temp_home.h"
+
+namespace pw {
+namespace {
+
+struct RecordingView : RunView {
+    bool running = false;
+    std::string panels[3];
+    std::string trayHint, trayStatus, threadStatus;
+    bool trayAnimated = false;
+    bool countdownTimer = false;
+    bool lockDownPage = false;
+    std::vector<DayNumber> newItems;
+    std::vector<std::string> sounds;
+    std::vector<std::string> panel1History;
+
+    void SetRunning(bool r) override { running = r; }
+    void SetPanel(int i, const std::string& t) override {
+        panels[i] = t;
+        if (i == 1) panel1History.push_back(t);
+    }
+    void SetTrayHint(const std::string& t) override { trayHint = t; }
+    void SetTrayStatus(const std::string& t) override { trayStatus = t; }
+    void SetTrayAnimated(bool a) override { trayAnimated = a; }
+    void SetThreadStatus(const std::string& t) override { threadStatus = t; }
+    void NoteNewItem(DayNumber d) override { newItems.push_back(d); }
+    void PlaySound(const std::string& f) override { sounds.push_back(f); }
+    void ShowLockDownPage() override { lockDownPage = true; }
+    void SetCountdownTimer(bool on) override { countdownTimer = on; }
+};
+
+std::string Feed(const std::string& title) {
+    return "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>" + title +
+           "</title><item><title>One</title><link>http://example.org/1</link></item></channel></rss>";
+}
+
+class DownloadRunTest : public ::testing::Test {
+protected:
+    test::TempHome home;
+    QueueMainThread main;
+    ErrorLog log{""};
+    std::unique_ptr<TDM> dm;
+    RecordingView view;
+    DefaultAnswers answers;
+    test::LocalHttpServer server;
+    const DayNumber today = DayFromYmd(2003, 1, 1);
+
+    void SetUp() override {
+        SetClock(std::make_shared<FixedClock>(DateTime{today, 12 * 3600}));
+        TheStartup().AppFolder = home.Path();
+        TheStartup().TempFolder = home.Path() + "tmp/";
+        log.SetMainThread(&main);
+        SetTheErrorLog(&log);
+        dm = std::make_unique<TDM>(home / "Data/");
+        dm->Settings() = GlobalSettings();
+        dm->Settings().LastUpdate = today;  // no daily update check
+        dm->Settings().IgnoreOnlineTest = true;
+    }
+    void TearDown() override {
+        dm.reset();
+        SetTheErrorLog(nullptr);
+        SetClock(nullptr);
+    }
+    void AddFeed(const std::string& name) {
+        server.Serve("/" + name + ".xml", Feed(name), "text/xml");
+        Content_Info info = NewFeedBookmark("Feed " + name, server.Url("/" + name + ".xml"), today);
+        dm->SaveContent(info);
+    }
+    void RunToEnd(DownloadRun& run) {
+        ASSERT_TRUE(run.StartDownload());
+        EXPECT_TRUE(view.running);
+        ASSERT_TRUE(main.PumpUntil([&] { return !run.RunInProgress(); }));
+    }
+};
+
+TEST_F(DownloadRunTest, TwoProcessorsThreeFeedsOneSummaryAfterBoth) {
+    for (const char* n : {"a", "b", "c"}) AddFeed(n);
+    dm->Settings().Threads = 2;
+    DownloadRun run(main, *dm, view, answers);
+    run.CreateProcessorPool();
+    EXPECT_EQ(run.PoolSize(), 2);
+    RunToEnd(run);
+    EXPECT_FALSE(view.running);
+    EXPECT_EQ(run.DownloadedCount(), 3);
+    EXPECT_EQ(view.newItems, (std::vector<DayNumber>{today, today, today}));
+    EXPECT_EQ(view.threadStatus, "Downloaded 3 items.\r\n\r\n0 errors.\r\n\r\n");
+    EXPECT_EQ(view.trayStatus, "Downloaded 3 items.");
+    EXPECT_EQ(view.trayHint, "Pagewren: 1:00");  // the countdown took over the hint
+    EXPECT_EQ(view.panels[2], "Completed... Refreshing Timer Started...");
+    EXPECT_EQ(view.panels[1], "1:00");
+    EXPECT_TRUE(view.countdownTimer);
+    EXPECT_FALSE(view.trayAnimated);
+    EXPECT_EQ(view.sounds, (std::vector<std::string>{"feature.wav"}));
+}
+
+TEST_F(DownloadRunTest, NothingNewPlaysNoSoundAndNoFeedStartsNoCountdown) {
+    DownloadRun run(main, *dm, view, answers);
+    run.CreateProcessorPool();
+    RunToEnd(run);
+    EXPECT_EQ(run.DownloadedCount(), 0);
+    EXPECT_TRUE(view.sounds.empty());
+    EXPECT_EQ(view.panels[2], "Completed...");
+    EXPECT_EQ(view.trayHint, "Pagewren: Completed Download.");
+    EXPECT_FALSE(view.countdownTimer);
+}
+
+TEST_F(DownloadRunTest, CountdownTicksDownAndStartsTheNextRun) {
+    AddFeed("a");
+    dm->Settings().TimeIntervals = 2;
+    DownloadRun run(main, *dm, view, answers);
+    run.CreateProcessorPool();
+    RunToEnd(run);
+    EXPECT_EQ(view.panels[1], "2 minutes");
+    run.CountdownTick();
+    EXPECT_EQ(view.panels[1], "1 minutes");
+    EXPECT_EQ(view.trayHint, "Pagewren: 1 minutes");
+    // The feed is due again after its TTL; make it due now for the next run.
+    SetClock(std::make_shared<FixedClock>(DateTime{today + 1, 12 * 3600}));
+    run.CountdownTick();  // runs out: Go
+    EXPECT_TRUE(view.running);
+    ASSERT_TRUE(main.PumpUntil([&] { return !run.RunInProgress(); }));
+    EXPECT_EQ(run.DownloadedCount(), 1);
+}
+
+TEST_F(DownloadRunTest, StopRightAfterGoStillEndsTheRunOnce) {
+    server.ServeStalled("/slow.xml", "<?xml");
+    Content_Info slow = NewFeedBookmark("Slow", server.Url("/slow.xml"), today);
+    dm->SaveContent(slow);
+    AddFeed("a");
+    DownloadRun run(main, *dm, view, answers);
+    run.CreateProcessorPool();
+    ASSERT_TRUE(run.StartDownload());
+    run.StopDownloads();  // before the processor has even woken up
+    EXPECT_EQ(view.panels[2], "Stopping...");
+    server.Release();
+    ASSERT_TRUE(main.PumpUntil([&] { return !run.RunInProgress(); }));
+    EXPECT_FALSE(view.running);
+    EXPECT_EQ(view.panels[2], "Stopped...");
+    EXPECT_EQ(view.trayHint, "Pagewren: Stopped Downloads.");
+    EXPECT_FALSE(view.countdownTimer);
+    EXPECT_EQ(server.Hits("/a.xml"), 0);
+}
+
+TEST_F(DownloadRunTest, AbortEndsInAbortedAndGoIsEnabledAgain) {
+    server.ServeStalled("/slow.xml", "<?xml");
+    Content_Info slow = NewFeedBookmark("Slow", server.Url("/slow.xml"), today);
+    dm->SaveContent(slow);
+    DownloadRun run(main, *dm, view, answers);
+    run.CreateProcessorPool();
+    ASSERT_TRUE(run.StartDownload());
+    ASSERT_TRUE(main.PumpUntil([&] { return run.Processor(0)->Downloading(); }));
+    run.AbortDownloads();
+    ASSERT_TRUE(main.PumpUntil([&] { return !run.RunInProgress(); }, std::chrono::seconds(20)));
+    EXPECT_FALSE(view.running);
+    EXPECT_EQ(view.panels[2], "Aborted...");
+    EXPECT_EQ(view.trayHint, "Pagewren: Aborted Downloads.");
+    EXPECT_EQ(run.DownloadedCount(), 0);
+}
+
+TEST_F(DownloadRunTest, OfflineLockedDownAndThreadsBelowOne) {
+    dm->Settings().IgnoreOnlineTest = false;
+    {
+        DownloadRun run(main, *dm, view, answers);
+        run.OnlineTest = [] { return false; };
+        EXPECT_FALSE(run.CheckOnline());
+        ASSERT_EQ(answers.asked.size(), 1u);
+        EXPECT_EQ(answers.asked[0].caption, "Please Connect to the Internet");
+        dm->Settings().IgnoreOnlineTest = true;
+        EXPECT_TRUE(run.CheckOnline());
+    }
+    {
+        dm->Settings().LockedDown = true;
+        DownloadRun run(main, *dm, view, answers);
+        run.CreateProcessorPool();
+        EXPECT_FALSE(run.StartDownload());
+        EXPECT_TRUE(view.lockDownPage);
+        EXPECT_TRUE(view.running);  // the window keeps its running look
+        dm->Settings().LockedDown = false;
+    }
+    {
+        AddFeed("a");
+        dm->Settings().Threads = 0;
+        DownloadRun run(main, *dm, view, answers);
+        run.CreateProcessorPool();
+        EXPECT_EQ(run.PoolSize(), 1);
+        RunToEnd(run);
+        EXPECT_EQ(run.DownloadedCount(), 1);
+    }
+}
+
+TEST(Countdown, Texts) {
+    struct Case {
+        int minutes;
+        const char* text;
+    };
+    const Case cases[] = {{59, "59 minutes"}, {60, "1:00"}, {90, "1:30"}, {65, "1:05"}, {1, "1 minutes"},
+                          {0, "0 minutes"},   {600, "10:00"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.minutes);
+        EXPECT_EQ(DownloadRun::CountdownText(c.minutes), c.text);
+    }
+}
+
+}  // namespace
+}  // namespace pw

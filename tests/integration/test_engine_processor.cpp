@@ -1,0 +1,322 @@
+// The processor: which days run, the download state it stores, its events
+// and how its owner stops, aborts and ends it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "core/base/paths.h"
+#include "engine_fixture.h"
+
+namespace pw::test {
+namespace {
+
+// Writes one item per processed day telling which day and counter it ran with.
+const std::string kDayScript = Script(
+    "add_output(\"%YYYY%-%MM%-%DD%|%DD+O%|%COUNTER%|\"); add_output(ProcessDay); "
+    "process_output();");
+
+class ProcessorTest : public EngineTest {};
+
+TEST_F(ProcessorTest, RunsTheDaysOfEachKindOldestFirst) {
+    const DayNumber monday = DayFromYmd(2003, 12, 1);
+    struct Case {
+        const char* name;
+        TypeOfDownload type;
+        int32_t fileType = kFileTypeDaily;
+        int32_t lastDownloaded = kToday - 1;
+        int32_t archiveDays = 0;
+        int32_t featuresDays = kFeaturesAnyDay;
+        int32_t offsetDays = 0;
+        DayNumber rangeStart = 0, rangeEnd = 0;
+        std::vector<DayNumber> expected;  // content days, in order
+    };
+    auto days = [](DayNumber first, DayNumber last) {
+        std::vector<DayNumber> list;
+        for (DayNumber d = first; d <= last; ++d) list.push_back(d);
+        return list;
+    };
+    const std::vector<Case> cases = {
+        {"three days behind", TypeOfDownload::PROCESS_AUTOMATIC, 1, kToday - 3, 14, 128, 0, 0, 0,
+         days(kToday - 2, kToday)},
+        {"missing days and the last again", TypeOfDownload::PROCESS_MISSING, 1, kToday - 3, 14, 128,
+         0, 0, 0, days(kToday - 3, kToday)},
+        {"up to date", TypeOfDownload::PROCESS_AUTOMATIC, 1, kToday, 0, 128, 0, 0, 0, {}},
+        {"Monday only, over a week",
+         TypeOfDownload::PROCESS_WEEK,
+         1,
+         kToday,
+         0,
+         2,
+         0,
+         0,
+         0,
+         {monday}},
+        {"any day beats the weekday mask", TypeOfDownload::PROCESS_WEEK, 1, kToday, 0, 128 | 2, 0,
+         0, 0, days(kToday - 6, kToday)},
+        {"offset of one day", TypeOfDownload::PROCESS_TODAY, 1, kToday, 0, 128, 1, 0, 0, {kToday}},
+        {"archive caps the month", TypeOfDownload::PROCESS_MONTH, 1, kToday, 5, 128, 0, 0, 0,
+         days(kToday - 4, kToday)},
+        {"range", TypeOfDownload::PROCESS_RANGE, 1, kToday, 0, 128, 0, kToday - 5, kToday - 3,
+         days(kToday - 5, kToday - 3)},
+        {"feed: today only",
+         TypeOfDownload::PROCESS_AUTOMATIC,
+         2,
+         kToday - 10,
+         0,
+         128,
+         0,
+         0,
+         0,
+         {kToday}},
+        {"never downloaded", TypeOfDownload::PROCESS_AUTOMATIC, 1, 0, 0, 128, 0, 0, 0,
+         days(kToday - 30, kToday)},
+    };
+    TProcessor& processor = NewProcessor();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        statuses.clear();
+        const int32_t id = AddBookmark(c.name, kDayScript, c.fileType, [&](Content_Info& info) {
+            info.LastDownloaded = c.lastDownloaded;
+            info.ArchiveDays = c.archiveDays;
+            info.FeaturesDays = c.featuresDays;
+            info.OffsetDays = c.offsetDays;
+        });
+        processor.TypeRangeStart = c.rangeStart;
+        processor.TypeRangeEnd = c.rangeEnd;
+        Run(processor, c.type);
+        std::vector<DayNumber> reported;
+        for (const StatusEvent& s : ItemStatuses()) reported.push_back(s.date);
+        EXPECT_EQ(reported, c.expected) << log.All();
+        // Each processed day's state is stored, whether or not a script ran.
+        if (c.lastDownloaded != kToday || c.type != TypeOfDownload::PROCESS_AUTOMATIC) {
+            EXPECT_EQ(Bookmark(id).NextDownloadDate,
+                      kToday + (c.fileType == kFileTypeDaily ? 1 : 0));
+        }
+        // Make this bookmark no longer due for the cases after it.
+        dm->SetSubscribed(id, 0);
+    }
+}
+
+TEST_F(ProcessorTest, OffsetDayRunsTheScriptForTheDayBefore) {
+    const int32_t id = AddBookmark("Late", kDayScript, kFileTypeDaily,
+                                   [](Content_Info& info) { info.OffsetDays = 1; });
+    Run();
+    RetrievedRow row;
+    ASSERT_TRUE(dm->FindRetrieved(id, kToday, row)) << log.All();
+    EXPECT_EQ(row.Output, "2003-12-04|05|1|" + std::to_string(kToday - 1));
+    EXPECT_EQ(Bookmark(id).LastDownloaded, kToday);
+}
+
+TEST_F(ProcessorTest, CounterAdvancesWithEachDayWhenAsked) {
+    const std::string quiet = Script("add_output(Counter);");
+    const int32_t advancing =
+        AddBookmark("Advancing", quiet, kFileTypeDaily, [](Content_Info& info) {
+            info.LastDownloaded = kToday - 3;
+            info.LastCounter = 7;
+            info.HandlingType = kHandlingAdvanceCounter;
+        });
+    const int32_t still = AddBookmark("Still", quiet, kFileTypeDaily, [](Content_Info& info) {
+        info.LastDownloaded = kToday - 3;
+        info.LastCounter = 7;
+    });
+    const int32_t written =
+        AddBookmark("Written", kDayScript, kFileTypeDaily, [](Content_Info& info) {
+            info.LastDownloaded = kToday - 3;
+            info.LastCounter = 7;
+        });
+    Run();
+    EXPECT_EQ(Bookmark(advancing).LastCounter, 10);
+    EXPECT_EQ(Bookmark(still).LastCounter, 7);
+    // Writing an item stores the day's counter.
+    EXPECT_EQ(Bookmark(written).LastCounter, 10);
+    RetrievedRow row;
+    ASSERT_TRUE(dm->FindRetrieved(written, kToday - 1, row));
+    EXPECT_EQ(row.Output, "2003-12-04|04|9|" + std::to_string(kToday - 1));
+}
+
+TEST_F(ProcessorTest, RecordedDaysAreNotRunAgainButShowAsNew) {
+    const std::string hiddenScript =
+        Script("get_http(" + Lit(Url("/x")) +
+               ", \"\", \"\"); save_file(\"%FULLFEATUREPATH%%FILE%.txt\", 2);");
+    server.Serve("/x", "x", "text/plain");
+    auto threeBehind = [](Content_Info& info) { info.LastDownloaded = kToday - 3; };
+    const int32_t shown = AddBookmark("Shown", kDayScript, kFileTypeDaily, threeBehind);
+    const int32_t hidden = AddBookmark("Hidden", hiddenScript, kFileTypeDaily, threeBehind);
+    Run();
+    ASSERT_EQ(ItemStatuses().size(), 6u) << log.All();
+    EXPECT_EQ(dm->RetrievedItems().Size(), 3u);
+
+    // Both are due again for the same three days.
+    dm->RetrievedItems().Clear();
+    statuses.clear();
+    for (int32_t id : {shown, hidden}) dm->SaveDownloadState(id, kToday - 3, 0, 0, 0, 0);
+    Run();
+    EXPECT_TRUE(ItemStatuses().empty());
+    EXPECT_EQ(Items(kToday).size(), 2u);
+    EXPECT_EQ(server.Hits("/x"), 3);
+    // The shown bookmark's items are back in the list of new items; hidden ones are not.
+    ASSERT_EQ(dm->RetrievedItems().Size(), 3u);
+    for (const RetrievedListRow& row : dm->RetrievedItems().SortedRows())
+        EXPECT_EQ(row.Content_id, shown);
+}
+
+TEST_F(ProcessorTest, ScriptErrorsAreLoggedAtTheProcessorsLevel) {
+    TProcessor& processor = NewProcessor(3);
+    AddBookmark("Broken", Script("strlen(\"a\", \"b\"); add_output(\"after\"); process_output();"));
+    Run(processor);
+    EXPECT_TRUE(log.Has("LC Error: 1, parentheses expected", 3)) << log.All();
+    // The run went on after the error.
+    EXPECT_EQ(Items().size(), 1u);
+    EXPECT_EQ(ItemStatuses().at(0).thread, 3);
+}
+
+TEST_F(ProcessorTest, ProgressIsReportedOnlyWhenItsTextChanges) {
+    server.Serve("/big", std::string(300000, 'x'), "application/octet-stream");
+    AddBookmark("Big", Script("get_http(" + Lit(Url("/big")) + ", \"\", \"\");"));
+    Run();
+    ASSERT_FALSE(statuses.empty());
+    for (size_t i = 0; i < statuses.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(statuses[i].date, 0);
+        EXPECT_EQ(statuses[i].viewed, 1);
+        EXPECT_EQ(statuses[i].text.rfind("Big\r\n  ", 0), 0u);
+        if (i > 0) {
+            EXPECT_NE(statuses[i].text, statuses[i - 1].text);
+        }
+    }
+    EXPECT_EQ(statuses.back().text, "Big\r\n  292k");
+}
+
+TEST_F(ProcessorTest, StopFinishesTheBookmarkInHandThenCompletesOnce) {
+    auto threeBehind = [](Content_Info& info) { info.LastDownloaded = kToday - 3; };
+    const int32_t first = AddBookmark("First", kDayScript, kFileTypeDaily, threeBehind);
+    const int32_t second = AddBookmark("Second", kDayScript, kFileTypeDaily, threeBehind);
+    onStatus = [](TProcessor& sender, const StatusEvent& status) {
+        if (status.date != 0 && sender.Status() == ProcessStatusList::Working) sender.Stop();
+    };
+    Run();
+    EXPECT_EQ(ItemStatuses().size(), 3u);
+    const Content_Info a = Bookmark(first);
+    const Content_Info b = Bookmark(second);
+    // One of them ran all its days; the other was left for the next run.
+    EXPECT_EQ(a.LastDownloaded + b.LastDownloaded, kToday + kToday - 3);
+    EXPECT_FALSE(Processor().Active());
+}
+
+TEST_F(ProcessorTest, AbortCutsTheFetchInProgressThenCompletesOnce) {
+    server.ServeStalled("/slow", "partial");
+    const int32_t slow =
+        AddBookmark("Slow",
+                    Script("if (get_http(" + Lit(Url("/slow")) +
+                           ", \"\", \"\") == 1) { add_output(\"got %DD%\"); process_output(); } "
+                           "else { log_error(\"failed %DD%\"); }"),
+                    kFileTypeDaily, [](Content_Info& info) { info.LastDownloaded = kToday - 2; });
+    const int32_t other = AddBookmark("Other", kDayScript);
+    int progress = 0;
+    onStatus = [&](TProcessor& sender, const StatusEvent& status) {
+        if (status.date != 0) return;
+        // The first fetch is aborted; the next day's fetch is let through.
+        if (++progress == 1) {
+            sender.Abort();
+        } else {
+            server.Release();
+        }
+    };
+    Run();
+    EXPECT_TRUE(log.Has("failed 04", kLogError)) << log.All();
+    RetrievedRow row;
+    EXPECT_FALSE(dm->FindRetrieved(slow, kToday - 1, row));
+    ASSERT_TRUE(dm->FindRetrieved(slow, kToday, row));
+    EXPECT_EQ(row.Output, "got 05");
+    EXPECT_FALSE(dm->FindRetrieved(other, kToday, row));
+    EXPECT_FALSE(Processor().Downloading());
+}
+
+TEST_F(ProcessorTest, AnEndlessScriptEndsAtItsStepBudget) {
+    TProcessor& processor = NewProcessor();
+    processor.SetStepLimit(20000);
+    AddBookmark("Endless", Script("var i; i = 0; while (1) { i = i + 1; }"));
+    AddBookmark("Next", kDayScript);
+    Run(processor);
+    EXPECT_TRUE(log.Has("LC Error: 0, ", kLogError)) << log.All();
+    EXPECT_EQ(Items().size(), 1u);
+}
+
+TEST_F(ProcessorTest, AnEndlessScriptDoesNotKeepTheProgramFromClosing) {
+    TProcessor& processor = NewProcessor();
+    processor.SetStepLimit(std::numeric_limits<uint64_t>::max());
+    AddBookmark("Endless", Script("process_output(); while (1) { }"));
+    dm->OpenSubscribedTable(kToday, kToday, kTenOClock);
+    processor.Activate();
+    ASSERT_TRUE(main.PumpUntil([&] { return !ItemStatuses().empty(); }, std::chrono::minutes(2)))
+        << log.All();
+    processor.Terminate();
+    EXPECT_TRUE(main.PumpUntil([&] { return processor.Finished(); }, std::chrono::minutes(1)));
+    processors.clear();
+    EXPECT_EQ(completed, 0);
+}
+
+TEST_F(ProcessorTest, ProcessorsCanBeEndedWhileIdleOrNeverActivated) {
+    NewProcessor(0);
+    TProcessor& used = NewProcessor(1);
+    AddBookmark("One", kDayScript);
+    Run(used);
+    processors.clear();  // must not hang
+    EXPECT_EQ(completed, 1);
+}
+
+TEST_F(ProcessorTest, TwoProcessorsShareTheDueBookmarks) {
+    TProcessor& a = NewProcessor(0);
+    TProcessor& b = NewProcessor(1);
+    for (int i = 0; i < 6; ++i) AddBookmark("Shared " + std::to_string(i), kDayScript);
+    dm->OpenSubscribedTable(kToday, kToday, kTenOClock);
+    a.Activate();
+    b.Activate();
+    ASSERT_TRUE(main.PumpUntil([&] {
+        return completed == 2 && a.Status() == ProcessStatusList::Done &&
+               b.Status() == ProcessStatusList::Done;
+    }));
+    EXPECT_EQ(Items().size(), 6u);  // each bookmark once
+}
+
+TEST_F(ProcessorTest, ScriptRunFetchesTheProgramUpdateForItsOwner) {
+    server.Serve("/PWU.run", "installer", "application/octet-stream");
+    struct Case {
+        std::string address;
+        std::string version;
+        int32_t result;
+        std::string file;  // relative to the home; empty: none
+    };
+    const std::vector<Case> cases = {
+        {Url("/PWU.run"), "2.0", 1, "Updates/PWU-2.0.run"},
+        {Url("/none.run"), "3.0", 0, ""},
+        {Url("/none.run"), "2.0", 1, "Updates/PWU-2.0.run"},  // already there
+        {Url("/PWU.run"), "/../../../escaped", 0, ""},
+    };
+    TProcessor& processor = NewProcessor(10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        Content_Info info;
+        info.Title = "Program Update";
+        info.FeaturesDays = kFeaturesAnyDay;
+        info.Scripts = Script("get_pw_update(" + Lit(c.address) + ", " + Lit(c.version) + ");");
+        processor.SetScriptContent(info);
+        processor.TypeRangeStart = kToday;
+        processor.TypeRangeEnd = kToday;
+        Run(processor, TypeOfDownload::PROCESS_SCRIPT);
+        EXPECT_EQ(processor.Scripts_Return(), c.result);
+        if (!c.file.empty()) {
+            EXPECT_EQ(processor.ScriptContent().Author, home / c.file);
+            EXPECT_EQ(ReadFile(home / c.file), "installer");
+        }
+    }
+    EXPECT_FALSE(FileExists(home / "Updates/PWU-3.0.run"));
+    EXPECT_EQ(server.Hits("/PWU.run"), 1);
+    EXPECT_TRUE(log.Has("LC Error: 1, syntax error", 10)) << log.All();
+}
+
+}  // namespace
+}  // namespace pw::test

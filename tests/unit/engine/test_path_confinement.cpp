@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "core/base/paths.h"
+#include "core/engine/path_confinement.h"
+#include "support/temp_home.h"
+
+namespace pw {
+namespace {
+
+using test::TempHome;
+
+// A home with the default folder settings, an outside folder beside it and
+// a few links.
+class PathConfinementTest : public ::testing::Test {
+  protected:
+    TempHome root;
+    std::string home = root / "home/";
+    std::string outside = root / "outside/";
+
+    void SetUp() override {
+        ASSERT_TRUE(ForceFolders(home + "Content/"));
+        ASSERT_TRUE(ForceFolders(outside));
+        ASSERT_TRUE(test::WriteFile(outside + "secret.txt", "secret"));
+        ASSERT_EQ(::symlink(outside.c_str(), (home + "Content/out").c_str()), 0);
+        ASSERT_EQ(
+            ::symlink((outside + "secret.txt").c_str(), (home + "Content/secret.gif").c_str()), 0);
+        ASSERT_EQ(
+            ::symlink((outside + "nothing.txt").c_str(), (home + "Content/dangling.gif").c_str()),
+            0);
+        ASSERT_EQ(::symlink((home + "Content/").c_str(), (home + "Content/self").c_str()), 0);
+    }
+
+    PathConfinement Confinement(std::vector<std::string> settings = {"Content/%TITLE%/", "Support/",
+                                                                     "Templates/"}) {
+        return PathConfinement(home, settings);
+    }
+};
+
+TEST_F(PathConfinementTest, AcceptsPathsInsideTheProgramFolders) {
+    struct Case {
+        std::string path;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"Content/Daily Strip/Daily Strip-120103.gif",
+         home + "Content/Daily Strip/Daily Strip-120103.gif"},
+        {"Content\\Daily Strip\\a.gif", home + "Content/Daily Strip/a.gif"},
+        {home + "Support/a.css", home + "Support/a.css"},
+        {"Content/./x/../a.gif", home + "Content/a.gif"},
+        {"Content//a.gif", home + "Content/a.gif"},
+        {"Updates/PWU-1.2.run", home + "Updates/PWU-1.2.run"},
+        {"Content/new/", home + "Content/new/"},
+        {"Content/self/a.gif", home + "Content/self/a.gif"},  // a link that stays inside
+    };
+    const PathConfinement confinement = Confinement();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const auto resolved = confinement.Resolve(c.path);
+        ASSERT_TRUE(resolved.has_value());
+        EXPECT_EQ(*resolved, c.expected);
+    }
+}
+
+TEST_F(PathConfinementTest, RefusesPathsThatLeadOutside) {
+    const std::vector<std::string> cases = {
+        "",
+        "/etc/passwd",
+        "../outside/secret.txt",
+        "Content/../../outside/secret.txt",
+        "Content\\..\\..\\outside\\x.gif",  // a title with parent segments, written with
+                                            // backslashes
+        "/../../etc/passwd",
+        root / "home2/x",        // a sibling whose name begins like the home
+        "Content/out/x.gif",     // through a link to a folder outside
+        "Content/secret.gif",    // a link to a file outside
+        "Content/dangling.gif",  // a link to nothing: writing would follow it
+        "Content/out/../../../outside/x",
+    };
+    const PathConfinement confinement = Confinement();
+    for (const std::string& path : cases) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(confinement.Resolve(path).has_value());
+    }
+}
+
+TEST_F(PathConfinementTest, AbsoluteFolderSettingsAreAllowedToo) {
+    const PathConfinement confinement =
+        Confinement({outside + "%TITLE%/", "Support/", "Templates/"});
+    EXPECT_EQ(confinement.Resolve(outside + "Daily/a.gif").value_or(""), outside + "Daily/a.gif");
+    EXPECT_FALSE(confinement.Resolve(root / "elsewhere/a.gif").has_value());
+    // Only the part before the first code counts: "Comics%TITLE%" allows its folder.
+    const PathConfinement partial =
+        Confinement({outside + "x/Comics%TITLE%/", "Support/", "Templates/"});
+    EXPECT_TRUE(partial.Resolve(outside + "x/ComicsDaily/a.gif").has_value());
+    EXPECT_FALSE(partial.Resolve(outside + "y/a.gif").has_value());
+}
+
+TEST_F(PathConfinementTest, AllowedPrefixCoversTheFolderThePathLiesIn) {
+    const PathConfinement confinement =
+        Confinement({outside + "%TITLE%/", "Support/", "Templates/"});
+    EXPECT_EQ(confinement.AllowedPrefixLength(home + "Content/a.gif"), home.size());
+    EXPECT_EQ(confinement.AllowedPrefixLength(outside + "a/b.gif"), outside.size());
+    EXPECT_EQ(confinement.AllowedPrefixLength("/etc/passwd"), 0u);
+}
+
+TEST(PathIsInside, ComparesWholeFolderNames) {
+    EXPECT_TRUE(PathIsInside("/a/b/c", "/a/b"));
+    EXPECT_TRUE(PathIsInside("/a/b", "/a/b/"));
+    EXPECT_FALSE(PathIsInside("/a/bc", "/a/b"));
+    EXPECT_FALSE(PathIsInside("/a", "/a/b"));
+    EXPECT_TRUE(PathIsInside("/x", "/"));
+}
+
+}  // namespace
+}  // namespace pw
