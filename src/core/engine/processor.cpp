@@ -101,6 +101,7 @@ void TProcessor::Activate() {
     {
         std::lock_guard lock(wakeMutex_);
         active_ = true;
+        ++activations_;
     }
     wake_.notify_all();
 }
@@ -171,18 +172,22 @@ void TProcessor::Execute() {
             std::unique_lock lock(wakeMutex_);
             if (terminated_) break;
             if (!activation) {
-                if (!active_) {
+                // Wait for an activation not served yet: a Stop that lands
+                // before this thread wakes must still end in OnCompleted.
+                if (activations_ == servedActivations_) {
                     status_ = ProcessStatusList::Done;
                     ErrorLog::TraceLine(engine_text::kSuspending + std::to_string(Tag));
-                    wake_.wait(lock, [this] { return active_.load() || terminated_.load(); });
+                    wake_.wait(lock, [this] { return activations_ != servedActivations_ || terminated_.load(); });
                     if (terminated_) break;
                 }
-                status_ = ProcessStatusList::Working;
+                servedActivations_ = activations_;
+                if (active_) status_ = ProcessStatusList::Working;
                 ErrorLog::TraceLine(engine_text::kResuming + std::to_string(Tag));
                 current_.id = 0;
                 activation = true;
             }
         }
+        if (!active_) continue;  // stopped before it began: complete at once
         std::this_thread::yield();
 
         if (TypeOfProcessing == TypeOfDownload::PROCESS_SCRIPT) {

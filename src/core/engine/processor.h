@@ -250,6 +250,9 @@ class TProcessor {
     std::atomic<bool> cancel_{false};
     std::atomic<bool> finished_{false};
     std::mutex wakeMutex_;
+    // Activations asked for and taken up by the thread (under wakeMutex_).
+    uint64_t activations_ = 0;
+    uint64_t servedActivations_ = 0;
     std::condition_variable wake_;
     std::thread thread_;  // last: starts when everything above exists
 };

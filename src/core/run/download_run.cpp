@@ -186,8 +186,10 @@ void DownloadRun::StopDownloads() {
 
 void DownloadRun::AbortDownloads() {
     abortRequested_ = true;
+    // A processor told to stop is no longer Active but may still be in a
+    // long fetch; an abort must cut that too.
     for (int i = 0; i < ActiveSlots(); ++i)
-        if (processors_[i] && processors_[i]->Active()) processors_[i]->Abort();
+        if (processors_[i] && (processors_[i]->Active() || processorActive_[i])) processors_[i]->Abort();
     if (updater_ && updater_->Active()) updater_->Abort();
 }
 
