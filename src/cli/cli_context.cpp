@@ -119,6 +119,19 @@ int32_t ParseIdArg(const std::string& text) {
     return id;
 }
 
+std::vector<int32_t> ChosenBookmarks(Context& context, Args& args, const std::string& command) {
+    const bool all = args.Flag("--all");
+    const std::vector<std::string> idTexts = args.Options("--id");
+    if (all == !idTexts.empty()) throw UsageError{command + " takes --all or one or more --id N"};
+    std::vector<int32_t> ids;
+    if (all) {
+        for (const Content_Info& c : context.Dm().AllContent()) ids.push_back(c.id);
+    } else {
+        for (const auto& t : idTexts) ids.push_back(ParseIdArg(t));
+    }
+    return ids;
+}
+
 DayNumber ParseDayArg(const std::string& text) {
     DateTime when;
     if (!ParseIsoDateTime(text, when)) throw UsageError{"\"" + text + "\" is not a date (YYYY-MM-DD)"};

@@ -68,6 +68,8 @@ private:
 };
 
 int32_t ParseIdArg(const std::string& text);
+// The bookmarks a command works on: every one with --all, else each --id N.
+std::vector<int32_t> ChosenBookmarks(Context& context, Args& args, const std::string& command);
 DayNumber ParseDayArg(const std::string& text);
 std::string OneLine(const std::string& text);
 

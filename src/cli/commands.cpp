@@ -126,21 +126,12 @@ int Settings(Context& context, Args& args) {
 int Cleanup(Context& context, Args& args) {
     std::string daysText;
     if (!args.Option("--days", daysText)) throw UsageError{"cleanup needs --days N"};
-    const bool all = args.Flag("--all");
-    std::vector<std::string> idTexts = args.Options("--id");
+    const std::vector<int32_t> ids = ChosenBookmarks(context, args, "cleanup");
     args.Rest();
-    if (all == !idTexts.empty()) throw UsageError{"cleanup takes --all or one or more --id N"};
     bool corrected = false;
     const int days = CleanupDays(daysText, corrected);
     if (corrected) throw CommandError{kCleanupTooFewDaysText};
-    TDM& dm = context.Dm();
-    std::vector<int32_t> ids;
-    if (all) {
-        for (const Content_Info& c : dm.AllContent()) ids.push_back(c.id);
-    } else {
-        for (const auto& t : idTexts) ids.push_back(ParseIdArg(t));
-    }
-    CleanupResult r = DiskCleanup(dm, ids, days, TheClock().Today());
+    CleanupResult r = DiskCleanup(context.Dm(), ids, days, TheClock().Today());
     std::cout << "Deleted " << r.rowsDeleted << " items and " << r.filesDeleted << " files.\n";
     return 0;
 }

@@ -36,19 +36,10 @@ int ImportCommand(Context& context, Args& args) {
 }
 
 int ExportCommand(Context& context, Args& args) {
-    const bool all = args.Flag("--all");
-    std::vector<std::string> idTexts = args.Options("--id");
+    const std::vector<int32_t> ids = ChosenBookmarks(context, args, "export");
     std::vector<std::string> rest = args.Rest();
     if (rest.size() != 1) throw UsageError{"export takes one target file"};
-    if (all == !idTexts.empty()) throw UsageError{"export takes --all or one or more --id N"};
-    TDM& dm = context.Dm();
-    std::vector<int32_t> ids;
-    if (all) {
-        for (const Content_Info& c : dm.AllContent()) ids.push_back(c.id);
-    } else {
-        for (const auto& t : idTexts) ids.push_back(ParseIdArg(t));
-    }
-    BookmarkExportResult r = ExportBookmarks(dm, ids, context.UserPath(rest[0]));
+    BookmarkExportResult r = ExportBookmarks(context.Dm(), ids, context.UserPath(rest[0]));
     if (!r.saved) throw CommandError{"cannot write " + rest[0]};
     std::cout << rest[0] << ": " << r.exported << " exported\n";
     return 0;
