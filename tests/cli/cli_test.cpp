@@ -151,22 +151,43 @@ TEST_F(CliTest, RunWithTwoProcessorsDownloadsEveryDueFeedOnce) {
 }
 
 TEST_F(CliTest, InterruptStopsAfterTheBookmarkInHandAndASecondAborts) {
-    test::LocalHttpServer server;
-    server.ServeStalled("/slow.xml", "<?xml version=\"1.0\"?>");
-    server.Serve("/later.xml", Feed("later"), "text/xml");
-    Ok({"add-rss", "A slow feed", server.Url("/slow.xml")});
-    Ok({"add-rss", "B later feed", server.Url("/later.xml")});
+    struct Case {
+        const char* name;
+        bool abort;  // a second Ctrl-C; else the stalled fetch is let go
+        const char* summary;
+    };
+    // Stopped, the bookmark in hand is finished and saved; aborted, its fetch is cut.
+    const Case cases[] = {{"stop", false, "Downloaded 1 items."}, {"abort", true, "Downloaded 0 items."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempHome caseHome;
+        test::LocalHttpServer server;
+        server.ServeStalled("/slow.xml", "<?xml");
+        server.Serve("/later.xml", Feed("later"), "text/xml");
+        auto argv = [&](std::vector<std::string> args) {
+            std::vector<std::string> all = {PAGEWREN_CLI, "--home", caseHome.Path(), "--today", kToday};
+            all.insert(all.end(), args.begin(), args.end());
+            return all;
+        };
+        ASSERT_EQ(test::RunProcess(argv({"add-rss", "A slow feed", server.Url("/slow.xml")})).exitCode, 0);
+        ASSERT_EQ(test::RunProcess(argv({"add-rss", "B later feed", server.Url("/later.xml")})).exitCode, 0);
 
-    test::ChildProcess run(Argv({"run", "--threads", "1"}));
-    ASSERT_TRUE(run.WaitForStderr("Downloading...")) << run.Stderr();
-    run.Signal(SIGINT);
-    ASSERT_TRUE(run.WaitForStderr("stopping after the current bookmarks")) << run.Stderr();
-    run.Signal(SIGINT);
-    EXPECT_EQ(run.Wait(), 0) << run.Stderr();
-    EXPECT_NE(run.Stderr().find("aborting"), std::string::npos);
-    EXPECT_NE(run.Stdout().find("Downloaded 0 items."), std::string::npos) << run.Stdout() << run.Stderr();
-    // The run ended with the bookmark in hand: the second feed was never fetched.
-    EXPECT_EQ(server.Hits("/later.xml"), 0);
+        test::ChildProcess run(argv({"run", "--threads", "1"}));
+        ASSERT_TRUE(run.WaitForStderr("A slow feed")) << run.Stderr();
+        run.Signal(SIGINT);
+        ASSERT_TRUE(run.WaitForStderr("stopping after the current bookmarks")) << run.Stderr();
+        if (c.abort) {
+            run.Signal(SIGINT);
+        } else {
+            server.Release();
+        }
+        EXPECT_EQ(run.Wait(), 0) << run.Stderr();
+        EXPECT_EQ(run.Stderr().find("aborting") != std::string::npos, c.abort);
+        EXPECT_NE(run.Stderr().find(c.abort ? "Aborted..." : "Stopped..."), std::string::npos) << run.Stderr();
+        EXPECT_NE(run.Stdout().find(c.summary), std::string::npos) << run.Stdout();
+        // The run ended with the bookmark in hand: the second feed was never fetched.
+        EXPECT_EQ(server.Hits("/later.xml"), 0);
+    }
 }
 
 TEST_F(CliTest, CleanupDeletesTheCutOffDayAndKeepsANewerOne) {
