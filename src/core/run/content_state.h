@@ -14,7 +14,7 @@ namespace pw {
 // implements it with widgets; tests record the calls. Every call comes on the
 // main thread.
 class ContentViewsHost {
-public:
+  public:
     virtual ~ContentViewsHost() = default;
     // The day colours changed.
     virtual void RepaintCalendar() = 0;
@@ -39,7 +39,7 @@ constexpr int kListTab = 1;
 // lists: which day is shown, which entries were last rendered and which
 // bookmark the calendar follows from day to day.
 class ContentState {
-public:
+  public:
     // Takes over the data module's OnDateContentChanged for the day view.
     ContentState(TDM& dm, ContentViewsHost& host);
     ~ContentState();
@@ -86,7 +86,7 @@ public:
     int32_t CalendarCurrent() const { return calendarCurrent_; }
     int32_t ListCurrent() const { return listCurrent_; }
 
-private:
+  private:
     // Whether a date lies in the month the highlight table describes.
     bool InTableMonth(DayNumber date) const;
     const RetrievedRow* DayRow(int32_t id) const;

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+#include "core/base/day.h"
+
+class QComboBox;
+class QWidget;
+
+namespace pw {
+
+class TDM;
+
+// The item views of the main window: the Calendar tab (month calendar and
+// the chosen day's items), the List tab (the list of new items), the viewer
+// and the Template box. The main window places the widgets and forwards
+// events; everything the views do lives here.
+class ContentViews : public QObject {
+    Q_OBJECT
+  public:
+    ContentViews(TDM& dm, const QString& homeFolder, QWidget* parent);
+    ~ContentViews() override;
+
+    // Widgets for the main window to place (owned by `parent`).
+    QWidget* CalendarTab() const;
+    QWidget* ListTab() const;
+    QWidget* Viewer() const;
+    QComboBox* TemplateBox() const;
+
+    // Start-up: fills the Template box from the template folder (copying the
+    // bundled templates there when it has none), sets the calendar to today
+    // and fills the list of today's items.
+    void Initialise();
+    // The program's pages.
+    void ShowStartPage();
+    void ShowWhatsNew();
+    void ShowLockDownPage();
+    // A new unviewed item of this content day (from a download run).
+    void NoteNewItem(DayNumber contentDate);
+    // The calendar's marks and day list again (after a disk cleanup).
+    void RebuildCalendar();
+    // Shows the selected entry of the active tab again; `activeTab` is 0 for
+    // Calendar, 1 for List, other values do nothing.
+    void ReshowCurrentItem(int activeTab);
+
+  signals:
+    // An "int://" address asked for a window command: "ANR", "ANB", "QUIT".
+    void Command(const QString& name);
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace pw

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+class QWebEngineProfile;
+
+namespace pw {
+
+// The address schemes of the viewer: "res" serves the program's own pages,
+// "int" carries internal commands (never loaded: the viewer stops every
+// navigation to it). Must run before the QApplication is created.
+void RegisterViewerSchemes();
+
+// Installs the handlers of both schemes on a profile (once per profile).
+// `featureServer` is the server address the pages link to.
+void InstallViewerSchemes(QWebEngineProfile* profile, const QString& featureServer);
+
+// The address of one of the program's pages: "res://" + the program's path +
+// "/HTML/" + the name (START, WHATSNEW, LOCKDOWN, MSXML...).
+QString ResourcePageUrl(const QString& name);
+
+// The program page an address names (the text after its last "/HTML/", in
+// upper case); empty when it names none.
+QString ResourcePageName(const QString& address);
+
+// Makes the views' resources (pages, templates, scripts) available; safe to
+// call more than once.
+void LoadViewResources();
+
+}  // namespace pw
