@@ -1,18 +1,603 @@
 #include "gui/main_screen.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
-#include <QStatusBar>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QSoundEffect>
+#include <QSplitter>
+#include <QStatusTipEvent>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QUrl>
+
+#include "core/app/error_log.h"
+#include "core/app/global_startup.h"
+#include "core/base/clock.h"
+#include "core/exchange/bookmark_import.h"
+#include "core/run/download_run.h"
+#include "core/server/program_updater.h"
+#include "core/storage/settings_store.h"
+#include "core/storage/tdm.h"
+#include "gui/about_box.h"
+#include "gui/app_icons.h"
+#include "gui/content_views.h"
+#include "gui/error_logger.h"
+#include "gui/file_type_registration.h"
+#include "gui/main_window_strings.h"
+#include "gui/splash_screen.h"
+#include "gui/status_display.h"
 
 namespace pw {
 
-TPWMainScreen::TPWMainScreen(QWidget* parent) : QMainWindow(parent) {
+namespace text = window_text;
+
+namespace {
+
+constexpr int kDefaultWidth = 761;
+constexpr int kDefaultHeight = 418;
+constexpr int kDefaultTabSize = 170;
+constexpr int kTrayFrameMs = 150;
+// The update check's popup stands this much below the window's centre.
+constexpr int kUpdatePopupDrop = 55;
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+}  // namespace
+
+TPWMainScreen::LogInstall::~LogInstall() {
+    if (installed && TheErrorLog() == installed) SetTheErrorLog(previous);
+}
+
+TPWMainScreen::TPWMainScreen(const MainScreenOptions& options, QWidget* parent)
+    : QMainWindow(parent),
+      options_(options),
+      boxQuestions_(this),
+      questions_(options.questions ? options.questions : &boxQuestions_),
+      splash_(options.splash) {
     setObjectName("TPWMainScreen");
-    setWindowTitle("Pagewren");
-    resize(800, 600);
-    auto* placeholder = new QLabel(this);
-    placeholder->setAlignment(Qt::AlignCenter);
-    setCentralWidget(placeholder);
-    statusBar();
+    setWindowTitle(text::kCaption);
+    setWindowIcon(ProgramIcon());
+    GlobalStartupStruct& startup = TheStartup();
+    GlobalSettings& settings = TheSettings();
+
+    // 1. No run, no stop or abort, not locked down.
+    settings.LockedDown = false;
+
+    // 2. The error log and its window.
+    log_ = std::make_unique<ErrorLog>(startup.AppFolder + "Pagewren.ERR");
+    log_->SetMainThread(&mainThread_);
+    logInstall_.previous = TheErrorLog();
+    logInstall_.installed = log_.get();
+    SetTheErrorLog(log_.get());
+    errorLogger_ = new TErrorLogger(this);
+    log_->AddListener(errorLogger_);
+
+    BuildLayout();
+
+    // 3. The embedded view supports the capture helper.
+    settings.IEVersion = 60;
+
+    // 4, 5. The data module.
+    SplashStatus(text::kOpeningDatabases);
+    if (settings.DataPath.empty()) settings.DataPath = startup.AppFolder + "Data/";
+    dm_ = std::make_unique<TDM>(settings.DataPath, settings);
+    dm_->SetLog([](const std::string& message, int level, const std::string& location) {
+        LogLineTo(message, level, location);
+    });
+
+    try {
+        // 6. Settings and the window's placement.
+        WindowPlacement placement;
+        placement.Width = kDefaultWidth;
+        placement.Height = kDefaultHeight;
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            placement.Left = area.left() + (area.width() - kDefaultWidth) / 2;
+            placement.Top = area.top() + (area.height() - kDefaultHeight) / 2;
+        }
+        placement.TabSize = kDefaultTabSize;
+        LoadSettings(*dm_, placement);
+        settings.LockedDown = false;
+        ApplyPlacement(placement);
+
+        // 8. The viewer and its start page.
+        SplashStatus(text::kStartingBrowser);
+        views_ = new ContentViews(*dm_, Q(startup.AppFolder), this);
+        PlaceViews();
+        views_->ShowStartPage();
+
+        // 9, 10.
+        if (settings.FeaturePathName.empty()) settings.FeaturePathName = kDefaultFeaturePathName;
+        debugMenu_->menuAction()->setVisible(startup.Developer);
+
+        // 11, 12.
+        SplashStatus(text::kSearchingTemplates);
+        SplashStatus(text::kSettingUpCalendar);
+        tutorialRunning_ = false;
+
+        // 13-15. Imports named on the command line, the file type, "update.pwb".
+        RunStartupImports();
+
+        // 16. The calendar on today, today's list.
+        boxControl_->setCurrentIndex(0);
+        views_->Initialise();
+
+        // 18. The subscription tree.
+        FillSubscriptionTree();
+
+        // 19. The processors.
+        run_ = std::make_unique<DownloadRun>(mainThread_, *dm_, *this, Ask());
+        run_->CheckForUpdates = [this] { CheckforUpdatesClick(); };
+        updater_ = std::make_unique<ProgramUpdater>(mainThread_, *dm_);
+        updater_->ShowUpdateStatus = [this](const std::string& status) {
+            SetPanel(0, status);
+            ProcessPendingMessages();
+        };
+        updater_->OnStatus = [this](TProcessor&, int thread, const std::string& message,
+                                    DayNumber syncDate, int viewed) {
+            if (run_) run_->ProcessorStatus(thread, message, syncDate, viewed);
+        };
+        updater_->StopDownloadsAndWait = [this] {
+            if (!run_ || !run_->IsDownloading()) return;
+            run_->StopDownloads();
+            while (run_->IsDownloading() && !closing_) {
+                WaitPumping([this] { return !run_->IsDownloading() || closing_; }, 1000);
+            }
+        };
+        updater_->RequestExit = [] {
+            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        };
+        updater_->OnUpdaterCreated = [this](TProcessor& processor) {
+            if (run_) run_->SetUpdater(&processor);
+        };
+        run_->CreateProcessorPool();
+    } catch (...) {
+        updater_.reset();
+        run_.reset();
+        delete views_;
+        views_ = nullptr;
+        dm_.reset();
+        throw;
+    }
+
+    countDownTimer_.setInterval(60000);
+    connect(&countDownTimer_, &QTimer::timeout, this,
+            [this] { Guarded([this] { run_->CountdownTick(); }); });
+    trayTimer_.setInterval(kTrayFrameMs);
+    connect(&trayTimer_, &QTimer::timeout, this, &TPWMainScreen::AnimateTray);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { closing_ = true; });
+}
+
+TPWMainScreen::~TPWMainScreen() {
+    closing_ = true;
+    countDownTimer_.stop();
+    trayTimer_.stop();
+    if (trayIcon_) trayIcon_->hide();
+    log_->SetTerminating(true);
+
+    // Settings first, then the processors (the main thread keeps serving
+    // their hand-overs while they end), the views, the data module and
+    // last the error log window.
+    try {
+        SaveSettings(*dm_, CurrentPlacement());
+    } catch (const std::exception& e) {
+        LogLineTo(std::string("Could not save the settings: ") + e.what(), kLogError, PW_HERE);
+    }
+    run_->Shutdown();
+    updater_.reset();
+    run_->SetUpdater(nullptr);
+    run_.reset();
+    delete views_;
+    views_ = nullptr;
+    delete splitter_;
+    splitter_ = nullptr;
+    delete templateBar_;
+    templateBar_ = nullptr;
+    dm_.reset();
+    log_->RemoveListener(errorLogger_);
+    delete errorLogger_;
+    errorLogger_ = nullptr;
+    delete splash_;
+}
+
+// ---------------------------------------------------------------- start-up
+
+void TPWMainScreen::SplashStatus(const char* status) {
+    if (splash_) splash_->SplashStatus(status);
+}
+
+void TPWMainScreen::PlaceViews() {
+    boxControl_->insertTab(0, views_->CalendarTab(), "Calendar");
+    boxControl_->insertTab(1, views_->ListTab(), "List");
+    splitter_->insertWidget(0, views_->Viewer());
+    splitter_->setStretchFactor(0, 1);
+    splitter_->setStretchFactor(1, 0);
+    const int width = std::max(splitter_->width(), size().width());
+    splitter_->setSizes({std::max(0, width - tabSize_), tabSize_});
+    templateBar_->addWidget(views_->TemplateBox());
+    connect(views_, &ContentViews::Command, this, &TPWMainScreen::OnViewCommand);
+}
+
+void TPWMainScreen::ApplyPlacement(WindowPlacement placement) {
+    QRect area(0, 0, 1024, 768);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) area = screen->availableGeometry();
+    if (placement.Width < 200 || placement.Height < 150) {
+        placement.Width = kDefaultWidth;
+        placement.Height = kDefaultHeight;
+    }
+    placement.Width = std::min<int>(placement.Width, std::max(area.width(), 200));
+    placement.Height = std::min<int>(placement.Height, std::max(area.height(), 150));
+    resize(placement.Width, placement.Height);
+    // A place saved on a screen that is gone falls back to the centre.
+    const QPoint centre(placement.Left + placement.Width / 2, placement.Top + placement.Height / 2);
+    if (QGuiApplication::screenAt(centre) == nullptr) {
+        placement.Left = area.left() + (area.width() - placement.Width) / 2;
+        placement.Top = area.top() + (area.height() - placement.Height) / 2;
+    }
+    move(placement.Left, placement.Top);
+    tabSize_ = placement.TabSize > 20 && placement.TabSize < placement.Width - 20
+                   ? placement.TabSize
+                   : kDefaultTabSize;
+    splitter_->setSizes({std::max(0, placement.Width - tabSize_), tabSize_});
+}
+
+WindowPlacement TPWMainScreen::CurrentPlacement() const {
+    WindowPlacement p;
+    const bool normal =
+        !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    const QRect normalRect = normal || normalGeometry().isEmpty() ? geometry() : normalGeometry();
+    const QPoint topLeft = normal ? pos() : normalRect.topLeft();
+    p.Left = topLeft.x();
+    p.Top = topLeft.y();
+    p.Width = normalRect.width();
+    p.Height = normalRect.height();
+    p.TabSize = tabSize_;
+    return p;
+}
+
+void TPWMainScreen::ImportWithPopup(const std::function<void(TStatusDisplay&)>& work) {
+    TStatusDisplay popup(this);
+    popup.SetStatus(text::kImporting);
+    popup.ShowCentred();
+    work(popup);
+}
+
+void TPWMainScreen::RunStartupImports() {
+    GlobalStartupStruct& startup = TheStartup();
+    for (const std::string& path : startup.ImportPaths) ImportBookmarkFile(Q(path));
+    if (options_.registerFileType) {
+        const std::string program = startup.ExePath.empty()
+                                        ? QCoreApplication::applicationFilePath().toStdString()
+                                        : startup.ExePath;
+        const FileTypeRegistration r = RegisterFileType(program);
+        if (r.failed)
+            LogLineTo("Could not register the bookmark file type with the desktop", kLogDebug,
+                      PW_HERE);
+    }
+    if (!QFileInfo::exists(Q(startup.AppFolder + "update.pwb"))) return;
+    ImportWithPopup([&](TStatusDisplay& popup) {
+        pw::RunStartupImports(*dm_, {}, startup.AppFolder, &Ask(),
+                              [&](const std::string& s) { popup.SetStatus(Q(s)); });
+    });
+}
+
+void TPWMainScreen::FillSubscriptionTree() {
+    emit BookmarksChanged();
+}
+
+void TPWMainScreen::FormCreate() {
+    GlobalSettings& s = dm_->Settings();
+    const bool ranWizard = s.RanWizard;
+    // The setup wizard, the tutorial question and the tip of the day are
+    // dialogs of their own that this build does not have yet.
+    if (AutoUpdateAllowed() &&
+        ((s.AutoStartUpdate && s.LastUpdate != TheClock().Today()) || !ranWizard)) {
+        SplashStatus(text::kCheckingUpdates);
+        CheckforUpdatesClick();
+    }
+    if (!ranWizard) {
+        s.RanWizard = true;
+        Guarded([this] { SaveSettings(*dm_, CurrentPlacement()); });
+    }
+    SplashStatus(text::kStartingUp);
+}
+
+void TPWMainScreen::FirstIdle() {
+    if (firstIdleDone_) return;
+    firstIdleDone_ = true;
+    if (splash_) {
+        splash_->hide();
+        delete splash_;
+    }
+    if (dm_->Settings().AutoStartDownload) GoClick();
+}
+
+// ---------------------------------------------------------------- commands
+
+void TPWMainScreen::Guarded(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const std::exception& e) {
+        LogLineTo(e.what(), kLogError, PW_HERE);
+        Ask().Ask(e.what(), text::kCaption, kMbOk | kMbIconError);
+    }
+}
+
+void TPWMainScreen::GoClick() {
+    Guarded([this] {
+        const auto* go = findChild<QAction*>("Start1");
+        if (go && !go->isEnabled()) return;  // a run is going on
+        run_->Go();
+    });
+}
+
+void TPWMainScreen::StopClick() {
+    Guarded([this] { run_->StopDownloads(); });
+}
+
+void TPWMainScreen::AbortClick() {
+    Guarded([this] { run_->AbortDownloads(); });
+}
+
+void TPWMainScreen::CheckforUpdatesClick() {
+    Guarded([this] {
+        UpdateCheck check(*dm_, Ask(), *this, updater_.get());
+        check.CheckforUpdatesClick();
+    });
+}
+
+void TPWMainScreen::ImportClick() {
+    if (tutorialRunning_) return;
+    SetPanel(2, text::kImportBookmarkFile);
+    ProcessPendingMessages();
+    QString path;
+    if (ChooseImportFile) {
+        path = ChooseImportFile();
+    } else {
+        QFileDialog dialog(this, text::kImportDialogTitle, QString(), text::kImportDialogFilter);
+        dialog.setDefaultSuffix("pwb");
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            path = dialog.selectedFiles().first();
+    }
+    if (!path.isEmpty()) {
+        SetPanel(2, text::kProcessingBookmarkFile);
+        ProcessPendingMessages();
+        ImportBookmarkFile(path);
+        FillSubscriptionTree();
+    }
+    SetPanel(2, "");
+    ProcessPendingMessages();
+}
+
+void TPWMainScreen::ImportBookmarkFile(const QString& path) {
+    if (!QFileInfo::exists(path)) return;
+    Guarded([&] {
+        ImportWithPopup([&](TStatusDisplay& popup) {
+            pw::ImportBookmarkFile(*dm_, path.toStdString(), &Ask(),
+                                   [&](const std::string& s) { popup.SetStatus(Q(s)); });
+        });
+    });
+}
+
+void TPWMainScreen::ForwardedImport(const QString& path) {
+    ImportBookmarkFile(path);
+    FillSubscriptionTree();
+}
+
+void TPWMainScreen::WhatsNewClick() {
+    if (!tutorialRunning_) views_->ShowWhatsNew();
+}
+
+void TPWMainScreen::ViewErrorLogClick() {
+    if (!tutorialRunning_) errorLogger_->ShowLog();
+}
+
+void TPWMainScreen::AboutClick() {
+    if (tutorialRunning_) return;
+    TAboutBox box(Q(TheStartup().FileVersion), SiteAddress(""), SiteAddress(text::kFeedbackPage),
+                  this);
+    box.exec();
+}
+
+QString TPWMainScreen::SiteAddress(const QString& page) const {
+    QString server = Q(dm_->Settings().FeatureServer);
+    while (server.endsWith('/')) server.chop(1);
+    return server + "/" + page;
+}
+
+void TPWMainScreen::FeedbackClick() {
+    const QString address = SiteAddress(text::kFeedbackPage);
+    if (OpenAddress)
+        OpenAddress(address);
+    else
+        QDesktopServices::openUrl(QUrl(address));
+}
+
+void TPWMainScreen::WebForumsClick() {
+    const QString address = SiteAddress(text::kForumPage);
+    if (OpenAddress)
+        OpenAddress(address);
+    else
+        QDesktopServices::openUrl(QUrl(address));
+}
+
+void TPWMainScreen::OnViewCommand(const QString& name) {
+    if (name == "QUIT") {
+        close();
+        return;
+    }
+    // The add commands of the viewer's pages run what the menu runs.
+    const char* action = name == "ANR" ? "AddRSSFeed1" : name == "ANB" ? "AddBookmark1" : nullptr;
+    if (!action) return;
+    if (auto* a = findChild<QAction*>(action)) a->trigger();
+}
+
+// ---------------------------------------------------------------- tray
+
+void TPWMainScreen::HideToTray() {
+    // Without a tray the window stays minimised where the user can find it.
+    if (!dm_->Settings().MinimizeToTray || !trayIcon_) return;
+    hide();
+    trayIcon_->show();
+}
+
+void TPWMainScreen::RestoreFromTray() {
+    show();
+    showNormal();
+    if (trayIcon_) trayIcon_->hide();
+    raise();
+    activateWindow();
+}
+
+void TPWMainScreen::AnimateTray() {
+    trayFrame_ = (trayFrame_ + 1) % kTrayFrames;
+    if (trayIcon_) trayIcon_->setIcon(TrayFrame(trayFrame_));
+}
+
+// ---------------------------------------------------------------- RunView
+
+void TPWMainScreen::SetRunning(bool running) {
+    for (const char* name : {"GoSpeedButton", "Start1", "Start2"})
+        if (auto* a = findChild<QAction*>(name)) a->setEnabled(!running);
+    for (const char* name : {"StopSpeedButton", "Stop1", "Stop2"})
+        if (auto* a = findChild<QAction*>(name)) a->setEnabled(running);
+}
+
+void TPWMainScreen::SetPanel(int index, const std::string& panelText) {
+    if (index >= 0 && index < 3) panels_[index]->setText(Q(panelText));
+}
+
+QString TPWMainScreen::PanelText(int index) const {
+    return index >= 0 && index < 3 ? panels_[index]->text() : QString();
+}
+
+void TPWMainScreen::SetTrayHint(const std::string& hint) {
+    trayHint_ = Q(hint);
+    if (trayIcon_) trayIcon_->setToolTip(trayHint_);
+}
+
+void TPWMainScreen::SetTrayStatus(const std::string& caption) {
+    trayStatus_->setText(Q(caption));
+}
+
+QString TPWMainScreen::TrayStatusCaption() const {
+    return trayStatus_->text();
+}
+
+void TPWMainScreen::SetTrayAnimated(bool animated) {
+    trayAnimated_ = animated;
+    if (animated) {
+        trayTimer_.start();
+    } else {
+        trayTimer_.stop();
+        trayFrame_ = 0;
+        if (trayIcon_) trayIcon_->setIcon(ProgramIcon());
+    }
+}
+
+void TPWMainScreen::SetThreadStatus(const std::string& status) {
+    QString shown = Q(status);
+    shown.replace("\r\n", "\n");
+    threadStatus_->setPlainText(shown);
+}
+
+void TPWMainScreen::NoteNewItem(DayNumber contentDate) {
+    views_->NoteNewItem(contentDate);
+}
+
+void TPWMainScreen::PlaySound(const std::string& file) {
+    QFileInfo info(Q(file));
+    if (info.isRelative()) info = QFileInfo(Q(TheStartup().AppFolder + file));
+    // No stand-in sound for a missing file, and one playing is not cut off.
+    if (!info.isFile()) return;
+    if (!sound_) sound_ = new QSoundEffect(this);
+    if (sound_->isPlaying()) return;
+    sound_->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
+    sound_->play();
+    ++soundsStarted_;
+}
+
+void TPWMainScreen::ShowLockDownPage() {
+    views_->ShowLockDownPage();
+}
+
+void TPWMainScreen::SetCountdownTimer(bool running) {
+    if (running)
+        countDownTimer_.start();
+    else
+        countDownTimer_.stop();
+}
+
+void TPWMainScreen::ProcessPendingMessages() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// ---------------------------------------------------------------- UpdateCheckView
+
+void TPWMainScreen::OpenStatus() {
+    if (splash_ && splash_->isVisible()) return;
+    updatePopup_ = new TStatusDisplay(this);
+    updatePopup_->ShowCentred(kUpdatePopupDrop);
+}
+
+void TPWMainScreen::ShowStatus(const std::string& status) {
+    if (updatePopup_)
+        updatePopup_->SetStatus(Q(status));
+    else if (splash_)
+        splash_->SplashStatus(status);
+}
+
+void TPWMainScreen::CloseStatus() {
+    delete updatePopup_;
+}
+
+// ---------------------------------------------------------------- events
+
+bool TPWMainScreen::event(QEvent* e) {
+    if (e->type() == QEvent::StatusTip) {
+        // Hints go to the first panel, which the other panels keep beside.
+        panels_[0]->setText(static_cast<QStatusTipEvent*>(e)->tip());
+        return true;
+    }
+    return QMainWindow::event(e);
+}
+
+void TPWMainScreen::closeEvent(QCloseEvent* e) {
+    if (run_ && run_->IsDownloading()) {
+        if (Ask().Ask(text::kQuitQuestion, text::kQuitCaption, kMbYesNo | kMbIconQuestion) !=
+            kIdYes) {
+            e->ignore();
+            return;
+        }
+        run_->AbortDownloads();
+    }
+    log_->AddLine(text::kClosingLine, kLogDebug, text::kClosingLocation);
+    tutorialRunning_ = false;
+    closing_ = true;
+    e->accept();
+    emit Closed();
+}
+
+void TPWMainScreen::changeEvent(QEvent* e) {
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange && isMinimized() && !closing_) {
+        // Minimised first, then hidden once the state change is done.
+        QTimer::singleShot(0, this, [this] {
+            if (isMinimized()) HideToTray();
+        });
+    }
 }
 
 }  // namespace pw

@@ -1,16 +1,17 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
+#include <string>
+#include <vector>
 
 namespace pw {
 
 // Runs the program: global start-up, the main window and its message loop.
-// Returns the process exit code.
+// Returns the process exit code: 0 after a normal end or a start handed to
+// the running window, 1 when the start failed.
 int RunProgram(int argc, char** argv);
 
-// Hands the restore request and the import paths to the running instance on
-// the per-user socket. Returns whether it answered.
-bool ForwardToRunningInstance(const QString& socketName, const QStringList& importPaths);
+// The arguments with every path after "/i" or "-i" made absolute against the
+// current folder, which the start-up leaves for the home folder.
+std::vector<std::string> WithAbsoluteImportPaths(std::vector<std::string> args);
 
 }  // namespace pw

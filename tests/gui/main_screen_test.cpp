@@ -1,27 +1,565 @@
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
-#include "gui/main_screen.h"
+#include "core/authoring/add_rss.h"
+#include "core/exchange/bookmark_writer.h"
+#include "core/run/download_run.h"
+#include "gui/about_box.h"
+#include "gui/error_logger.h"
+#include "gui/status_display.h"
+#include "gui/viewer_schemes.h"
+#include "support/local_http_server.h"
+#include "window_fixture.h"
 
 namespace pw {
 
+using test::kWindowToday;
+using test::WindowHome;
+
+namespace {
+
+constexpr int kBound = 60000;
+const std::string kFeed = "<rss version=\"2.0\"><channel><title>News</title></channel></rss>";
+
+QAction* ActionOf(TPWMainScreen& w, const char* name) {
+    return w.findChild<QAction*>(name);
+}
+
+// The Go and Stop controls as "go,stop" enabled flags of the button, the
+// File item and the tray item.
+QString GoStopLook(TPWMainScreen& w) {
+    QString look;
+    for (const char* name :
+         {"GoSpeedButton", "Start1", "Start2", "StopSpeedButton", "Stop1", "Stop2"})
+        look += ActionOf(w, name)->isEnabled() ? "1" : "0";
+    return look;
+}
+const QString kIdleLook = "111000";
+const QString kRunningLook = "000111";
+
+// Stores feed bookmarks, due at once.
+void AddFeed(TPWMainScreen& w, const std::string& title, const std::string& url) {
+    Content_Info info = NewFeedBookmark(title, url, kWindowToday);
+    w.Dm().SaveContent(info);
+}
+
+// A short, valid sound file.
+std::string SmallWave() {
+    std::string data(800, '\x80');
+    auto le32 = [](uint32_t v) {
+        return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+    };
+    auto le16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+    return "RIFF" + le32(36 + data.size()) + "WAVEfmt " + le32(16) + le16(1) + le16(1) +
+           le32(8000) + le32(8000) + le16(1) + le16(8) + "data" + le32(data.size()) + data;
+}
+
+}  // namespace
+
 class MainScreenTest : public QObject {
     Q_OBJECT
-private slots:
-    void opensWithItsTitleAndClosesCleanly() {
-        auto* window = new TPWMainScreen;
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        QSignalSpy destroyed(window, &QObject::destroyed);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        QCOMPARE(window->windowTitle(), QString("Pagewren"));
-        QVERIFY(window->close());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(destroyed.count(), 1);
+  private slots:
+    void everyCommandHasItsCaptionAndOnlyBuiltCommandsAreEnabled() {
+        WindowHome home;
+        TPWMainScreen& w = home.Open();
+        struct Case {
+            const char* name;
+            const char* caption;
+            bool enabled;
+            bool tutorialMark;
+        };
+        const std::vector<Case> cases = {
+            {"Start1", "&Start", true, false},
+            {"Stop1", "&Stop", false, false},
+            {"CheckforUpdates", "Check for Updates", true, false},
+            {"Count1", "Abort", true, false},
+            {"Refresh1", "Refresh", false, false},
+            {"ImportPWBookmark", "Pagewren Bookmark", true, true},
+            {"ImportOPML", "&RSS OPML", false, false},
+            {"ExportPWBookmark", "Pagewren Bookmark", false, true},
+            {"ExportOPML", "RSS OPML", false, false},
+            {"Quit1", "&Quit", true, false},
+            {"AddBookmark1", "&Add Bookmark", false, true},
+            {"AddRSSFeed1", "A&dd RSS Feed", false, true},
+            {"DiskCleanup1", "&Disk Cleanup", false, false},
+            {"RunWizard", "Setup Wizard", false, true},
+            {"Preferences1", "&Preferences", false, true},
+            {"ViewErrorLog1", "&View Error Log", true, true},
+            {"HelpTopics1", "&Help Topics", false, false},
+            {"Tutorial1", "&Tutorial", false, false},
+            {"TipOfTheDay1", "Tip of the Day", false, true},
+            {"WhatsNew1", "&Whats New", true, true},
+            {"Feedback1", "&Feedback", true, false},
+            {"WebForums1", "&Web Forums", true, false},
+            {"About1", "&About", true, true},
+            {"Restore1", "&Restore", true, false},
+            {"Start2", "&Go", true, false},
+            {"Stop2", "&Stop", false, false},
+            {"AddBookmark2", "&Add Bookmark", false, true},
+            {"AddRSSFeed2", "Add Rss &Feed", false, true},
+            {"Quit2", "&Quit", true, false},
+            {"TrayStatus", "Pagewren", false, false},
+        };
+        for (const Case& c : cases) {
+            const QString trace = c.name;
+            QAction* a = ActionOf(w, c.name);
+            QVERIFY2(a, qPrintable(trace));
+            QCOMPARE(a->text() + " " + trace, QString(c.caption) + " " + trace);
+            QCOMPARE(QString::number(a->isEnabled()) + " " + trace,
+                     QString::number(c.enabled) + " " + trace);
+            if (QString(c.name) != "TrayStatus")
+                QCOMPARE(a->property("tutorialMark").toBool(), c.tutorialMark);
+        }
+
+        struct Button {
+            const char* name;
+            const char* hint;
+            bool enabled;
+        };
+        const std::vector<Button> buttons = {
+            {"GoSpeedButton", "Start Download", true},
+            {"StopSpeedButton", "Stop Download", false},
+            {"AddBookmarkSpeedButton", "Add Bookmark", false},
+            {"AddRSSSpeedButton", "Add RSS Feed", false},
+            {"GeneralSpeedButton", "Change your Preferences", false},
+            {"TipSpeedButton", "Tip Of The Day", false},
+            {"ExitSpeedButton", "Quit", true},
+        };
+        for (const Button& b : buttons) {
+            auto* button = w.findChild<QToolButton*>(b.name);
+            QVERIFY2(button, b.name);
+            QCOMPARE(button->toolTip(), QString(b.hint));
+            QCOMPARE(button->isEnabled(), b.enabled);
+        }
+
+        QStringList tabs;
+        for (int i = 0; i < w.BoxControl()->count(); ++i) tabs << w.BoxControl()->tabText(i);
+        QCOMPARE(tabs, (QStringList{"Calendar", "List", "Subscriptions", "Status"}));
+        QCOMPARE(w.BoxControl()->currentIndex(), 0);
+        QVERIFY(w.ThreadStatus()->isReadOnly());
+        QCOMPARE(w.windowTitle(), QString("Pagewren"));
+        QCOMPARE(w.TrayHint(), QString("Pagewren"));
+        QVERIFY(!w.findChild<QMenu*>("DebugMenu")->menuAction()->isVisible());
+    }
+
+    void theDebugMenuShowsInDeveloperModeOnly() {
+        for (bool developer : {false, true}) {
+            WindowHome home(developer);
+            TPWMainScreen& w = home.Open();
+            QCOMPARE(w.findChild<QMenu*>("DebugMenu")->menuAction()->isVisible(), developer);
+        }
+    }
+
+    void hintsOfControlsGoToTheFirstPanel() {
+        WindowHome home;
+        TPWMainScreen& w = home.Open();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        ActionOf(w, "GoSpeedButton")->showStatusText(&w);
+        QCOMPARE(w.PanelText(0), QString("Start Download"));
+    }
+
+    void completedRunShowsSummaryPlaysTheSoundAndStartsTheCountdown() {
+        WindowHome home;
+        test::LocalHttpServer server;
+        server.Serve("/news.xml", kFeed, "application/rss+xml");
+        server.ServeStalled("/slow.xml", "<rss version=\"2.0\"><channel>");
+        home.PresetSettings([](GlobalSettings& s, WindowPlacement&) { s.Threads = 2; });
+        test::WriteFile(home.home / "feature.wav", SmallWave());
+        TPWMainScreen& w = home.Open();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        GlobalSettings& s = w.Dm().Settings();
+        s.IgnoreOnlineTest = true;
+        s.LastUpdate = kWindowToday;  // no daily update check
+        AddFeed(w, "News", server.Url("/news.xml"));
+        AddFeed(w, "Slow", server.Url("/slow.xml"));
+        QCOMPARE(w.Run().PoolSize(), 2);
+
+        w.GoClick();
+        // One feed hangs: the window is in its running look.
+        QVERIFY(w.Run().RunInProgress());
+        QCOMPARE(GoStopLook(w), kRunningLook);
+        QCOMPARE(w.PanelText(2), QString("Downloading..."));
+        QCOMPARE(w.TrayHint(), QString("Pagewren: Downloading..."));
+        QCOMPARE(w.TrayStatusCaption(), QString("Downloading..."));
+        QVERIFY(w.TrayAnimated());
+        QTRY_VERIFY_WITH_TIMEOUT(w.Run().DownloadedCount() == 1, kBound);
+        QVERIFY(w.Run().RunInProgress());
+
+        server.Release();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.Run().RunInProgress(), kBound);
+        QCOMPARE(GoStopLook(w), kIdleLook);
+        QVERIFY(!w.TrayAnimated());
+        QCOMPARE(w.Log().ErrorCount(), 0);
+        // Every status line ends in two line breaks.
+        QCOMPARE(w.ThreadStatus()->toPlainText(), QString("Downloaded 2 items.\n\n0 errors.\n\n"));
+        QCOMPARE(w.TrayStatusCaption(), QString("Downloaded 2 items."));
+        QCOMPARE(w.PanelText(2), QString("Completed... Refreshing Timer Started..."));
+        QCOMPARE(w.PanelText(1), QString("1:00"));
+        QCOMPARE(w.TrayHint(), QString("Pagewren: 1:00"));
+        QVERIFY(w.CountDownTimer().isActive());
+        QCOMPARE(w.CountDownTimer().interval(), 60000);
+        QCOMPARE(w.SoundsStarted(), 1);
+
+        const QString shot = QCoreApplication::applicationDirPath() + "/main_window_after_run.png";
+        QVERIFY(w.grab().save(shot));
+    }
+
+    void runWithoutNewItemsPlaysNoSound() {
+        WindowHome home;
+        test::WriteFile(home.home / "feature.wav", SmallWave());
+        TPWMainScreen& w = home.Open();
+        w.Dm().Settings().IgnoreOnlineTest = true;
+        w.Dm().Settings().LastUpdate = kWindowToday;
+        w.GoClick();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.Run().RunInProgress(), kBound);
+        QCOMPARE(w.PanelText(2), QString("Completed..."));
+        QCOMPARE(w.PanelText(1), QString());
+        QVERIFY(!w.CountDownTimer().isActive());
+        QCOMPARE(w.SoundsStarted(), 0);
+    }
+
+    void stopAndAbortEndInTheirOwnStates_data() {
+        QTest::addColumn<bool>("abort");
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("stop") << false << "Stopped..."
+                              << "Pagewren: Stopped Downloads.";
+        QTest::newRow("abort") << true << "Aborted..."
+                               << "Pagewren: Aborted Downloads.";
+    }
+
+    void stopAndAbortEndInTheirOwnStates() {
+        QFETCH(bool, abort);
+        QFETCH(QString, panel);
+        QFETCH(QString, hint);
+        WindowHome home(true);
+        test::LocalHttpServer server;
+        server.ServeStalled("/slow.xml", "<rss version=\"2.0\"><channel>");
+        TPWMainScreen& w = home.Open();
+        w.Dm().Settings().IgnoreOnlineTest = true;
+        w.Dm().Settings().LastUpdate = kWindowToday;
+        AddFeed(w, "Slow", server.Url("/slow.xml"));
+        AddFeed(w, "Later", server.Url("/later.xml"));
+        ActionOf(w, "Start2")->trigger();
+        QVERIFY(w.Run().RunInProgress());
+        QTRY_VERIFY_WITH_TIMEOUT(server.Hits("/slow.xml") == 1, kBound);
+
+        if (abort) {
+            ActionOf(w, "Count1")->trigger();
+        } else {
+            ActionOf(w, "Stop2")->trigger();
+            QCOMPARE(w.PanelText(2), QString("Stopping..."));
+            QCOMPARE(w.TrayHint(), QString("Pagewren: Stopping..."));
+            server.Release();  // the bookmark in hand ends; no other is taken
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!w.Run().RunInProgress(), kBound);
+        QCOMPARE(GoStopLook(w), kIdleLook);
+        QCOMPARE(w.PanelText(2), panel);
+        QCOMPARE(w.TrayHint(), hint);
+        QCOMPARE(server.Hits("/later.xml"), 0);
+        QVERIFY(!w.CountDownTimer().isActive());
+        QCOMPARE(w.PanelText(1), QString());
+    }
+
+    void countdownTextsAndTheRunItStarts() {
+        struct Case {
+            int minutes;
+            const char* text;
+        };
+        for (const Case& c : std::vector<Case>{{59, "59 minutes"},
+                                               {60, "1:00"},
+                                               {65, "1:05"},
+                                               {90, "1:30"},
+                                               {1, "1 minutes"},
+                                               {0, "0 minutes"}})
+            QCOMPARE(QString::fromStdString(DownloadRun::CountdownText(c.minutes)),
+                     QString(c.text));
+
+        WindowHome home;
+        test::LocalHttpServer server;
+        server.Serve("/news.xml", kFeed, "application/rss+xml");
+        home.PresetSettings([](GlobalSettings& s, WindowPlacement&) { s.TimeIntervals = 2; });
+        TPWMainScreen& w = home.Open();
+        w.Dm().Settings().IgnoreOnlineTest = true;
+        w.Dm().Settings().LastUpdate = kWindowToday;
+        AddFeed(w, "News", server.Url("/news.xml"));
+        w.GoClick();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.Run().RunInProgress(), kBound);
+        QCOMPARE(w.PanelText(1), QString("2 minutes"));
+        QCOMPARE(server.Hits("/news.xml"), 1);
+
+        // Two hours on, the feed is due again; the countdown's end starts the run.
+        home.clock->Set(DateTime{kWindowToday, 36000 + 7200});
+        w.CountDownTimer().setInterval(5);
+        QTRY_VERIFY_WITH_TIMEOUT(server.Hits("/news.xml") == 2, kBound);
+        w.CountDownTimer().setInterval(60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.Run().RunInProgress(), kBound);
+        // The completed run started the countdown again (it may have ticked once).
+        QVERIFY(w.CountDownTimer().isActive());
+        QVERIFY2(w.PanelText(1) == "2 minutes" || w.PanelText(1) == "1 minutes",
+                 qPrintable(w.PanelText(1)));
+        QCOMPARE(server.Hits("/news.xml"), 2);
+    }
+
+    void lockedDownRunStartsNothingAndKeepsTheRunningLook() {
+        WindowHome home;
+        test::LocalHttpServer server;
+        TPWMainScreen& w = home.Open();
+        w.Dm().Settings().IgnoreOnlineTest = true;
+        w.Dm().Settings().LastUpdate = kWindowToday;
+        w.Dm().Settings().LockedDown = true;
+        AddFeed(w, "News", server.Url("/news.xml"));
+        w.GoClick();
+        QVERIFY(!w.Run().RunInProgress());
+        QCOMPARE(GoStopLook(w), kRunningLook);
+        QCOMPARE(server.Hits("/news.xml"), 0);
+    }
+
+    void updateChecksOfTheMenuAndOfTheDailyRunReachTheServer() {
+        WindowHome home;
+        test::LocalHttpServer server;  // answers nothing but 404
+        TPWMainScreen& w = home.Open();
+        GlobalSettings& s = w.Dm().Settings();
+        s.IgnoreOnlineTest = true;
+        s.FeatureServer = server.BaseUrl();
+        const std::vector<std::string> failed = {
+            "Communication Error: Unable to Communicate with Server."};
+
+        ActionOf(w, "CheckforUpdates")->trigger();
+        QCOMPARE(home.answers.asked, failed);
+        QVERIFY(w.findChildren<TStatusDisplay*>().isEmpty());
+
+        // Go checks once a day before it downloads; the run goes on after a failure.
+        home.answers.asked.clear();
+        s.LastUpdate = kWindowToday - 1;
+        w.GoClick();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.Run().RunInProgress(), kBound);
+        QCOMPARE(home.answers.asked, failed);
+        QCOMPARE(w.PanelText(2), QString("Completed..."));
+    }
+
+    void aForwardedRestoreBringsTheMinimisedWindowBack() {
+        WindowHome home;
+        TPWMainScreen& w = home.Open();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.showMinimized();
+        QTRY_VERIFY(w.isMinimized());
+        w.RestoreFromTray();
+        QTRY_VERIFY(!w.isMinimized());
+        QVERIFY(w.isVisible());
+    }
+
+    void closingDuringARunAsksAndNoKeepsTheRun() {
+        WindowHome home;
+        test::LocalHttpServer server;
+        server.ServeStalled("/slow.xml", "<rss version=\"2.0\"><channel>");
+        TPWMainScreen& w = home.Open();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.Dm().Settings().IgnoreOnlineTest = true;
+        w.Dm().Settings().LastUpdate = kWindowToday;
+        AddFeed(w, "Slow", server.Url("/slow.xml"));
+        QSignalSpy closed(&w, &TPWMainScreen::Closed);
+        w.GoClick();
+        QTRY_VERIFY_WITH_TIMEOUT(server.Hits("/slow.xml") == 1, kBound);
+
+        home.answers.answers = {kIdNo};
+        QVERIFY(!w.close());
+        QVERIFY(w.isVisible());
+        QVERIFY(w.Run().RunInProgress());
+        QCOMPARE(closed.count(), 0);
+        const std::vector<std::string> asked = {
+            "Quit?: You are currently downloading features, do you really want to Quit?"};
+        QCOMPARE(home.answers.asked, asked);
+
+        home.answers.answers = {kIdYes};
+        QVERIFY(w.close());
+        QCOMPARE(closed.count(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.Run().RunInProgress(), kBound);
+        QCOMPARE(w.PanelText(2), QString("Aborted..."));
+        const std::string log = test::ReadFile(home.home / "Pagewren.ERR");
+        QVERIFY2(log.find(" - MainWindow (2037) - Debug: Closing Main Window...\r\n") !=
+                     std::string::npos,
+                 log.c_str());
+    }
+
+    void closingWhileIdleAsksNothing() {
+        WindowHome home;
+        TPWMainScreen& w = home.Open();
+        w.show();
+        QSignalSpy closed(&w, &TPWMainScreen::Closed);
+        ActionOf(w, "Quit1")->trigger();
+        QVERIFY(!w.isVisible());
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(home.answers.asked.empty());
+    }
+
+    void importCommandImportsTheChosenFileAndCancelChangesNothing() {
+        WindowHome home;
+        test::TempHome other;
+        std::string text;
+        {
+            GlobalSettings settings;
+            TDM dm(other.Path() + "Data/", settings);
+            Content_Info info =
+                NewFeedBookmark("Imported Feed", "http://127.0.0.1:1/feed.xml", kWindowToday);
+            dm.SaveContent(info);
+            text = BookmarkFileText(dm, {info.id});
+        }
+        QVERIFY(test::WriteFile(other / "feeds.pwb", text));
+        TPWMainScreen& w = home.Open();
+        QSignalSpy changed(&w, &TPWMainScreen::BookmarksChanged);
+        struct Case {
+            QString chosen;
+            size_t bookmarks;
+        };
+        for (const Case& c :
+             std::vector<Case>{{"", 0}, {QString::fromStdString(other / "feeds.pwb"), 1}}) {
+            QString panelWhileChoosing;
+            w.ChooseImportFile = [&] {
+                panelWhileChoosing = w.PanelText(2);
+                return c.chosen;
+            };
+            ActionOf(w, "ImportPWBookmark")->trigger();
+            QCOMPARE(panelWhileChoosing, QString("Import Bookmark File"));
+            QCOMPARE(w.PanelText(2), QString());
+            QCOMPARE(w.Dm().AllContent().size(), c.bookmarks);
+        }
+        QCOMPARE(w.Dm().AllContent().front().Title, std::string("Imported Feed"));
+        QCOMPARE(changed.count(), 1);
+    }
+
+    void startImportsTheNamedFilesAndUpdatePwbOnce() {
+        WindowHome home;
+        test::TempHome other;
+        std::string first, second;
+        {
+            GlobalSettings settings;
+            TDM dm(other.Path() + "Data/", settings);
+            Content_Info a =
+                NewFeedBookmark("From Switch", "http://127.0.0.1:1/a.xml", kWindowToday);
+            dm.SaveContent(a);
+            Content_Info b =
+                NewFeedBookmark("From Update", "http://127.0.0.1:1/b.xml", kWindowToday);
+            dm.SaveContent(b);
+            first = BookmarkFileText(dm, {a.id});
+            second = BookmarkFileText(dm, {b.id});
+        }
+        QVERIFY(test::WriteFile(other / "switch.pwb", first));
+        QVERIFY(test::WriteFile(home.home / "update.pwb", second));
+        TheStartup().ImportPaths = {other / "switch.pwb", other / "missing.pwb"};
+        TPWMainScreen& w = home.Open();
+        std::vector<std::string> titles;
+        for (const auto& info : w.Dm().AllContent()) titles.push_back(info.Title);
+        QCOMPARE(titles, (std::vector<std::string>{"From Switch", "From Update"}));
+        QVERIFY(!QFileInfo::exists(QString::fromStdString(home.home / "update.pwb")));
+    }
+
+    void placementIsSavedAndRestored() {
+        WindowHome home;
+        {
+            TPWMainScreen& w = home.Open();
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QCOMPARE(w.size(), QSize(761, 418));
+            w.resize(640, 400);
+            w.move(30, 40);
+            home.window.reset();
+        }
+        WindowPlacement stored;
+        {
+            GlobalSettings settings;
+            TDM dm(home.home.Path() + "Data/", settings);
+            LoadSettings(dm, stored);
+        }
+        QCOMPARE(stored.Width, 640);
+        QCOMPARE(stored.Height, 400);
+        QCOMPARE(stored.Left, 30);
+        QCOMPARE(stored.Top, 40);
+        QCOMPARE(stored.TabSize, 170);
+        TPWMainScreen& again = home.Open();
+        QCOMPARE(again.size(), QSize(640, 400));
+        QCOMPARE(again.CurrentPlacement(), stored);
+    }
+
+    void firstStartMarksTheWizardRunAndSavesAtOnce() {
+        WindowHome home;
+        TPWMainScreen& w = home.Open();
+        QVERIFY(!w.Dm().Settings().RanWizard);
+        w.FormCreate();
+        GlobalSettings settings;
+        TDM dm(home.home.Path() + "Data/", settings);
+        WindowPlacement placement;
+        LoadSettings(dm, placement);
+        QVERIFY(settings.RanWizard);
+    }
+
+    void firstIdleStartsTheAutomaticRunOnce() {
+        WindowHome home;
+        home.PresetSettings([](GlobalSettings& s, WindowPlacement&) {
+            s.IgnoreOnlineTest = true;
+            s.LastUpdate = kWindowToday;
+        });
+        TPWMainScreen& w = home.Open();
+        w.FirstIdle();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.Run().RunInProgress(), kBound);
+        QCOMPARE(w.PanelText(2), QString("Completed..."));
+        w.SetPanel(2, "");
+        w.FirstIdle();
+        QCOMPARE(w.PanelText(2), QString());
+    }
+
+    void helpPagesOpenUnderTheFeatureServer() {
+        WindowHome home;
+        TPWMainScreen& w = home.Open();
+        w.Dm().Settings().FeatureServer = "http://127.0.0.1:9/pw/";
+        QStringList opened;
+        w.OpenAddress = [&](const QString& address) { opened << address; };
+        ActionOf(w, "Feedback1")->trigger();
+        ActionOf(w, "WebForums1")->trigger();
+        QCOMPARE(opened,
+                 (QStringList{"http://127.0.0.1:9/pw/submit.php", "http://127.0.0.1:9/pw/forum/"}));
+    }
+
+    void viewErrorLogShowsTheLogWindow() {
+        WindowHome home;
+        TPWMainScreen& w = home.Open();
+        w.show();
+        ActionOf(w, "ViewErrorLog1")->trigger();
+        QVERIFY(w.ErrorLogger()->isVisible());
+    }
+
+    void aboutBoxShowsTheVersionInBoldAndCtrlEnterCloses() {
+        TAboutBox box("2.0.1.7", "http://127.0.0.1:9/", "http://127.0.0.1:9/submit.php");
+        QCOMPARE(box.VersionLabel()->text(), QString("Version: <b>2.0.1.7</b>"));
+        QVERIFY(box.CloseButton()->isDefault());
+        QTimer::singleShot(0, &box,
+                           [&] { QTest::keyClick(&box, Qt::Key_Return, Qt::ControlModifier); });
+        QCOMPARE(box.exec(), int(QDialog::Accepted));
     }
 };
 
 }  // namespace pw
 
-QTEST_MAIN(pw::MainScreenTest)
+int main(int argc, char** argv) {
+    pw::RegisterViewerSchemes();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    pw::MainScreenTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "main_screen_test.moc"

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+namespace pw {
+
+// The about box: logo, the program's version in bold, a link to the
+// maker's home page and one to its report page, and Close.
+class TAboutBox : public QDialog {
+    Q_OBJECT
+  public:
+    TAboutBox(const QString& fileVersion, const QString& homePage, const QString& reportPage,
+              QWidget* parent = nullptr);
+    QLabel* VersionLabel() const { return version_; }
+    QPushButton* CloseButton() const { return close_; }
+
+  protected:
+    // Enter moves on to the next control unless a button has the focus;
+    // Ctrl+Enter moves on and presses Close.
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    QLabel* version_;
+    QPushButton* close_;
+};
+
+}  // namespace pw

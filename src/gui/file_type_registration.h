@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+namespace pw {
+
+// The desktop's file type registration for bookmark files: a desktop entry
+// that opens "*.pwb" files with "<program> /i <file>" and a MIME package
+// that names the type.
+constexpr const char* kBookmarkMimeType = "application/x-pagewren-bookmark";
+constexpr const char* kDesktopEntryName = "pagewren.desktop";
+constexpr const char* kMimePackageName = "pagewren.xml";
+
+// One argument of a desktop entry's Exec line: quoted when it holds a
+// character the launcher treats specially, with the string escapes of the
+// entry format applied.
+std::string DesktopExecArgument(const std::string& argument);
+// The desktop entry, its Exec line "<program> /i %f".
+std::string DesktopEntryText(const std::string& programPath);
+// The shared-mime-info package for "*.pwb".
+std::string MimePackageText();
+
+// What RegisterFileType did.
+struct FileTypeRegistration {
+    bool wroteDesktopEntry = false;
+    bool wroteMimePackage = false;
+    bool failed = false;  // a file could not be written (ignored by the program)
+};
+
+// Writes both files under dataHome ("applications/" and "mime/packages/")
+// when their text differs from what is there, then refreshes the desktop's
+// databases with update-mime-database and update-desktop-database when they
+// exist (started detached; their outcome is not awaited) unless
+// refreshDatabases is false. An empty dataHome means $XDG_DATA_HOME, else
+// ~/.local/share.
+FileTypeRegistration RegisterFileType(const std::string& programPath,
+                                      const std::string& dataHome = {},
+                                      bool refreshDatabases = true);
+
+}  // namespace pw

@@ -1,0 +1,69 @@
+#include <QFile>
+#include <QTest>
+
+#include "gui/file_type_registration.h"
+#include "support/temp_home.h"
+
+namespace pw {
+
+class FileTypeRegistrationTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void execArgumentsAreQuotedWhereTheLauncherNeedsIt() {
+        struct Case {
+            std::string path;
+            std::string expected;  // as it stands in the file
+        };
+        const std::vector<Case> cases = {
+            {"/usr/bin/pagewren", "/usr/bin/pagewren"},
+            {"/opt/my apps/pagewren", "\"/opt/my apps/pagewren\""},
+            {"/opt/100%/pagewren", "/opt/100%%/pagewren"},
+            {"/opt/a\"b/pagewren", "\"/opt/a\\\\\"b/pagewren\""},
+            {"/opt/$HOME/pagewren", "\"/opt/\\\\$HOME/pagewren\""},
+            {"/opt/back\\slash/pw", "\"/opt/back\\\\\\\\slash/pw\""},
+            {"/opt/line\nbreak/pw", "\"/opt/line\\nbreak/pw\""},
+        };
+        for (const Case& c : cases) QCOMPARE(DesktopExecArgument(c.path), c.expected);
+    }
+
+    void theEntryOpensBookmarkFilesWithTheImportSwitch() {
+        const std::string entry = DesktopEntryText("/opt/my apps/pagewren");
+        QVERIFY(entry.rfind("[Desktop Entry]\n", 0) == 0);
+        QVERIFY(entry.find("\nExec=\"/opt/my apps/pagewren\" /i %f\n") != std::string::npos);
+        QVERIFY(entry.find("\nMimeType=application/x-pagewren-bookmark;\n") != std::string::npos);
+        QVERIFY(entry.find("\nType=Application\n") != std::string::npos);
+        const std::string mime = MimePackageText();
+        QVERIFY(mime.find("<mime-type type=\"application/x-pagewren-bookmark\">") !=
+                std::string::npos);
+        QVERIFY(mime.find("<glob pattern=\"*.pwb\"/>") != std::string::npos);
+    }
+
+    void filesAreWrittenOnceAndRewrittenWhenTheProgramMoves() {
+        test::TempHome data;
+        FileTypeRegistration r = RegisterFileType("/usr/bin/pagewren", data.Path(), false);
+        QVERIFY(!r.failed);
+        QVERIFY(r.wroteDesktopEntry && r.wroteMimePackage);
+        QCOMPARE(test::ReadFile(data / "applications/pagewren.desktop"),
+                 DesktopEntryText("/usr/bin/pagewren"));
+        QCOMPARE(test::ReadFile(data / "mime/packages/pagewren.xml"), MimePackageText());
+
+        r = RegisterFileType("/usr/bin/pagewren", data.Path(), false);
+        QVERIFY(!r.wroteDesktopEntry && !r.wroteMimePackage && !r.failed);
+
+        r = RegisterFileType("/opt/pagewren", data.Path(), false);
+        QVERIFY(r.wroteDesktopEntry && !r.wroteMimePackage);
+    }
+
+    void anUnwritableFolderIsReportedNotThrown() {
+        test::TempHome data;
+        QVERIFY(test::WriteFile(data / "applications", "a file where the folder should be"));
+        const FileTypeRegistration r = RegisterFileType("/usr/bin/pagewren", data.Path(), false);
+        QVERIFY(r.failed);
+        QVERIFY(r.wroteMimePackage);
+    }
+};
+
+}  // namespace pw
+
+QTEST_GUILESS_MAIN(pw::FileTypeRegistrationTest)
+#include "file_type_registration_test.moc"

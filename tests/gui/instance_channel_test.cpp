@@ -1,0 +1,224 @@
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QTest>
+#include <QThread>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/app/exe_version.h"
+#include "core/app/global_startup.h"
+#include "core/app/instance_lock.h"
+#include "core/authoring/add_rss.h"
+#include "core/exchange/bookmark_writer.h"
+#include "core/storage/settings_store.h"
+#include "core/storage/tdm.h"
+#include "gui/instance_channel.h"
+#include "gui/startup.h"
+#include "support/child_process.h"
+#include "support/temp_home.h"
+
+namespace pw {
+
+namespace {
+
+const std::string kProgram = PAGEWREN_BINARY_DIR "/src/gui/pagewren";
+constexpr DayNumber kToday = 37960;
+
+// Waits (up to `boundMs`) until the window of `home` takes connections.
+bool WaitForWindow(const QString& socketName, int boundMs) {
+    QDeadlineTimer deadline(boundMs);
+    while (!deadline.hasExpired()) {
+        QLocalSocket probe;
+        probe.connectToServer(socketName);
+        if (probe.waitForConnected(200)) return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+std::vector<std::string> Titles(const std::string& home) {
+    GlobalSettings settings;
+    TDM dm(home + "Data/", settings, TDM::Options{.busyTimeoutMs = 5000, .readOnly = true});
+    std::vector<std::string> titles;
+    for (const auto& info : dm.AllContent()) titles.push_back(info.Title);
+    return titles;
+}
+
+}  // namespace
+
+class InstanceChannelTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() {
+        // For the program under test: the toolkit's exit is not leak-clean,
+        // and its web engine trips the delete-size check when a page goes.
+        setenv("ASAN_OPTIONS", "detect_leaks=0:new_delete_type_mismatch=0", 1);
+    }
+
+    void requestsSurviveTheTripWhole() {
+        const QStringList paths = {"/tmp/a.pwb", "/tmp/with space/b.pwb", "/tmp/back\\slash.pwb",
+                                   "/tmp/line\nbreak.pwb", "/tmp/import restore.pwb"};
+        QByteArray wire = EncodeInstanceRequests(paths);
+        // Arriving in two pieces, the cut inside a line.
+        QByteArray buffer = wire.left(20);
+        std::vector<InstanceRequest> got = TakeInstanceRequests(buffer);
+        buffer += wire.mid(20);
+        for (const auto& r : TakeInstanceRequests(buffer)) got.push_back(r);
+        QVERIFY(buffer.isEmpty());
+        QCOMPARE(got.size(), size_t(paths.size() + 1));
+        QCOMPARE(int(got[0].kind), int(InstanceRequest::Restore));
+        for (int i = 0; i < paths.size(); ++i) {
+            QCOMPARE(int(got[i + 1].kind), int(InstanceRequest::Import));
+            QCOMPARE(got[i + 1].path, paths[i]);
+        }
+    }
+
+    void unknownAndEmptyLinesAreSkipped() {
+        QByteArray buffer = "hello\nimport \n\nrestore\r\nimport /x.pwb\nimport /partial";
+        const std::vector<InstanceRequest> got = TakeInstanceRequests(buffer);
+        QCOMPARE(got.size(), size_t(2));
+        QCOMPARE(int(got[0].kind), int(InstanceRequest::Restore));
+        QCOMPARE(got[1].path, QString("/x.pwb"));
+        QCOMPARE(buffer, QByteArray("import /partial"));
+    }
+
+    void socketNamesDifferByHome() {
+        const QString a = WindowSocketName("Pagewren", "/home/a/pw/");
+        QCOMPARE(a, WindowSocketName("Pagewren", "/home/a/pw/"));
+        QVERIFY(a != WindowSocketName("Pagewren", "/home/b/pw/"));
+        QVERIFY(a.startsWith(QString::fromStdString(InstanceSocketName("Pagewren")) + "-"));
+    }
+
+    void aServerKeepsRequestsUntilTheWindowIsReady() {
+        test::TempHome home;
+        const QString name = WindowSocketName("PagewrenTest", home.Path());
+        InstanceServer server(name);
+        QVERIFY(server.Listen());
+        QStringList imported;
+        int restored = 0;
+        connect(&server, &InstanceServer::ImportRequested, this,
+                [&](const QString& p) { imported << p; });
+        connect(&server, &InstanceServer::RestoreRequested, this, [&] { ++restored; });
+        QVERIFY(ForwardToRunningInstance(name, {"/a.pwb", "/b.pwb"}));
+        QTRY_COMPARE_WITH_TIMEOUT(server.KeptCount(), size_t(3), 10000);
+        QCOMPARE(restored, 0);
+        QVERIFY(imported.isEmpty());
+        server.Deliver();
+        QCOMPARE(restored, 1);
+        QCOMPARE(imported, (QStringList{"/a.pwb", "/b.pwb"}));
+        // Later requests are handed over as they come.
+        QVERIFY(ForwardToRunningInstance(name, {"/c.pwb"}));
+        QTRY_COMPARE_WITH_TIMEOUT(imported.size(), 3, 10000);
+        QCOMPARE(restored, 2);
+    }
+
+    void aStaleSocketFileDoesNotStopTheWindow() {
+        test::TempHome home;
+        const QString name = WindowSocketName("PagewrenTest", home.Path());
+        // A socket file left by a window that ended without removing it.
+        const QByteArray path = (QDir::tempPath() + "/" + name).toUtf8();
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+        QCOMPARE(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ::close(fd);
+        QVERIFY(QFileInfo::exists(QString::fromUtf8(path)));
+        QVERIFY(!ForwardToRunningInstance(name, {}, 300));
+
+        InstanceServer server(name);
+        QVERIFY(server.Listen());
+        QVERIFY(ForwardToRunningInstance(name, {}, 5000));
+    }
+
+    void relativeImportPathsBecomeAbsolute() {
+        const std::string cwd = QDir::currentPath().toStdString();
+        const std::vector<std::string> args =
+            WithAbsoluteImportPaths({"pagewren", "/I", "a.pwb", "-i", "/abs/b.pwb", "a.pwb", "/i"});
+        const std::vector<std::string> expected = {
+            "pagewren", "/I", cwd + "/a.pwb", "-i", "/abs/b.pwb", "a.pwb", "/i"};
+        QCOMPARE(args, expected);
+    }
+
+    void aSecondStartHandsItsImportToTheRunningWindow() {
+        test::TempHome home;
+        test::TempHome elsewhere;
+        {
+            GlobalSettings settings;
+            TDM dm(home.Path() + "Data/", settings);
+            WindowPlacement placement;
+            LoadSettings(dm, placement);
+            settings.AutoStartDownload = false;
+            settings.RanWizard = true;
+            SaveSettings(dm, placement);
+        }
+        {
+            GlobalSettings settings;
+            TDM dm(elsewhere.Path() + "Data/", settings);
+            Content_Info info =
+                NewFeedBookmark("Forwarded Feed", "http://127.0.0.1:1/f.xml", kToday);
+            dm.SaveContent(info);
+            QVERIFY(test::WriteFile(elsewhere / "forwarded.pwb", BookmarkFileText(dm, {info.id})));
+        }
+        const std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen",
+                                              "XDG_DATA_HOME=" + (home / "xdg")};
+        test::ChildProcess first(
+            {kProgram, "--home", home.Path(), "--today", "2003-12-05", "/-AUTOUPDATE"}, "", env);
+        std::string internal = TExeVersion(kProgram).InternalName();
+        if (internal.empty()) internal = "pagewren";
+        QVERIFY2(WaitForWindow(WindowSocketName(internal, ResolveHomeFolder(home.Path())), 60000),
+                 first.Stderr().c_str());
+
+        // The second start names the file relative to its own folder.
+        const QString oldCwd = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(QString::fromStdString(elsewhere.Path())));
+        const test::ProcessResult second =
+            test::RunProcess({kProgram, "--home", home.Path(), "/i", "forwarded.pwb"}, "", env);
+        QDir::setCurrent(oldCwd);
+        QVERIFY2(second.exitCode == 0, second.err.c_str());
+
+        QDeadlineTimer deadline(60000);
+        std::vector<std::string> titles;
+        while (!deadline.hasExpired()) {
+            titles = Titles(home.Path());
+            if (!titles.empty()) break;
+            QThread::msleep(50);
+        }
+        QCOMPARE(titles, std::vector<std::string>{"Forwarded Feed"});
+
+        first.Signal(SIGTERM);
+        const int code = first.Wait();
+        if (code != 0) qWarning("%s", first.Stderr().c_str());
+        QCOMPARE(code, 0);
+        // The desktop knows the bookmark file type.
+        QVERIFY(
+            QFileInfo::exists(QString::fromStdString(home / "xdg/applications/pagewren.desktop")));
+        QVERIFY(QFileInfo::exists(QString::fromStdString(home / "xdg/mime/packages/pagewren.xml")));
+    }
+
+    void aLockedHomeThatDoesNotAnswerIsReported() {
+        test::TempHome home;
+        InstanceLock lock;  // as a pagewren-cli download holds it
+        QVERIFY(lock.TryAcquire(ResolveHomeFolder(home.Path())));
+        const test::ProcessResult result =
+            test::RunProcess({kProgram, "--home", home.Path(), "/-AUTOUPDATE"}, "",
+                             {"QT_QPA_PLATFORM=offscreen", "XDG_DATA_HOME=" + (home / "xdg")});
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.find("does not answer") != std::string::npos, result.err.c_str());
+        QVERIFY(!QFileInfo::exists(QString::fromStdString(home / "Data")));
+    }
+};
+
+}  // namespace pw
+
+QTEST_MAIN(pw::InstanceChannelTest)
+#include "instance_channel_test.moc"

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <unistd.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/app/error_log.h"
+#include "core/app/global_startup.h"
+#include "core/app/message_box.h"
+#include "core/base/clock.h"
+#include "core/base/day.h"
+#include "core/storage/settings_store.h"
+#include "core/storage/tdm.h"
+#include "gui/main_screen.h"
+#include "support/temp_home.h"
+
+namespace pw::test {
+
+// Friday 5 December 2003, 10:00.
+inline const DayNumber kWindowToday = DayFromYmd(2003, 12, 5);
+
+// Answers the window's questions from a script (then with the default
+// answer) and remembers them as "caption: text".
+class ScriptedAnswers : public Questions {
+  public:
+    int Ask(const std::string& text, const std::string& caption, int flags) override {
+        asked.push_back(caption + ": " + text);
+        if (answers.empty()) return DefaultAnswer(flags);
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    std::deque<int> answers;
+    std::vector<std::string> asked;
+};
+
+// A temporary home made the program's home (start-up record, current
+// folder, a fixed clock), and the main window on it on demand. The window
+// registers no file type and asks its questions of `answers`.
+class WindowHome {
+  public:
+    explicit WindowHome(bool developer = false) {
+        if (!getcwd(oldCwd_, sizeof oldCwd_)) oldCwd_[0] = 0;
+        [[maybe_unused]] int rc = chdir(home.Path().c_str());
+        GlobalStartupStruct& g = TheStartup();
+        g.AppFolder = home.Path();
+        g.ImportPaths.clear();
+        g.Developer = developer;
+        g.FileVersion = "2.0.1.7";
+        AutoUpdateAllowed() = false;
+        TheSettings() = GlobalSettings{};
+        clock = std::make_shared<FixedClock>(DateTime{kWindowToday, 36000});
+        SetClock(clock);
+    }
+    ~WindowHome() {
+        window.reset();
+        SetClock(nullptr);
+        TheSettings() = GlobalSettings{};
+        if (oldCwd_[0]) [[maybe_unused]]
+            int rc = chdir(oldCwd_);
+    }
+
+    // Stores settings before the window opens (it loads them at start).
+    void PresetSettings(const std::function<void(GlobalSettings&, WindowPlacement&)>& change) {
+        GlobalSettings settings;
+        TDM dm(home.Path() + "Data/", settings);
+        WindowPlacement placement;
+        LoadSettings(dm, placement);
+        change(settings, placement);
+        SaveSettings(dm, placement);
+    }
+
+    TPWMainScreen& Open() {
+        MainScreenOptions options;
+        options.questions = &answers;
+        options.registerFileType = false;
+        TheSettings() = GlobalSettings{};
+        window = std::make_unique<TPWMainScreen>(options);
+        return *window;
+    }
+
+    TempHome home;
+    ScriptedAnswers answers;
+    std::shared_ptr<FixedClock> clock;
+    std::unique_ptr<TPWMainScreen> window;
+
+  private:
+    char oldCwd_[4096] = {};
+};
+
+}  // namespace pw::test
