@@ -1,7 +1,9 @@
 # Shared build helpers: warnings, sanitizers, the embedded version block and
 # the one function that adds a test suite.
 
-set(PAGEWREN_WARNINGS -Wall -Wextra)
+# GCC 12's -Wrestrict misfires inside libstdc++'s string concatenation at -O2
+# (a known false positive), so it is off for GCC.
+set(PAGEWREN_WARNINGS -Wall -Wextra $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 set(PAGEWREN_SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
 
 # Applies our warnings (and, when asked, the sanitizers) to a target of ours.
