@@ -183,6 +183,22 @@ bool SecretBox::IsProtected(std::string_view stored) {
     return stored.substr(0, std::strlen(kPrefix)) == kPrefix;
 }
 
+namespace {
+
+// The AES key: the user's key file (made when `create` and missing) mixed
+// with the machine id.
+bool SealingKey(const std::string& keyFile, const std::string& machineIdFile, bool create, SecretBytes& key,
+                std::string& error) {
+    std::string userKey;
+    if (!LoadUserKey(keyFile, create, userKey, error)) return false;
+    const bool derived = DeriveKey(userKey, ReadMachineId(machineIdFile), key);
+    OPENSSL_cleanse(userKey.data(), userKey.size());
+    if (!derived) error = "The protection key cannot be derived.";
+    return derived;
+}
+
+}  // namespace
+
 bool SecretBox::Protect(std::string_view clear, std::string& out, std::string& error) const {
     out.clear();
     if (clear.size() > kMaxSecretBytes) {
@@ -190,15 +206,8 @@ bool SecretBox::Protect(std::string_view clear, std::string& out, std::string& e
                 " bytes and cannot be stored protected.";
         return false;
     }
-    std::string userKey;
-    if (!LoadUserKey(keyFile_, true, userKey, error)) return false;
     SecretBytes key;
-    bool derived = DeriveKey(userKey, ReadMachineId(machineIdFile_), key);
-    OPENSSL_cleanse(userKey.data(), userKey.size());
-    if (!derived) {
-        error = "The protection key cannot be derived.";
-        return false;
-    }
+    if (!SealingKey(keyFile_, machineIdFile_, true, key, error)) return false;
 
     std::vector<unsigned char> sealed(kNonceSize + clear.size() + kTagSize);
     unsigned char* nonce = sealed.data();
@@ -240,15 +249,8 @@ bool SecretBox::Reveal(std::string_view stored, std::string& out, std::string& e
         error = "The protected value is damaged.";
         return false;
     }
-    std::string userKey;
-    if (!LoadUserKey(keyFile_, false, userKey, error)) return false;
     SecretBytes key;
-    bool derived = DeriveKey(userKey, ReadMachineId(machineIdFile_), key);
-    OPENSSL_cleanse(userKey.data(), userKey.size());
-    if (!derived) {
-        error = "The protection key cannot be derived.";
-        return false;
-    }
+    if (!SealingKey(keyFile_, machineIdFile_, false, key, error)) return false;
 
     const unsigned char* nonce = sealed.data();
     const unsigned char* body = nonce + kNonceSize;
