@@ -3,26 +3,9 @@
 #include <algorithm>
 #include <functional>
 
-#include "core/base/paths.h"
 #include "core/base/text.h"
 
 namespace pw {
-
-namespace {
-
-std::string PathSetting(const std::string& edit) {
-    std::string p = SlashPath(edit);
-    if (!p.empty() && p.back() != '/') p += '/';
-    return p;
-}
-
-std::string ServerSetting(const std::string& edit) {
-    std::string s = edit;
-    if (!s.empty() && s.back() == '/') s.pop_back();
-    return s;
-}
-
-}  // namespace
 
 PreferencesForm FillPreferences(const GlobalSettings& s) {
     PreferencesForm f;
@@ -57,9 +40,9 @@ void AcceptPreferences(const PreferencesForm& f, GlobalSettings& s) {
     s.AutoRefresh = f.RSSRefresh;
     s.TimeIntervals = ParseInt(f.RefreshTime, 60);
     s.RSS_TTL = ParseInt(f.TTL, 60);
-    if (!f.FeatureFileName.empty()) s.FeaturePathName = PathSetting(f.FeatureFileName);
-    if (!f.SupportEdit.empty()) s.SupportPathName = PathSetting(f.SupportEdit);
-    if (!f.ServerName.empty()) s.FeatureServer = ServerSetting(f.ServerName);
+    if (!f.FeatureFileName.empty()) s.FeaturePathName = PathSettingValue(f.FeatureFileName);
+    if (!f.SupportEdit.empty()) s.SupportPathName = PathSettingValue(f.SupportEdit);
+    if (!f.ServerName.empty()) s.FeatureServer = ServerSettingValue(f.ServerName);
     s.ImportGroupNames = f.ImportGroupNames;
     s.UserAgent = f.UserAgent;
     s.AutoStartDownload = f.AutoStartBox;

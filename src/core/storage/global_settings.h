@@ -20,6 +20,12 @@ constexpr const char* kDefaultCompletedSound = "feature.wav";
 // trailing "/".
 std::string BuiltInFeatureServer();
 
+// A path setting as stored: backslashes read as "/", a trailing "/" added.
+// An empty text stays empty (the caller decides what empty means).
+std::string PathSettingValue(const std::string& text);
+// A server address as stored: one trailing "/" removed.
+std::string ServerSettingValue(const std::string& text);
+
 // The one in-memory record of all settings. Loaded from the table General by
 // LoadSettings and written back by SaveSettings; the fields start at their
 // defaults so a record used before loading is still sound.

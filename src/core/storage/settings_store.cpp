@@ -1,25 +1,17 @@
 #include "core/storage/settings_store.h"
 
-#include "core/base/paths.h"
+#include "core/app/error_log.h"
 #include "core/storage/tdm.h"
 
 namespace pw {
 
 namespace {
 
-constexpr int kLogError = 0;
-
-std::string Here(int line) {
-    return "storage/settings_store.cpp(" + std::to_string(line) + ")";
-}
-
 // Path settings use "/" (a backslash from an older store reads as one), are
 // never empty and always end with "/".
 std::string NormalizedPathSetting(const std::string& stored, const char* defaultValue) {
-    std::string path = SlashPath(stored);
-    if (path.empty()) return defaultValue;
-    if (path.back() != '/') path += '/';
-    return path;
+    const std::string path = PathSettingValue(stored);
+    return path.empty() ? defaultValue : path;
 }
 
 bool YesNo(TDM& dm, const char* key, bool defaultValue) {
@@ -44,13 +36,8 @@ void LoadSettings(TDM& dm, WindowPlacement& placement, const SecretBox& box) {
     s.TemplateName = dm.GetSettingString("TemplateName", "");
     s.DateFormat = dm.GetSettingString("DateFormat", kDefaultDateFormat);
 
-    std::string server = dm.GetSettingString("FeatureServer", BuiltInFeatureServer());
-    if (server.empty()) {
-        server = BuiltInFeatureServer();
-    } else if (server.back() == '/') {
-        server.pop_back();
-    }
-    s.FeatureServer = server;
+    const std::string server = dm.GetSettingString("FeatureServer", BuiltInFeatureServer());
+    s.FeatureServer = server.empty() ? BuiltInFeatureServer() : ServerSettingValue(server);
 
     s.UserAgent = dm.GetSettingString("UserAgent", kDefaultUserAgent);
     s.CompletedSound = dm.GetSettingString("CompletedSound", kDefaultCompletedSound);
@@ -78,7 +65,7 @@ void LoadSettings(TDM& dm, WindowPlacement& placement, const SecretBox& box) {
     s.ProxyUsername = dm.GetSettingString("ProxyUsername", "");
     std::string error;
     if (!box.Reveal(dm.GetSettingString("ProxyPassword", ""), s.ProxyPassword, error)) {
-        dm.Log("The stored proxy password cannot be read: " + error, kLogError, Here(__LINE__));
+        dm.Log("The stored proxy password cannot be read: " + error, kLogError, PW_HERE);
     }
     s.ProxyServer = dm.GetSettingString("ProxyServer", "");
     s.ProxyPort = dm.GetSettingInt("ProxyPort", 0);
@@ -103,7 +90,7 @@ void SaveSettings(TDM& dm, const WindowPlacement& placement, const SecretBox& bo
         std::string error;
         passwordReady = box.Protect(s.ProxyPassword, storedPassword, error);
         if (!passwordReady) {
-            dm.Log("The proxy password was not saved: " + error, kLogError, Here(__LINE__));
+            dm.Log("The proxy password was not saved: " + error, kLogError, PW_HERE);
         }
     }
 
