@@ -11,7 +11,7 @@
 #include "support/child_process.h"
 #include "support/local_http_server.h"
 #include "support/temp_home.h"
-#include "unit/server/update_server.h"
+#include "support/update_server.h"
 
 namespace pw {
 namespace {

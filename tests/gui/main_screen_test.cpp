@@ -23,7 +23,8 @@
 
 namespace pw {
 
-using test::kWindowToday;
+using test::kTenOClock;
+using test::kToday;
 using test::WindowHome;
 
 namespace {
@@ -49,7 +50,7 @@ const QString kRunningLook = "000111";
 
 // Stores feed bookmarks, due at once.
 void AddFeed(TPWMainScreen& w, const std::string& title, const std::string& url) {
-    Content_Info info = NewFeedBookmark(title, url, kWindowToday);
+    Content_Info info = NewFeedBookmark(title, url, kToday);
     w.Dm().SaveContent(info);
 }
 
@@ -181,7 +182,7 @@ class MainScreenTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         GlobalSettings& s = w.Dm().Settings();
         s.IgnoreOnlineTest = true;
-        s.LastUpdate = kWindowToday;  // no daily update check
+        s.LastUpdate = kToday;  // no daily update check
         AddFeed(w, "News", server.Url("/news.xml"));
         AddFeed(w, "Slow", server.Url("/slow.xml"));
         QCOMPARE(w.Run().PoolSize(), 2);
@@ -221,7 +222,7 @@ class MainScreenTest : public QObject {
         test::WriteFile(home.home / "feature.wav", SmallWave());
         TPWMainScreen& w = home.Open();
         w.Dm().Settings().IgnoreOnlineTest = true;
-        w.Dm().Settings().LastUpdate = kWindowToday;
+        w.Dm().Settings().LastUpdate = kToday;
         w.GoClick();
         QTRY_VERIFY_WITH_TIMEOUT(!w.Run().RunInProgress(), kBound);
         QCOMPARE(w.PanelText(2), QString("Completed..."));
@@ -249,7 +250,7 @@ class MainScreenTest : public QObject {
         server.ServeStalled("/slow.xml", "<rss version=\"2.0\"><channel>");
         TPWMainScreen& w = home.Open();
         w.Dm().Settings().IgnoreOnlineTest = true;
-        w.Dm().Settings().LastUpdate = kWindowToday;
+        w.Dm().Settings().LastUpdate = kToday;
         AddFeed(w, "Slow", server.Url("/slow.xml"));
         AddFeed(w, "Later", server.Url("/later.xml"));
         ActionOf(w, "Start2")->trigger();
@@ -293,7 +294,7 @@ class MainScreenTest : public QObject {
         home.PresetSettings([](GlobalSettings& s, WindowPlacement&) { s.TimeIntervals = 2; });
         TPWMainScreen& w = home.Open();
         w.Dm().Settings().IgnoreOnlineTest = true;
-        w.Dm().Settings().LastUpdate = kWindowToday;
+        w.Dm().Settings().LastUpdate = kToday;
         AddFeed(w, "News", server.Url("/news.xml"));
         w.GoClick();
         QTRY_VERIFY_WITH_TIMEOUT(!w.Run().RunInProgress(), kBound);
@@ -301,7 +302,7 @@ class MainScreenTest : public QObject {
         QCOMPARE(server.Hits("/news.xml"), 1);
 
         // Two hours on, the feed is due again; the countdown's end starts the run.
-        home.clock->Set(DateTime{kWindowToday, 36000 + 7200});
+        home.clock->Set(DateTime{kToday, kTenOClock + 7200});
         w.CountDownTimer().setInterval(5);
         QTRY_VERIFY_WITH_TIMEOUT(server.Hits("/news.xml") == 2, kBound);
         w.CountDownTimer().setInterval(60000);
@@ -318,7 +319,7 @@ class MainScreenTest : public QObject {
         test::LocalHttpServer server;
         TPWMainScreen& w = home.Open();
         w.Dm().Settings().IgnoreOnlineTest = true;
-        w.Dm().Settings().LastUpdate = kWindowToday;
+        w.Dm().Settings().LastUpdate = kToday;
         w.Dm().Settings().LockedDown = true;
         AddFeed(w, "News", server.Url("/news.xml"));
         w.GoClick();
@@ -343,7 +344,7 @@ class MainScreenTest : public QObject {
 
         // Go checks once a day before it downloads; the run goes on after a failure.
         home.answers.asked.clear();
-        s.LastUpdate = kWindowToday - 1;
+        s.LastUpdate = kToday - 1;
         w.GoClick();
         QTRY_VERIFY_WITH_TIMEOUT(!w.Run().RunInProgress(), kBound);
         QCOMPARE(home.answers.asked, failed);
@@ -370,7 +371,7 @@ class MainScreenTest : public QObject {
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.Dm().Settings().IgnoreOnlineTest = true;
-        w.Dm().Settings().LastUpdate = kWindowToday;
+        w.Dm().Settings().LastUpdate = kToday;
         AddFeed(w, "Slow", server.Url("/slow.xml"));
         QSignalSpy closed(&w, &TPWMainScreen::Closed);
         w.GoClick();
@@ -415,7 +416,7 @@ class MainScreenTest : public QObject {
             GlobalSettings settings;
             TDM dm(other.Path() + "Data/", settings);
             Content_Info info =
-                NewFeedBookmark("Imported Feed", "http://127.0.0.1:1/feed.xml", kWindowToday);
+                NewFeedBookmark("Imported Feed", "http://127.0.0.1:1/feed.xml", kToday);
             dm.SaveContent(info);
             text = BookmarkFileText(dm, {info.id});
         }
@@ -450,10 +451,10 @@ class MainScreenTest : public QObject {
             GlobalSettings settings;
             TDM dm(other.Path() + "Data/", settings);
             Content_Info a =
-                NewFeedBookmark("From Switch", "http://127.0.0.1:1/a.xml", kWindowToday);
+                NewFeedBookmark("From Switch", "http://127.0.0.1:1/a.xml", kToday);
             dm.SaveContent(a);
             Content_Info b =
-                NewFeedBookmark("From Update", "http://127.0.0.1:1/b.xml", kWindowToday);
+                NewFeedBookmark("From Update", "http://127.0.0.1:1/b.xml", kToday);
             dm.SaveContent(b);
             first = BookmarkFileText(dm, {a.id});
             second = BookmarkFileText(dm, {b.id});
@@ -511,7 +512,7 @@ class MainScreenTest : public QObject {
         WindowHome home;
         home.PresetSettings([](GlobalSettings& s, WindowPlacement&) {
             s.IgnoreOnlineTest = true;
-            s.LastUpdate = kWindowToday;
+            s.LastUpdate = kToday;
         });
         TPWMainScreen& w = home.Open();
         w.FirstIdle();

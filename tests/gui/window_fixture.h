@@ -16,12 +16,10 @@
 #include "core/storage/settings_store.h"
 #include "core/storage/tdm.h"
 #include "gui/main_screen.h"
+#include "support/fixed_day.h"
 #include "support/temp_home.h"
 
 namespace pw::test {
-
-// Friday 5 December 2003, 10:00.
-inline const DayNumber kWindowToday = DayFromYmd(2003, 12, 5);
 
 // Answers the window's questions from a script (then with the default
 // answer) and remembers them as "caption: text".
@@ -53,7 +51,7 @@ class WindowHome {
         g.FileVersion = "2.0.1.7";
         AutoUpdateAllowed() = false;
         TheSettings() = GlobalSettings{};
-        clock = std::make_shared<FixedClock>(DateTime{kWindowToday, 36000});
+        clock = std::make_shared<FixedClock>(DateTime{kToday, kTenOClock});
         SetClock(clock);
     }
     ~WindowHome() {

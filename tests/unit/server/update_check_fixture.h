@@ -13,7 +13,7 @@
 #include "core/server/update_check.h"
 #include "core/storage/tdm.h"
 #include "support/temp_home.h"
-#include "update_server.h"
+#include "support/update_server.h"
 
 namespace pw::test {
 
