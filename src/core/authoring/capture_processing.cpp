@@ -17,31 +17,36 @@ bool IsTextType(WizardContentType type) {
 std::optional<SourceFetch> SourceToFetch(const CaptureResult& capture, WizardContentType type) {
     if (capture.PageSource != kPageSourceNotFound) return std::nullopt;
     if (IsTextType(type)) return SourceFetch{capture.Address, capture.PageAddress};
-    if (type == WizardContentType::ParsedImage) return SourceFetch{capture.PageAddress, capture.PageReferrer};
+    if (type == WizardContentType::ParsedImage)
+        return SourceFetch{capture.PageAddress, capture.PageReferrer};
     return std::nullopt;
 }
 
-std::string TranslateAddressDates(const std::string& address, DayNumber processDate, DayNumber capturedDay) {
+std::string TranslateAddressDates(const std::string& address, DayNumber processDate,
+                                  DayNumber capturedDay) {
     std::string text = ReplaceDatesWithCodes(address, processDate);
     for (int back : {7, 13, 14}) text = ReplaceDatesWithCodes(text, capturedDay - back);
     return text;
 }
 
-std::string TranslateMarkerDates(const std::string& text, DayNumber processDate, DayNumber capturedDay) {
+std::string TranslateMarkerDates(const std::string& text, DayNumber processDate,
+                                 DayNumber capturedDay) {
     std::string out = ReplaceDatesWithCodes(text, processDate);
     for (int back : {7, 14}) out = ReplaceDatesWithCodes(out, capturedDay - back);
     return out;
 }
 
-std::optional<CaptureFill> ProcessCapture(const CaptureResult& capture, WizardContentType currentType,
-                                          DayNumber processDate, const std::string& fetchedSource) {
+std::optional<CaptureFill> ProcessCapture(const CaptureResult& capture,
+                                          WizardContentType currentType, DayNumber processDate,
+                                          const std::string& fetchedSource) {
     const std::optional<WizardContentType> type = ContentTypeForCapture(capture.Kind, currentType);
     if (!type) return std::nullopt;
 
     CaptureResult r = capture;
     if (SourceToFetch(r, *type)) {
         r.PageSource = fetchedSource;
-        if (*type == WizardContentType::ParsedImage) r.ElementHtml = FindImageTag(r.PageSource, r.ElementHtml);
+        if (*type == WizardContentType::ParsedImage)
+            r.ElementHtml = FindImageTag(r.PageSource, r.ElementHtml);
     }
 
     CaptureFill fill;
@@ -89,7 +94,8 @@ std::optional<CaptureFill> ProcessCapture(const CaptureResult& capture, WizardCo
             fill.IgnoreAfter = f;
             fill.ImageMatch = g;
             break;
-        case WizardContentType::AutoDetect: break;
+        case WizardContentType::AutoDetect:
+            break;
     }
     return fill;
 }

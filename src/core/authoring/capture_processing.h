@@ -28,10 +28,12 @@ std::optional<SourceFetch> SourceToFetch(const CaptureResult& capture, WizardCon
 
 // An address with the date texts of the wizard's date and of the captured
 // day 7, 13 and 14 days back turned into codes.
-std::string TranslateAddressDates(const std::string& address, DayNumber processDate, DayNumber capturedDay);
+std::string TranslateAddressDates(const std::string& address, DayNumber processDate,
+                                  DayNumber capturedDay);
 // A marker or match text, likewise with the wizard's date and the captured
 // day 7 and 14 days back.
-std::string TranslateMarkerDates(const std::string& text, DayNumber processDate, DayNumber capturedDay);
+std::string TranslateMarkerDates(const std::string& text, DayNumber processDate,
+                                 DayNumber capturedDay);
 
 // What a capture puts into the wizard. The content page's fields depend on
 // the type:
@@ -59,7 +61,8 @@ struct CaptureFill {
 // SourceToFetch (its body, or "NOTFOUND" when it failed); it is used only
 // when SourceToFetch named a page. Nothing when the capture's kind is not
 // usable: the wizard then stays as it was and is not marked captured.
-std::optional<CaptureFill> ProcessCapture(const CaptureResult& capture, WizardContentType currentType,
-                                          DayNumber processDate, const std::string& fetchedSource);
+std::optional<CaptureFill> ProcessCapture(const CaptureResult& capture,
+                                          WizardContentType currentType, DayNumber processDate,
+                                          const std::string& fetchedSource);
 
 }  // namespace pw

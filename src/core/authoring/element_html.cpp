@@ -33,18 +33,25 @@ std::string FindImageTag(std::string_view pageSource, std::string_view elementHt
     if (wanted.empty()) return std::string(elementHtml);
     // Positions in the upper-case copy are positions in the source.
     const std::string upper = ToUpperAscii(pageSource);
+    // The next comment and image starts are searched again only once the
+    // walk has passed them, so a long page is read in one sweep.
+    constexpr size_t npos = std::string::npos;
     size_t pos = 0;
+    size_t comment = upper.find("<!-");
+    size_t image = upper.find("<IMG ");
+    bool commentEndLeft = true;
     for (;;) {
-        const size_t comment = upper.find("<!-", pos);
-        const size_t image = upper.find("<IMG ", pos);
-        if (image == std::string::npos) break;
-        if (comment != std::string::npos && comment < image) {
-            const size_t end = upper.find("-->", comment);
-            pos = end == std::string::npos ? comment + 2 : end + 3;
+        if (comment != npos && comment < pos) comment = upper.find("<!-", pos);
+        if (image != npos && image < pos) image = upper.find("<IMG ", pos);
+        if (image == npos) break;
+        if (comment != npos && comment < image) {
+            const size_t end = commentEndLeft ? upper.find("-->", comment) : npos;
+            if (end == npos) commentEndLeft = false;
+            pos = end == npos ? comment + 2 : end + 3;
             continue;
         }
         const size_t close = upper.find('>', image);
-        if (close == std::string::npos) break;
+        if (close == npos) break;
         const std::string_view tag = std::string_view(upper).substr(image, close - image + 1);
         if (ToUpperAscii(TagAttribute(kSrcAttribute, tag)) == wanted) {
             return std::string(pageSource.substr(image, close - image + 1));

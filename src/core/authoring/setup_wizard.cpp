@@ -7,8 +7,8 @@
 namespace pw {
 
 const std::vector<std::string>& ConnectionTypeNames() {
-    static const std::vector<std::string> names = {"56K Modem", "ISDN Connection", "Low Speed DSL/Cable",
-                                                   "High Speed DSL/Cable"};
+    static const std::vector<std::string> names = {"56K Modem", "ISDN Connection",
+                                                   "Low Speed DSL/Cable", "High Speed DSL/Cable"};
     return names;
 }
 
@@ -18,7 +18,8 @@ std::string SetupWizardFinishText(bool ranWizard, const std::string& webSite) {
            "The next step is to download any new features and descriptions from " +
            webSite +
            "\n\n"
-           "After it completes the download of Features it will put you in the Subscription screen so "
+           "After it completes the download of Features it will put you in the Subscription screen "
+           "so "
            "that you can choose your favorite features.\n\n"
            "Enjoy the program, and if you wish to leave feedback, use the Help->Feedback.";
 }

@@ -16,7 +16,8 @@ constexpr const char* kSetupWizardCaption = "Setup Wizard";
 constexpr const char* kFirstRunQuitQuestion =
     "This is your very first time running the Wizard, do you really want to Quit?";
 constexpr const char* kFirstRunQuitCaption = "Quit?";
-constexpr const char* kLaterRunsFinishText = "Your settings will be saved when you click the \"Finish\" button.";
+constexpr const char* kLaterRunsFinishText =
+    "Your settings will be saved when you click the \"Finish\" button.";
 // Shown by Get Proxy when the session names no proxy.
 constexpr const char* kNoProxyFoundText =
     "No proxy is set for this session (https_proxy or http_proxy), so nothing was filled in.";

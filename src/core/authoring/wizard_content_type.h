@@ -19,7 +19,17 @@ enum class WizardContentType {
 };
 
 // The wizard's pages in page order.
-enum class WizardPage { Start, TextHtml, Image, ParsedImage, Object, TitleAuthor, Dates, Counters, Script };
+enum class WizardPage {
+    Start,
+    TextHtml,
+    Image,
+    ParsedImage,
+    Object,
+    TitleAuthor,
+    Dates,
+    Counters,
+    Script
+};
 
 // The list texts, by index.
 const std::vector<std::string>& ContentTypeNames();

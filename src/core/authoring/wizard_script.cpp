@@ -22,11 +22,16 @@ bool StartNextEnabled(bool manual, WizardContentType type) {
 
 bool ContentNextEnabled(WizardPage page, const WizardContentPages& p) {
     switch (page) {
-        case WizardPage::TextHtml: return !p.URLEdit.empty();
-        case WizardPage::Image: return !p.ImageURLEdit.empty();
-        case WizardPage::ParsedImage: return !p.ParsedImageURLEdit.empty() && !p.ImageMatch.empty();
-        case WizardPage::Object: return !p.ObjURLEdit.empty();
-        default: return false;
+        case WizardPage::TextHtml:
+            return !p.URLEdit.empty();
+        case WizardPage::Image:
+            return !p.ImageURLEdit.empty();
+        case WizardPage::ParsedImage:
+            return !p.ParsedImageURLEdit.empty() && !p.ImageMatch.empty();
+        case WizardPage::Object:
+            return !p.ObjURLEdit.empty();
+        default:
+            return false;
     }
 }
 
@@ -37,17 +42,20 @@ bool DatesNextEnabled(int32_t featuresDays) {
 std::string GenerateWizardScript(WizardContentType type, const WizardContentPages& p) {
     switch (ContentPageFor(type)) {
         case WizardPage::TextHtml:
-            return BuildDownloadHtmlCall(
-                p.URLEdit, p.ReferrerEdit, p.IgnoreBefore, p.IgnoreAfter,
-                TextHtmlFlags(type == WizardContentType::ParsedText, p.TextBeforeLast, p.TextAfterFirst));
+            return BuildDownloadHtmlCall(p.URLEdit, p.ReferrerEdit, p.IgnoreBefore, p.IgnoreAfter,
+                                         TextHtmlFlags(type == WizardContentType::ParsedText,
+                                                       p.TextBeforeLast, p.TextAfterFirst));
         case WizardPage::Image:
-            return BuildDownloadImageCall(p.ImageURLEdit, p.ImageReferrerEdit, ImageFlags(p.ImageExtEnabled));
+            return BuildDownloadImageCall(p.ImageURLEdit, p.ImageReferrerEdit,
+                                          ImageFlags(p.ImageExtEnabled));
         case WizardPage::ParsedImage:
-            return BuildDownloadParsedImageCall(p.ParsedImageURLEdit, p.ParsedImageReferrerEdit, p.IgnoreBefore2,
-                                                p.IgnoreAfter2, p.ImageMatch,
-                                                ParsedImageFlags(p.ImageBeforeLast, p.ImageAfterFirst));
-        case WizardPage::Object: return BuildDownloadObjectCall(p.ObjURLEdit, p.ObjReferrerEdit, p.ObjectHtml);
-        default: return {};
+            return BuildDownloadParsedImageCall(
+                p.ParsedImageURLEdit, p.ParsedImageReferrerEdit, p.IgnoreBefore2, p.IgnoreAfter2,
+                p.ImageMatch, ParsedImageFlags(p.ImageBeforeLast, p.ImageAfterFirst));
+        case WizardPage::Object:
+            return BuildDownloadObjectCall(p.ObjURLEdit, p.ObjReferrerEdit, p.ObjectHtml);
+        default:
+            return {};
     }
 }
 

@@ -19,18 +19,19 @@ std::string Ymd(DayNumber day) {
 
 TEST(WizardContentType, TableOfTypes) {
     using T = WizardContentType;
-    EXPECT_EQ(ContentTypeNames(),
-              (std::vector<std::string>{"Auto Detect with Helper", "Image", "Java Applet", "Object (Flash)",
-                                        "Parsed Text", "Parsed HTML", "Parsed Image"}));
+    EXPECT_EQ(
+        ContentTypeNames(),
+        (std::vector<std::string>{"Auto Detect with Helper", "Image", "Java Applet",
+                                  "Object (Flash)", "Parsed Text", "Parsed HTML", "Parsed Image"}));
     struct Case {
         T type;
         WizardPage page;
         int32_t wanted;
     };
     const std::vector<Case> cases = {
-        {T::AutoDetect, WizardPage::Start, -1},     {T::Image, WizardPage::Image, 2},
-        {T::JavaApplet, WizardPage::Object, 3},     {T::ObjectFlash, WizardPage::Object, 4},
-        {T::ParsedText, WizardPage::TextHtml, 1},   {T::ParsedHtml, WizardPage::TextHtml, 1},
+        {T::AutoDetect, WizardPage::Start, -1},       {T::Image, WizardPage::Image, 2},
+        {T::JavaApplet, WizardPage::Object, 3},       {T::ObjectFlash, WizardPage::Object, 4},
+        {T::ParsedText, WizardPage::TextHtml, 1},     {T::ParsedHtml, WizardPage::TextHtml, 1},
         {T::ParsedImage, WizardPage::ParsedImage, 2},
     };
     for (const Case& c : cases) {
@@ -47,12 +48,18 @@ TEST(WizardContentType, CaptureKindSelectsTheType) {
         std::optional<T> expected;
     };
     const std::vector<Case> cases = {
-        {kCaptureText, T::AutoDetect, T::ParsedHtml},   {kCaptureText, T::ParsedText, T::ParsedText},
-        {kCaptureText, T::ParsedHtml, T::ParsedHtml},   {kCaptureText, T::Image, T::ParsedHtml},
-        {kCaptureImage, T::AutoDetect, T::Image},       {kCaptureImage, T::ParsedImage, T::ParsedImage},
-        {kCaptureImage, T::ParsedText, T::Image},       {kCaptureApplet, T::AutoDetect, T::JavaApplet},
-        {kCaptureObject, T::Image, T::ObjectFlash},     {kCaptureNothing, T::AutoDetect, std::nullopt},
-        {5, T::Image, std::nullopt},                    {-1, T::AutoDetect, std::nullopt},
+        {kCaptureText, T::AutoDetect, T::ParsedHtml},
+        {kCaptureText, T::ParsedText, T::ParsedText},
+        {kCaptureText, T::ParsedHtml, T::ParsedHtml},
+        {kCaptureText, T::Image, T::ParsedHtml},
+        {kCaptureImage, T::AutoDetect, T::Image},
+        {kCaptureImage, T::ParsedImage, T::ParsedImage},
+        {kCaptureImage, T::ParsedText, T::Image},
+        {kCaptureApplet, T::AutoDetect, T::JavaApplet},
+        {kCaptureObject, T::Image, T::ObjectFlash},
+        {kCaptureNothing, T::AutoDetect, std::nullopt},
+        {5, T::Image, std::nullopt},
+        {-1, T::AutoDetect, std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ContentTypeForCapture(c.kind, c.current), c.expected)
@@ -68,11 +75,10 @@ TEST(CaptureProcessing, DatesOfTheNamedDaysBecomeCodes) {
         bool marker;   // translated in markers and the image match
     };
     const std::vector<Case> cases = {
-        {kJan15, true, true},       // the wizard's date
-        {kJan20 - 7, true, true},   // a week before the captured day
-        {kJan20 - 13, true, false},
-        {kJan20 - 14, true, true},
-        {kJan20, false, false},     // the captured day itself is not one of them
+        {kJan15, true, true},      // the wizard's date
+        {kJan20 - 7, true, true},  // a week before the captured day
+        {kJan20 - 13, true, false}, {kJan20 - 14, true, true},
+        {kJan20, false, false},  // the captured day itself is not one of them
         {kJan20 - 1, false, false},
     };
     for (const Case& c : cases) {
@@ -104,7 +110,8 @@ TEST(CaptureProcessing, WhichPageToFetchAgain) {
         {T::JavaApplet, std::nullopt},
         {T::ObjectFlash, std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(SourceToFetch(r, c.type), c.expected) << static_cast<int>(c.type);
+    for (const Case& c : cases)
+        EXPECT_EQ(SourceToFetch(r, c.type), c.expected) << static_cast<int>(c.type);
     r.PageSource = "<html></html>";  // already there
     EXPECT_EQ(SourceToFetch(r, T::ParsedHtml), std::nullopt);
 }
@@ -146,8 +153,10 @@ TEST(CaptureProcessing, ImageCaptureFillsTheImagePage) {
 TEST(CaptureProcessing, ParsedImageCaptureLooksUpTheTagInTheFetchedPage) {
     CaptureResult r = ImageCapture();
     const std::string tag = "<IMG border=0 SRC=\"strips/" + Ymd(kJan15) + ".gif\" alt=\"Today\">";
-    const std::string source = "<!-- <img src=\"strips/" + Ymd(kJan15) + ".gif\"> -->" + kLeft + tag + kRight;
-    const std::optional<CaptureFill> fill = ProcessCapture(r, WizardContentType::ParsedImage, kJan15, source);
+    const std::string source =
+        "<!-- <img src=\"strips/" + Ymd(kJan15) + ".gif\"> -->" + kLeft + tag + kRight;
+    const std::optional<CaptureFill> fill =
+        ProcessCapture(r, WizardContentType::ParsedImage, kJan15, source);
     ASSERT_TRUE(fill);
     EXPECT_EQ(fill->ContentType, WizardContentType::ParsedImage);
     EXPECT_EQ(fill->Url, "http://h/comic%YYYY%%MM%%DD%.html");  // the document
@@ -168,7 +177,8 @@ TEST(CaptureProcessing, TextCaptureFillsAddressesAndMarkers) {
     r.ElementHtml = "<td>Today's text</td>";
     const std::string source = kLeft + r.ElementHtml + kRight;
 
-    const std::optional<CaptureFill> fill = ProcessCapture(r, WizardContentType::ParsedText, kJan15, source);
+    const std::optional<CaptureFill> fill =
+        ProcessCapture(r, WizardContentType::ParsedText, kJan15, source);
     ASSERT_TRUE(fill);
     EXPECT_EQ(fill->ContentType, WizardContentType::ParsedText);
     EXPECT_EQ(fill->Url, "http://h/news.html");
@@ -189,7 +199,8 @@ TEST(CaptureProcessing, TextCaptureFillsAddressesAndMarkers) {
 
     // A source that came with the capture is used as it is.
     r.PageSource = source;
-    EXPECT_EQ(ProcessCapture(r, WizardContentType::ParsedText, kJan15, "other")->PageSource, source);
+    EXPECT_EQ(ProcessCapture(r, WizardContentType::ParsedText, kJan15, "other")->PageSource,
+              source);
 }
 
 TEST(CaptureProcessing, ObjectCaptureMakesTheObjectHtml) {
@@ -200,7 +211,8 @@ TEST(CaptureProcessing, ObjectCaptureMakesTheObjectHtml) {
     r.Address = "http://h/anim" + Ymd(kJan15) + ".swf";
     r.PageAddress = "http://h/page.html";
     r.ElementHtml = "<EMBED src=\"http://h/anim" + Ymd(kJan15) + ".swf\" width=300>";
-    const std::optional<CaptureFill> fill = ProcessCapture(r, WizardContentType::AutoDetect, kJan15, "");
+    const std::optional<CaptureFill> fill =
+        ProcessCapture(r, WizardContentType::AutoDetect, kJan15, "");
     ASSERT_TRUE(fill);
     EXPECT_EQ(fill->ContentType, WizardContentType::ObjectFlash);
     EXPECT_EQ(fill->Url, "http://h/anim%YYYY%%MM%%DD%.swf");
@@ -213,7 +225,8 @@ TEST(CaptureProcessing, WithoutUseDateEverythingStaysAsCaptured) {
     CaptureResult r = ImageCapture();
     r.UseDate = false;
     const std::string source = kLeft + r.ElementHtml + kRight;
-    const std::optional<CaptureFill> parsed = ProcessCapture(r, WizardContentType::ParsedImage, kJan15, source);
+    const std::optional<CaptureFill> parsed =
+        ProcessCapture(r, WizardContentType::ParsedImage, kJan15, source);
     ASSERT_TRUE(parsed);
     EXPECT_FALSE(parsed->ProcessURL);
     EXPECT_EQ(parsed->Url, r.PageAddress);
@@ -224,7 +237,8 @@ TEST(CaptureProcessing, WithoutUseDateEverythingStaysAsCaptured) {
 
     r.Kind = kCaptureApplet;
     r.ElementHtml = "<object code=\"A.class\" src=\"a.jar\">";
-    const std::optional<CaptureFill> applet = ProcessCapture(r, WizardContentType::AutoDetect, kJan15, "");
+    const std::optional<CaptureFill> applet =
+        ProcessCapture(r, WizardContentType::AutoDetect, kJan15, "");
     ASSERT_TRUE(applet);
     EXPECT_EQ(applet->ContentType, WizardContentType::JavaApplet);
     EXPECT_EQ(applet->Url, r.Address);
@@ -235,7 +249,8 @@ TEST(CaptureProcessing, UnusableKindChangesNothing) {
     CaptureResult r = ImageCapture();
     for (int32_t kind : {kCaptureNothing, 7}) {
         r.Kind = kind;
-        EXPECT_FALSE(ProcessCapture(r, WizardContentType::AutoDetect, kJan15, "").has_value()) << kind;
+        EXPECT_FALSE(ProcessCapture(r, WizardContentType::AutoDetect, kJan15, "").has_value())
+            << kind;
     }
 }
 

@@ -66,23 +66,23 @@ TEST(ProxyValue, ReadsTheEnvironmentInEitherCase) {
 }
 
 TEST(SetupWizard, ConnectionTypeAndThreads) {
-    const std::vector<std::pair<int, int>> shown = {{1, 0}, {2, 1}, {4, 3}, {5, 3}, {7, 3}, {10, 3}, {0, -1}};
-    for (const auto& [threads, entry] : shown) EXPECT_EQ(ConnectionTypeForThreads(threads), entry) << threads;
+    const std::vector<std::pair<int, int>> shown = {{1, 0}, {2, 1},  {4, 3}, {5, 3},
+                                                    {7, 3}, {10, 3}, {0, -1}};
+    for (const auto& [threads, entry] : shown)
+        EXPECT_EQ(ConnectionTypeForThreads(threads), entry) << threads;
 
     struct Case {
         int current, entry, stored;
     };
     const std::vector<Case> finish = {
-        {7, 3, 7},   // a count set in the preferences survives the fastest entry
-        {7, 1, 2},   // "ISDN Connection"
-        {4, 3, 4},
-        {1, 3, 4},
-        {1, 0, 1},
-        {3, -1, 0},  // no entry selected
+        {7, 3, 7},  // a count set in the preferences survives the fastest entry
+        {7, 1, 2},  // "ISDN Connection"
+        {4, 3, 4}, {1, 3, 4}, {1, 0, 1}, {3, -1, 0},  // no entry selected
         {5, 2, 3},
     };
     for (const Case& c : finish) {
-        EXPECT_EQ(ThreadsForConnectionType(c.current, c.entry), c.stored) << c.current << " " << c.entry;
+        EXPECT_EQ(ThreadsForConnectionType(c.current, c.entry), c.stored)
+            << c.current << " " << c.entry;
     }
     EXPECT_EQ(ConnectionTypeNames().at(kFastestConnection), "High Speed DSL/Cable");
     EXPECT_EQ(ConnectionTypeNames().size(), 4u);
@@ -177,10 +177,14 @@ TEST(SetupWizard, FinishStoresTheChoicesAndAsksForARestartOnlyLater) {
 TEST(SetupWizard, FinishText) {
     EXPECT_EQ(SetupWizardFinishText(true, "example.org"), kLaterRunsFinishText);
     const std::string first = SetupWizardFinishText(false, "example.org");
-    EXPECT_EQ(first.rfind("Please make sure you are online when you click the \"Finish\" button. \n", 0), 0u);
+    EXPECT_EQ(
+        first.rfind("Please make sure you are online when you click the \"Finish\" button. \n", 0),
+        0u);
     EXPECT_NE(first.find("descriptions from example.org\n\nAfter it completes"), std::string::npos);
-    EXPECT_NE(first.find("\n\nEnjoy the program, and if you wish to leave feedback, use the Help->Feedback."),
-              std::string::npos);
+    EXPECT_NE(
+        first.find(
+            "\n\nEnjoy the program, and if you wish to leave feedback, use the Help->Feedback."),
+        std::string::npos);
 }
 
 }  // namespace

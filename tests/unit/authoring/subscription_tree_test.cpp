@@ -113,8 +113,9 @@ SubscriptionTree DropFixture() {
 }
 
 TEST(SubscriptionTreeDrop, DecidesEveryKindOfDrop) {
-    const NodeRef g1{TreeNodeKind::Group, 1}, g2{TreeNodeKind::Group, 2}, g3{TreeNodeKind::Group, 3},
-        g4{TreeNodeKind::Group, 4}, b2{TreeNodeKind::Bookmark, 2}, b10{TreeNodeKind::Bookmark, 10};
+    const NodeRef g1{TreeNodeKind::Group, 1}, g2{TreeNodeKind::Group, 2},
+        g3{TreeNodeKind::Group, 3}, g4{TreeNodeKind::Group, 4}, b2{TreeNodeKind::Bookmark, 2},
+        b10{TreeNodeKind::Bookmark, 10};
     using A = DropDecision::Action;
     struct Case {
         const char* name;
@@ -158,8 +159,8 @@ TEST(SubscriptionTreeDrop, DragOverRefusesBookmarkEntries) {
 
 TEST(SubscriptionTree, MoveAndRemoveKeepTheModelInStep) {
     SubscriptionTree tree = DropFixture();
-    const NodeRef g1{TreeNodeKind::Group, 1}, g2{TreeNodeKind::Group, 2}, g3{TreeNodeKind::Group, 3},
-        g4{TreeNodeKind::Group, 4}, b2{TreeNodeKind::Bookmark, 2};
+    const NodeRef g1{TreeNodeKind::Group, 1}, g2{TreeNodeKind::Group, 2},
+        g3{TreeNodeKind::Group, 3}, g4{TreeNodeKind::Group, 4}, b2{TreeNodeKind::Bookmark, 2};
     EXPECT_FALSE(MoveNode(tree, g1, g3));  // below itself
     EXPECT_FALSE(MoveNode(tree, g2, g2));
     EXPECT_FALSE(MoveNode(tree, {TreeNodeKind::Group, 99}, g4));
@@ -176,7 +177,11 @@ TEST(SubscriptionTree, MoveAndRemoveKeepTheModelInStep) {
 TEST(SubscriptionTreeDelete, DecidesByKindContentAndProtection) {
     // g1 General(b5 Own), g2 WithSub(g3 Empty()), g4 WithBookmark(b100000000 Shipped), g6 Lonely()
     const SubscriptionTree tree = FillSubscriptionTree(
-        {{1, "General", 0}, {2, "WithSub", 0}, {3, "Empty", 2}, {4, "WithBookmark", 0}, {6, "Lonely", 0}},
+        {{1, "General", 0},
+         {2, "WithSub", 0},
+         {3, "Empty", 2},
+         {4, "WithBookmark", 0},
+         {6, "Lonely", 0}},
         {Bookmark(5, "Own", 1), Bookmark(kFirstProtectedBookmark, "Shipped", 4),
          Bookmark(kFirstProtectedBookmark - 1, "Last own", 4)});
     using A = DeleteDecision::Action;
@@ -191,22 +196,62 @@ TEST(SubscriptionTreeDelete, DecidesByKindContentAndProtection) {
         int flags;
     };
     const std::vector<Case> cases = {
-        {"built-in group", {TreeNodeKind::Group, 1}, true, A::Refuse, "Unable to delete this built in group!",
-         "Not Allowed!", kMbOk},
-        {"group with a sub-group", {TreeNodeKind::Group, 2}, false, A::Refuse,
-         "Unable to delete group with content.", "Unable to delete Content!", kMbOk | kMbIconExclamation},
-        {"group with a bookmark", {TreeNodeKind::Group, 4}, false, A::Refuse,
-         "Unable to delete group with content.", "Unable to delete Content!", kMbOk | kMbIconExclamation},
-        {"empty group", {TreeNodeKind::Group, 3}, false, A::Confirm,
-         "Are you sure you really want to delete this group?", "Delete Group", confirm},
-        {"own bookmark", {TreeNodeKind::Bookmark, 5}, false, A::Confirm,
-         "Are you sure you really want to delete this content?", "Delete Content Item", confirm},
-        {"highest own id", {TreeNodeKind::Bookmark, kFirstProtectedBookmark - 1}, false, A::Confirm,
-         "Are you sure you really want to delete this content?", "Delete Content Item", confirm},
-        {"protected bookmark", {TreeNodeKind::Bookmark, kFirstProtectedBookmark}, false, A::Nothing, "", "",
+        {"built-in group",
+         {TreeNodeKind::Group, 1},
+         true,
+         A::Refuse,
+         "Unable to delete this built in group!",
+         "Not Allowed!",
+         kMbOk},
+        {"group with a sub-group",
+         {TreeNodeKind::Group, 2},
+         false,
+         A::Refuse,
+         "Unable to delete group with content.",
+         "Unable to delete Content!",
+         kMbOk | kMbIconExclamation},
+        {"group with a bookmark",
+         {TreeNodeKind::Group, 4},
+         false,
+         A::Refuse,
+         "Unable to delete group with content.",
+         "Unable to delete Content!",
+         kMbOk | kMbIconExclamation},
+        {"empty group",
+         {TreeNodeKind::Group, 3},
+         false,
+         A::Confirm,
+         "Are you sure you really want to delete this group?",
+         "Delete Group",
+         confirm},
+        {"own bookmark",
+         {TreeNodeKind::Bookmark, 5},
+         false,
+         A::Confirm,
+         "Are you sure you really want to delete this content?",
+         "Delete Content Item",
+         confirm},
+        {"highest own id",
+         {TreeNodeKind::Bookmark, kFirstProtectedBookmark - 1},
+         false,
+         A::Confirm,
+         "Are you sure you really want to delete this content?",
+         "Delete Content Item",
+         confirm},
+        {"protected bookmark",
+         {TreeNodeKind::Bookmark, kFirstProtectedBookmark},
+         false,
+         A::Nothing,
+         "",
+         "",
          0},
-        {"protected bookmark in developer mode", {TreeNodeKind::Bookmark, kFirstProtectedBookmark}, true,
-         A::Confirm, "Are you sure you really want to delete this content?", "Delete Content Item", confirm},
+        {"protected bookmark in developer mode",
+         {TreeNodeKind::Bookmark, kFirstProtectedBookmark},
+         true,
+         A::Confirm,
+         "Are you sure you really want to delete this content?",
+         "Delete Content Item",
+         confirm},
         {"entry not in the tree", {TreeNodeKind::Bookmark, 6}, true, A::Nothing, "", "", 0},
     };
     for (const Case& c : cases) {

@@ -59,10 +59,12 @@ TEST(WizardScript, EachTypeGeneratesItsCallFromItsPage) {
         {T::ParsedText, BuildDownloadHtmlCall("http://h/t.html", "http://h/", "<td>", "</td>", 7)},
         {T::ParsedHtml, BuildDownloadHtmlCall("http://h/t.html", "http://h/", "<td>", "</td>", 6)},
         {T::Image, BuildDownloadImageCall("http://h/i.gif", "http://h/i.html", 1)},
-        {T::ParsedImage,
-         BuildDownloadParsedImageCall("http://h/p.html", "http://h/r.html", "<b>", "</b>", "p.gif", 2)},
-        {T::JavaApplet, BuildDownloadObjectCall("http://h/o.swf", "http://h/o.html", "<embed src=\"%FILE%\">")},
-        {T::ObjectFlash, BuildDownloadObjectCall("http://h/o.swf", "http://h/o.html", "<embed src=\"%FILE%\">")},
+        {T::ParsedImage, BuildDownloadParsedImageCall("http://h/p.html", "http://h/r.html", "<b>",
+                                                      "</b>", "p.gif", 2)},
+        {T::JavaApplet,
+         BuildDownloadObjectCall("http://h/o.swf", "http://h/o.html", "<embed src=\"%FILE%\">")},
+        {T::ObjectFlash,
+         BuildDownloadObjectCall("http://h/o.swf", "http://h/o.html", "<embed src=\"%FILE%\">")},
         {T::AutoDetect, ""},
     };
     for (const Case& c : cases) {
@@ -70,7 +72,8 @@ TEST(WizardScript, EachTypeGeneratesItsCallFromItsPage) {
     }
     WizardContentPages defaults;
     defaults.URLEdit = "u";
-    EXPECT_EQ(GenerateWizardScript(T::ParsedHtml, defaults), BuildDownloadHtmlCall("u", "", "", "", 0));
+    EXPECT_EQ(GenerateWizardScript(T::ParsedHtml, defaults),
+              BuildDownloadHtmlCall("u", "", "", "", 0));
 }
 
 TEST(WizardScript, NextRules) {
@@ -79,7 +82,8 @@ TEST(WizardScript, NextRules) {
     EXPECT_TRUE(StartNextEnabled(false, WizardContentType::AutoDetect));
 
     WizardContentPages p;
-    for (WizardPage page : {WizardPage::TextHtml, WizardPage::Image, WizardPage::ParsedImage, WizardPage::Object}) {
+    for (WizardPage page :
+         {WizardPage::TextHtml, WizardPage::Image, WizardPage::ParsedImage, WizardPage::Object}) {
         EXPECT_FALSE(ContentNextEnabled(page, p)) << static_cast<int>(page);
     }
     p.URLEdit = p.ImageURLEdit = p.ObjURLEdit = p.ParsedImageURLEdit = "x";
@@ -139,7 +143,7 @@ TEST(WizardSave, NumbersAndTheirFallbacks) {
         {" 7 ", "-1", "-3", 6, -1, -3},
         {"1.5", "14d", "0x1", -1, 14, 0},
         {"99999999999", "2147483647", "0", -1, 2147483647, 0},  // beyond 32 bits: no number
-        {"-2147483648", "0", "0", -2147483647 - 1, 0, 0},         // nothing below the lowest start
+        {"-2147483648", "0", "0", -2147483647 - 1, 0, 0},       // nothing below the lowest start
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.counter);
@@ -160,12 +164,8 @@ TEST(WizardSave, DayBoxesAndCounterHandling) {
         int32_t mask;
     };
     const std::vector<Case> cases = {
-        {{}, 0},
-        {{0}, 1},
-        {{1, 2, 3, 4, 5}, 0x3E},
-        {{6}, 64},
-        {{7}, 128},
-        {{0, 1, 2, 3, 4, 5, 6, 7}, 255},
+        {{}, 0},   {{0}, 1},   {{1, 2, 3, 4, 5}, 0x3E},
+        {{6}, 64}, {{7}, 128}, {{0, 1, 2, 3, 4, 5, 6, 7}, 255},
     };
     for (const Case& c : cases) {
         WizardSaveForm form;
