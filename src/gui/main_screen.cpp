@@ -232,7 +232,10 @@ void TPWMainScreen::PlaceViews() {
 void TPWMainScreen::ApplyPlacement(WindowPlacement placement) {
     QRect area(0, 0, 1024, 768);
     if (QScreen* screen = QGuiApplication::primaryScreen()) area = screen->availableGeometry();
-    if (placement.Width < 200 || placement.Height < 150) {
+    // No stored size (a home the window never saved) opens centred at the
+    // first size.
+    const bool none = !HasPlacement(placement);
+    if (none || placement.Width < 200 || placement.Height < 150) {
         placement.Width = kDefaultWidth;
         placement.Height = kDefaultHeight;
     }
@@ -241,7 +244,7 @@ void TPWMainScreen::ApplyPlacement(WindowPlacement placement) {
     resize(placement.Width, placement.Height);
     // A place saved on a screen that is gone falls back to the centre.
     const QPoint centre(placement.Left + placement.Width / 2, placement.Top + placement.Height / 2);
-    if (QGuiApplication::screenAt(centre) == nullptr) {
+    if (none || QGuiApplication::screenAt(centre) == nullptr) {
         placement.Left = area.left() + (area.width() - placement.Width) / 2;
         placement.Top = area.top() + (area.height() - placement.Height) / 2;
     }
@@ -299,13 +302,17 @@ void TPWMainScreen::FillSubscriptionTree() {
 void TPWMainScreen::FormCreate() {
     GlobalSettings& s = dm_->Settings();
     const bool ranWizard = s.RanWizard;
-    // The setup wizard, the tutorial question and the tip of the day are
-    // dialogs of their own that this build does not have yet.
+    // 1. The very first start walks the user through the setup wizard.
+    if (!ranWizard) RunFirstStartWizard();
+    // 2. The daily update check, and always on the first start.
     if (AutoUpdateAllowed() &&
         ((s.AutoStartUpdate && s.LastUpdate != TheClock().Today()) || !ranWizard)) {
         SplashStatus(text::kCheckingUpdates);
         CheckforUpdatesClick();
     }
+    // 3, 4. The tutorial question and the tip of the day are dialogs of
+    // their own that this build does not have yet.
+    // 5. The first start is complete, also when the wizard was quit.
     if (!ranWizard) {
         s.RanWizard = true;
         Guarded([this] { SaveSettings(*dm_, CurrentPlacement()); });

@@ -32,6 +32,8 @@ class ErrorLog;
 class ProgramUpdater;
 class TDM;
 class TErrorLogger;
+class TGeneralSettings;
+class TSetupWizard;
 class TSplashScreen;
 class TStatusDisplay;
 
@@ -77,6 +79,11 @@ class TPWMainScreen : public QMainWindow, public RunView, public UpdateCheckView
     void FeedbackClick();
     void QuitClick() { close(); }
     void WebForumsClick();
+    // The preferences dialog and the setup wizard, modal.
+    void PreferencesClick();
+    void RunWizardClick();
+    // "&Reset Windows": the window's first size and panel width, at once.
+    void ResetWindows();
     // Imports one bookmark file with the "Importing..." popup; a missing
     // file is ignored.
     void ImportBookmarkFile(const QString& path);
@@ -91,6 +98,8 @@ class TPWMainScreen : public QMainWindow, public RunView, public UpdateCheckView
     ContentViews& Views() { return *views_; }
     ProgramUpdater& Updater() { return *updater_; }
     TErrorLogger* ErrorLogger() const { return errorLogger_; }
+    TGeneralSettings* Preferences() const { return preferences_; }
+    TSetupWizard* SetupWizard() const;
     ErrorLog& Log() { return *log_; }
     QString PanelText(int index) const;
     const QString& TrayHint() const { return trayHint_; }
@@ -159,6 +168,8 @@ class TPWMainScreen : public QMainWindow, public RunView, public UpdateCheckView
     void PlaceViews();
     void ApplyPlacement(WindowPlacement placement);
     void SplashStatus(const char* text);
+    // The first start's setup wizard, shown in place of the splash.
+    void RunFirstStartWizard();
     void RunStartupImports();
     void ImportWithPopup(const std::function<void(TStatusDisplay&)>& work);
     void FillSubscriptionTree();
@@ -203,6 +214,8 @@ class TPWMainScreen : public QMainWindow, public RunView, public UpdateCheckView
     QSoundEffect* sound_ = nullptr;
     int soundsStarted_ = 0;
     QPointer<TStatusDisplay> updatePopup_;
+    TGeneralSettings* preferences_ = nullptr;
+    QPointer<TSetupWizard> setupWizard_;
     int tabSize_ = 170;
     bool tutorialRunning_ = false;
     bool firstIdleDone_ = false;

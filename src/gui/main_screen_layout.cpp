@@ -86,7 +86,7 @@ void TPWMainScreen::BuildToolBars() {
         void (TPWMainScreen::*handler)() = nullptr;
         bool tutorialMark = false;
     };
-    // Preferences, tip and the two add buttons open dialogs this build lacks.
+    // The tip and the two add buttons open dialogs this build lacks.
     const Button buttons[] = {
         {"GoSpeedButton", "Start Download", "media-playback-start", QStyle::SP_MediaPlay,
          &TPWMainScreen::GoClick, false},
@@ -99,7 +99,7 @@ void TPWMainScreen::BuildToolBars() {
          nullptr, true},
         {},
         {"GeneralSpeedButton", "Change your Preferences", "preferences-system",
-         QStyle::SP_FileDialogDetailedView, nullptr, true},
+         QStyle::SP_FileDialogDetailedView, &TPWMainScreen::PreferencesClick, true},
         {"TipSpeedButton", "Tip Of The Day", "help-hint", QStyle::SP_MessageBoxInformation, nullptr,
          true},
         {},
@@ -174,8 +174,8 @@ void TPWMainScreen::BuildMenus() {
     customize->addAction(Command("AddRSSFeed1", "A&dd RSS Feed", true, nullptr));
     customize->addSeparator();
     customize->addAction(Command("DiskCleanup1", "&Disk Cleanup", false, nullptr));
-    customize->addAction(Command("RunWizard", "Setup Wizard", true, nullptr));
-    customize->addAction(Command("Preferences1", "&Preferences", true, nullptr));
+    customize->addAction(Command("RunWizard", "Setup Wizard", true, &S::RunWizardClick));
+    customize->addAction(Command("Preferences1", "&Preferences", true, &S::PreferencesClick));
     customize->addSeparator();
     customize->addAction(Command("ViewErrorLog1", "&View Error Log", true, &S::ViewErrorLogClick));
 
