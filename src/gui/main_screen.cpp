@@ -32,13 +32,13 @@
 #include "gui/content_views.h"
 #include "gui/error_logger.h"
 #include "gui/file_type_registration.h"
-#include "gui/main_window_strings.h"
 #include "gui/splash_screen.h"
 #include "gui/status_display.h"
+#include "gui/texts.h"
 
 namespace pw {
 
-namespace text = window_text;
+namespace text = gui_text;
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 #include "gui/app_icons.h"
 #include "gui/main_screen.h"
-#include "gui/main_window_strings.h"
+#include "gui/texts.h"
 
 namespace pw {
 
@@ -215,7 +215,7 @@ void TPWMainScreen::BuildTray() {
     using S = TPWMainScreen;
     trayMenu_ = new QMenu(this);
     trayMenu_->setObjectName("TrayMenu");
-    trayStatus_ = trayMenu_->addAction(window_text::kTrayHint);
+    trayStatus_ = trayMenu_->addAction(gui_text::kTrayHint);
     trayStatus_->setObjectName("TrayStatus");
     trayStatus_->setEnabled(false);
     trayMenu_->addSeparator();
@@ -230,7 +230,7 @@ void TPWMainScreen::BuildTray() {
     trayMenu_->addSeparator();
     trayMenu_->addAction(Command("Quit2", "&Quit", false, &S::QuitClick));
 
-    trayHint_ = window_text::kTrayHint;
+    trayHint_ = gui_text::kTrayHint;
     if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
     trayIcon_ = new QSystemTrayIcon(ProgramIcon(), this);
     trayIcon_->setObjectName("TrayIcon");
