@@ -596,7 +596,8 @@ class ContentViewsTest : public QObject {
         dm_->SaveContent(info);
 
         bool completed = false;
-        TProcessor processor(*main_, *dm_);
+        TProcessor processor(*main_, *dm_,
+                             ScriptPlaces{TheStartup().AppFolder, TheStartup().ExePath});
         processor.OnCompleted = [&](TProcessor&) { completed = true; };
         QVERIFY(WaitPumping([&] { return processor.Status() == ProcessStatusList::Done; }, kBound));
         dm_->OpenSubscribedTable(kToday, kToday, 36000);
