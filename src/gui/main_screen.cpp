@@ -139,7 +139,8 @@ TPWMainScreen::TPWMainScreen(const MainScreenOptions& options, QWidget* parent)
         // 19. The processors.
         run_ = std::make_unique<DownloadRun>(mainThread_, *dm_, *this, Ask());
         run_->CheckForUpdates = [this] { CheckforUpdatesClick(); };
-        updater_ = std::make_unique<ProgramUpdater>(mainThread_, *dm_);
+        updater_ = std::make_unique<ProgramUpdater>(
+            mainThread_, *dm_, ScriptPlaces{TheStartup().AppFolder, TheStartup().ExePath});
         updater_->ShowUpdateStatus = [this](const std::string& status) {
             SetPanel(0, status);
             ProcessPendingMessages();
@@ -352,7 +353,8 @@ void TPWMainScreen::AbortClick() {
 
 void TPWMainScreen::CheckforUpdatesClick() {
     Guarded([this] {
-        UpdateCheck check(*dm_, Ask(), *this, updater_.get());
+        UpdateCheck check(*dm_, Ask(), *this, updater_.get(), TheStartup().FileVersion,
+                          TheStartup().AppFolder);
         check.CheckforUpdatesClick();
     });
 }
