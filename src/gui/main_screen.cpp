@@ -165,7 +165,8 @@ void TPWMainScreen::ShowToday() {
 void TPWMainScreen::StartProcessors() {
     run_ = std::make_unique<DownloadRun>(mainThread_, *dm_, *this, Ask());
     run_->CheckForUpdates = [this] { CheckforUpdatesClick(); };
-    updater_ = std::make_unique<ProgramUpdater>(mainThread_, *dm_);
+    updater_ = std::make_unique<ProgramUpdater>(
+        mainThread_, *dm_, ScriptPlaces{TheStartup().AppFolder, TheStartup().ExePath});
     updater_->ShowUpdateStatus = [this](const std::string& status) {
         SetPanel(kHintPanel, status);
         ProcessPendingMessages();
@@ -368,7 +369,8 @@ void TPWMainScreen::AbortClick() {
 
 void TPWMainScreen::CheckforUpdatesClick() {
     Guarded([this] {
-        UpdateCheck check(*dm_, Ask(), *this, updater_.get());
+        UpdateCheck check(*dm_, Ask(), *this, updater_.get(), TheStartup().FileVersion,
+                          TheStartup().AppFolder);
         check.CheckforUpdatesClick();
     });
 }
