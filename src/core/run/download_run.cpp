@@ -4,7 +4,7 @@
 
 #include "core/app/error_log.h"
 #include "core/app/main_thread.h"
-#include "core/app/message_box.h"
+#include "core/app/questions.h"
 #include "core/base/clock.h"
 #include "core/run/run_strings.h"
 #include "core/run/run_view.h"

@@ -1,9 +1,9 @@
-#include "core/exchange/bookmark_importer.h"
+#include "core/exchange/bookmark_reader.h"
 
 #include <exception>
 
 #include "core/app/error_log.h"
-#include "core/app/message_box.h"
+#include "core/app/questions.h"
 #include "core/base/clock.h"
 #include "core/base/text.h"
 #include "core/exchange/strings.h"
