@@ -9,7 +9,7 @@
 #include "core/engine/path_confinement.h"
 #include "core/engine/processor.h"
 #include "core/engine/routine_rules.h"
-#include "core/engine/strings.h"
+#include "core/engine/texts.h"
 #include "core/engine/text_routines.h"
 #include "core/storage/retrieved_list.h"
 

@@ -6,7 +6,7 @@
 #include "core/engine/builtin_args.h"
 #include "core/engine/processor.h"
 #include "core/engine/routine_rules.h"
-#include "core/engine/strings.h"
+#include "core/engine/texts.h"
 #include "core/engine/text_routines.h"
 #include "core/storage/tdm.h"
 

@@ -10,7 +10,7 @@
 #include "core/base/clock.h"
 #include "core/engine/path_confinement.h"
 #include "core/engine/routine_rules.h"
-#include "core/engine/strings.h"
+#include "core/engine/texts.h"
 #include "core/engine/substitution.h"
 #include "core/library/library_texts.h"
 #include "core/storage/tdm.h"
