@@ -7,7 +7,7 @@
 #include <random>
 
 #include "core/app/error_log.h"
-#include "core/app/message_box.h"
+#include "core/app/questions.h"
 #include "core/base/clock.h"
 #include "core/base/date_format.h"
 #include "core/server/lwxml_update.h"
