@@ -34,6 +34,11 @@ public:
     virtual ~Questions() = default;
     // Returns one of the kId... results.
     virtual int Ask(const std::string& text, const std::string& caption, int flags) = 0;
+    // A question that must not answer itself (quitting during a download):
+    // the window waits for the user. Elsewhere it is asked like any other.
+    virtual int AskAndWait(const std::string& text, const std::string& caption, int flags) {
+        return Ask(text, caption, flags);
+    }
 };
 
 }  // namespace pw
