@@ -5,7 +5,7 @@
 #include "core/app/global_startup.h"
 #include "core/storage/tdm.h"
 #include "gui/main_screen.h"
-#include "gui/main_window_strings.h"
+#include "gui/texts.h"
 #include "gui/preferences_dialog.h"
 #include "gui/setup_wizard.h"
 #include "gui/splash_screen.h"
@@ -46,7 +46,7 @@ void TPWMainScreen::RunWizardClick() {
 }
 
 void TPWMainScreen::RunFirstStartWizard() {
-    SplashStatus(window_text::kStartingWizard);
+    SplashStatus(gui_text::kStartingWizard);
     // The splash stays on top of every window: it would hide the wizard.
     const bool splashShown = splash_ && splash_->isVisible();
     if (splashShown) splash_->hide();
