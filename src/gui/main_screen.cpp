@@ -133,7 +133,8 @@ TPWMainScreen::TPWMainScreen(const MainScreenOptions& options, QWidget* parent)
         boxControl_->setCurrentIndex(0);
         views_->Initialise();
 
-        // 18. The subscription tree.
+        // 17, 18. The content-added listener and the subscription tree.
+        SetUpSubscriptions();
         FillSubscriptionTree();
 
         // 19. The processors.
@@ -293,6 +294,7 @@ void TPWMainScreen::RunStartupImports() {
 }
 
 void TPWMainScreen::FillSubscriptionTree() {
+    if (subscriptions_) subscriptions_->FillSubscriptionTree();
     emit BookmarksChanged();
 }
 
