@@ -22,29 +22,20 @@ void TPWMainScreen::SetUpSubscriptions() {
     layout->addWidget(subscriptions_);
     subscriptions_->ListenForNewContent();
 
-    auto wire = [this](const char* name, void (TPWMainScreen::*handler)()) {
-        QAction* action = findChild<QAction*>(name);
-        if (!action) return action;
-        action->setEnabled(true);
-        connect(action, &QAction::triggered, this, handler);
-        return action;
-    };
-    QAction* addRss = wire("AddRSSFeed1", &TPWMainScreen::AddRssFeedClick);
-    wire("AddRSSFeed2", &TPWMainScreen::AddRssFeedClick);
-    wire("AddRSSSpeedButton", &TPWMainScreen::AddRssFeedClick);
-    wire("ExportPWBookmark", &TPWMainScreen::ExportClick);
-    wire("Refresh1", &TPWMainScreen::RefreshListClick);
-    subscriptions_->SetAddCommands(findChild<QAction*>("AddBookmark1"), addRss);
+    using S = TPWMainScreen;
+    for (QAction* add : {addRssFeedButton_, addRssFeedItem_, trayAddRssFeed_})
+        BindCommand(add, &S::AddRssFeedClick);
+    BindCommand(exportBookmarkItem_, &S::ExportClick);
+    BindCommand(debugRefreshItem_, &S::RefreshListClick);
+    subscriptions_->SetAddCommands(addBookmarkItem_, addRssFeedItem_);
 }
 
 void TPWMainScreen::AddRssFeedClick() {
-    if (tutorialRunning_) return;
     AddRssDialog dialog(*dm_, this);
     dialog.exec();
 }
 
 void TPWMainScreen::ExportClick() {
-    if (tutorialRunning_) return;
     ExportDialog dialog(*dm_, Ask(), this);
     dialog.CopyTree(subscriptions_->Model());
     dialog.ChooseFile = ChooseExportFile;
