@@ -34,6 +34,7 @@
 #include "gui/file_type_registration.h"
 #include "gui/splash_screen.h"
 #include "gui/status_display.h"
+#include "gui/subscription_tree_view.h"
 #include "gui/texts.h"
 
 namespace pw {

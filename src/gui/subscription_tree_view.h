@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/authoring/subscription_tree.h"
+#include "gui/edit_feature_dialog.h"
 
 class QAction;
 class QInputDialog;
@@ -17,7 +18,6 @@ class QToolButton;
 
 namespace pw {
 
-class EditFeatureDialog;
 class Questions;
 class TDM;
 
