@@ -28,6 +28,7 @@
 namespace pw {
 
 using test::kToday;
+using test::WhenModal;
 
 namespace {
 
@@ -48,17 +49,6 @@ QString Render(const QTreeWidget* tree) {
     QStringList top;
     for (int i = 0; i < tree->topLevelItemCount(); ++i) top << Render(tree->topLevelItem(i));
     return top.join(", ");
-}
-
-// Runs `step` on the next modal dialog of type T once it is shown.
-template <typename T>
-void WhenModal(std::function<void(T*)> step) {
-    QTimer::singleShot(0, [step] {
-        T* dialog = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (dialog = qobject_cast<T*>(QApplication::activeModalWidget())) != nullptr, kBound);
-        step(dialog);
-    });
 }
 
 // Types the answer into the input box and presses Enter.
