@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "cli/commands.h"
+#include "core/app/global_startup.h"
 #include "core/base/clock.h"
 #include "core/base/paths.h"
 #include "core/base/text.h"
@@ -64,7 +65,8 @@ int ScriptCommand(Context& context, Args& args) {
     context.Log().AddListener(&echo);
     bool completed = false;
     {
-        TProcessor processor(context.Main(), context.Dm());
+        TProcessor processor(context.Main(), context.Dm(),
+                             ScriptPlaces{TheStartup().AppFolder, TheStartup().ExePath});
         context.Main().PumpUntil([&] { return processor.Status() == ProcessStatusList::Done; });
         processor.Tag = 0;
         processor.TypeOfProcessing = TypeOfDownload::PROCESS_SCRIPT;

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "cli/commands.h"
+#include "core/app/global_startup.h"
 #include "core/app/message_box.h"
 #include "core/server/program_updater.h"
 #include "core/server/update_check.h"
@@ -44,21 +45,27 @@ public:
     void ShowStatus(const std::string& text) override { std::cerr << text << "\n"; }
 };
 
-int Check(Context& context, CliAnswers::Mode mode) {
+int Check(Context& context, CliAnswers::Mode mode, UpdateCheckStart start) {
     CliAnswers answers(mode);
     CliUpdateView view;
-    ProgramUpdater updater(context.Main(), context.Dm());
+    ProgramUpdater updater(context.Main(), context.Dm(),
+                           ScriptPlaces{TheStartup().AppFolder, TheStartup().ExePath});
     bool exitRequested = false;
     updater.RequestExit = [&] { exitRequested = true; };
     updater.ShowUpdateStatus = [](const std::string& text) {
         if (!text.empty()) std::cerr << text << "\n";
     };
-    UpdateCheck check(context.Dm(), answers, view, &updater);
-    const UpdateCheckOutcome outcome = check.CheckforUpdatesClick();
+    UpdateCheck check(context.Dm(), answers, view, &updater, TheStartup().FileVersion,
+                      TheStartup().AppFolder);
+    const UpdateCheckOutcome outcome = check.CheckforUpdatesClick(start);
     if (TProcessor* p = updater.Updater())
         context.Main().PumpUntil([p] { return !p->Active(); }, std::chrono::hours(1));
     context.SaveSettingsAtEnd();
     switch (outcome) {
+        case UpdateCheckOutcome::NoServer:
+            if (start == UpdateCheckStart::Automatic) return 0;  // quietly skipped
+            throw CommandError{"no update server is configured; set one with: pagewren-cli settings "
+                               "FeatureServer ADDRESS"};
         case UpdateCheckOutcome::Offline: throw CommandError{"no network found"};
         case UpdateCheckOutcome::Failed: throw CommandError{"the update check failed (see the error log)"};
         default: break;
@@ -71,7 +78,8 @@ int CheckUpdates(Context& context, Args& args) {
     const bool yes = args.Flag("--yes");
     const bool no = args.Flag("--no");
     if (!args.Rest().empty() || (yes && no)) throw UsageError{"check-updates takes --yes or --no"};
-    return Check(context, yes ? CliAnswers::Mode::Yes : no ? CliAnswers::Mode::No : CliAnswers::Mode::Default);
+    return Check(context, yes ? CliAnswers::Mode::Yes : no ? CliAnswers::Mode::No : CliAnswers::Mode::Default,
+                 UpdateCheckStart::Menu);
 }
 
 }  // namespace
@@ -80,7 +88,7 @@ int CheckUpdatesCommand(Context& context, Args& args) { return CheckUpdates(cont
 
 void RunUpdateCheck(Context& context) {
     try {
-        Check(context, CliAnswers::Mode::Default);
+        Check(context, CliAnswers::Mode::Default, UpdateCheckStart::Automatic);
     } catch (const CommandError& e) {
         std::cerr << "pagewren-cli: " << e.message << "\n";
     }

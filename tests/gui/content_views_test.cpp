@@ -23,7 +23,7 @@
 #include "core/base/clock.h"
 #include "core/engine/processor.h"
 #include "core/library/script_calls.h"
-#include "core/run/viewer_page.h"
+#include "core/views/viewer_rules.h"
 #include "core/storage/tdm.h"
 #include "gui/content_views.h"
 #include "gui/item_list_models.h"
@@ -583,7 +583,8 @@ class ContentViewsTest : public QObject {
         test::StoreBookmark(*dm_, info);
 
         bool completed = false;
-        TProcessor processor(*main_, *dm_);
+        TProcessor processor(*main_, *dm_,
+                             ScriptPlaces{TheStartup().AppFolder, TheStartup().ExePath});
         processor.OnCompleted = [&](TProcessor&) { completed = true; };
         QVERIFY(WaitPumping([&] { return processor.Status() == ProcessStatusList::Done; }, kBound));
         dm_->OpenSubscribedTable(kToday, kToday, kTenOClock);
