@@ -16,14 +16,13 @@
 #include "core/authoring/add_rss.h"
 #include "core/base/clock.h"
 #include "core/storage/tdm.h"
+#include "gui/texts.h"
 
 namespace pw {
 
 namespace {
 
-constexpr const char* kHint =
-    "Hint: Instead of typing in the url, you can drag and drop the rss feed link onto this "
-    "diaglog box.";
+namespace text = gui_text;
 
 // The address of a dropped link: the first URL, else the dropped text.
 QString DroppedAddress(const QMimeData* mime) {
@@ -37,7 +36,7 @@ QString DroppedAddress(const QMimeData* mime) {
 
 AddRssDialog::AddRssDialog(TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
     setObjectName("AddRssFeed");
-    setWindowTitle("Add RSS Feed");
+    setWindowTitle(text::kAddRssCaption);
     setAcceptDrops(true);
 
     auto* layout = new QVBoxLayout(this);
@@ -49,22 +48,22 @@ AddRssDialog::AddRssDialog(TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm) 
     // The edits hand a dropped link to the dialog instead of inserting its text.
     titleEdit_->setAcceptDrops(false);
     url_->setAcceptDrops(false);
-    form->addRow("RSS Feed Title:", titleEdit_);
-    form->addRow("RSS Feed URL:", url_);
+    form->addRow(text::kRssTitleLabel, titleEdit_);
+    form->addRow(text::kRssUrlLabel, url_);
     layout->addLayout(form);
 
-    auto* hint = new QLabel(kHint, this);
+    auto* hint = new QLabel(text::kRssDropHint, this);
     hint->setObjectName("HintLabel");
     hint->setWordWrap(true);
     layout->addWidget(hint);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    addButton_ = new QPushButton("&Add", this);
+    addButton_ = new QPushButton(text::kAddButton, this);
     addButton_->setObjectName("AddButton");
     addButton_->setEnabled(false);
     addButton_->setDefault(true);
-    cancelButton_ = new QPushButton("&Cancel", this);
+    cancelButton_ = new QPushButton(text::kCancelButton, this);
     cancelButton_->setObjectName("CancelButton");
     buttons->addWidget(addButton_);
     buttons->addWidget(cancelButton_);

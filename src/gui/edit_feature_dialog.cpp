@@ -15,10 +15,13 @@
 #include "core/app/error_log.h"
 #include "core/authoring/edit_feature.h"
 #include "core/storage/tdm.h"
+#include "gui/texts.h"
 
 namespace pw {
 
 namespace {
+
+namespace text = gui_text;
 
 struct DayBoxSpec {
     const char* name;
@@ -26,10 +29,10 @@ struct DayBoxSpec {
     int32_t bit;
 };
 constexpr DayBoxSpec kDayBoxes[8] = {
-    {"SundayCheckbox", "Sun", 1},      {"MondayCheckbox", "Mon", 2},
-    {"TuesdayCheckbox", "Tues", 4},    {"WednesdayCheckbox", "Wed", 8},
-    {"ThursdayCheckbox", "Thur", 16},  {"FridayCheckbox", "Fri", 32},
-    {"SaturdayCheckbox", "Sat", 64},   {"RandomCheckbox", "Random", 128},
+    {"SundayCheckbox", "Sun", 1},     {"MondayCheckbox", "Mon", 2},
+    {"TuesdayCheckbox", "Tues", 4},   {"WednesdayCheckbox", "Wed", 8},
+    {"ThursdayCheckbox", "Thur", 16}, {"FridayCheckbox", "Fri", 32},
+    {"SaturdayCheckbox", "Sat", 64},  {"RandomCheckbox", "Random", 128},
 };
 
 QString Q(const std::string& s) {
@@ -41,7 +44,7 @@ QString Q(const std::string& s) {
 EditFeatureDialog::EditFeatureDialog(TDM& dm, bool developer, QWidget* parent)
     : QDialog(parent), dm_(dm), developer_(developer) {
     setObjectName("EditFeature");
-    setWindowTitle("Edit Feature");
+    setWindowTitle(text::kEditFeatureCaption);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
 
@@ -54,16 +57,15 @@ EditFeatureDialog::EditFeatureDialog(TDM& dm, bool developer, QWidget* parent)
         form->addRow(label, e);
         return e;
     };
-    titleEdit_ = edit("TitleEdit", "Title of Feature", "");
-    authorEdit_ = edit("AuthorNameEdit", "Author of this new Feature:", "");
-    archiveEdit_ = edit("ArchiveDaysEdit", "The number of days the Feature is Archived:", "14");
-    offsetEdit_ = edit("OffsetDaysEdit", "Offset Days in the Past this Feature Ran:", "0");
-    counterEdit_ = edit("CounterEdit", "Counter is set to:", "");
-    for (QLineEdit* number : {archiveEdit_, offsetEdit_, counterEdit_})
-        number->setMaximumWidth(80);
+    titleEdit_ = edit("TitleEdit", text::kTitleOfFeature, "");
+    authorEdit_ = edit("AuthorNameEdit", text::kAuthorOfFeature, "");
+    archiveEdit_ = edit("ArchiveDaysEdit", text::kArchiveDaysLabel, "14");
+    offsetEdit_ = edit("OffsetDaysEdit", text::kOffsetDaysLabel, "0");
+    counterEdit_ = edit("CounterEdit", text::kCounterLabel, "");
+    for (QLineEdit* number : {archiveEdit_, offsetEdit_, counterEdit_}) number->setMaximumWidth(80);
     layout->addLayout(form);
 
-    layout->addWidget(new QLabel("What days is this content available:", this));
+    layout->addWidget(new QLabel(text::kDaysAvailableLabel, this));
     auto* dayRow = new QHBoxLayout;
     for (int i = 0; i < 8; ++i) {
         days_[i] = new QCheckBox(kDayBoxes[i].caption, this);
@@ -73,7 +75,7 @@ EditFeatureDialog::EditFeatureDialog(TDM& dm, bool developer, QWidget* parent)
     dayRow->addStretch(1);
     layout->addLayout(dayRow);
 
-    layout->addWidget(new QLabel("Control Script:", this));
+    layout->addWidget(new QLabel(text::kControlScriptLabel, this));
     script_ = new QPlainTextEdit(this);
     script_->setObjectName("OutputScript");
     script_->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -82,9 +84,9 @@ EditFeatureDialog::EditFeatureDialog(TDM& dm, bool developer, QWidget* parent)
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    saveButton_ = new QPushButton("&Save", this);
+    saveButton_ = new QPushButton(text::kSaveButton, this);
     saveButton_->setObjectName("SaveButton");
-    cancelButton_ = new QPushButton("&Cancel", this);
+    cancelButton_ = new QPushButton(text::kCancelButton, this);
     cancelButton_->setObjectName("CancelButton");
     buttons->addWidget(saveButton_);
     buttons->addWidget(cancelButton_);

@@ -10,21 +10,18 @@
 
 #include "core/app/message_box.h"
 #include "core/exchange/bookmark_writer.h"
+#include "core/exchange/texts.h"
 #include "core/storage/tdm.h"
 #include "gui/status_display.h"
 #include "gui/subscription_tree_view.h"
+#include "gui/texts.h"
 
 namespace pw {
 
 namespace {
 
-constexpr const char* kNothingChecked = "There are no bookmarks \"Checked\" to export";
-constexpr const char* kNothingCheckedCaption = "Select some Bookmarks";
-constexpr const char* kSaveTitle = "Export Pagewren Bookmarks";
-constexpr const char* kSaveFilter = "Pagewren Bookmark (*.pwb)";
-constexpr const char* kDefaultName = "MyBookmarks.pwb";
-constexpr const char* kExporting = "Exporting...";
-constexpr const char* kExportFailed = "The bookmark file could not be written:\n";
+namespace xtext = exchange_text;
+namespace gtext = gui_text;
 
 void CopyLevel(const std::vector<SubscriptionNode>& level, QTreeWidget* tree,
                QTreeWidgetItem* parent, const QIcon& groupIcon) {
@@ -55,7 +52,7 @@ void CollectChecked(const QTreeWidgetItem* item, std::vector<int32_t>& ids) {
 ExportDialog::ExportDialog(TDM& dm, Questions& questions, QWidget* parent)
     : QDialog(parent), dm_(dm), questions_(questions) {
     setObjectName("ExportBookmarkDialog");
-    setWindowTitle("Export Bookmarks");
+    setWindowTitle(xtext::kExportCaption);
     auto* layout = new QVBoxLayout(this);
     tree_ = new QTreeWidget(this);
     tree_->setObjectName("SubTree");
@@ -64,10 +61,10 @@ ExportDialog::ExportDialog(TDM& dm, Questions& questions, QWidget* parent)
     layout->addWidget(tree_, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    exportButton_ = new QPushButton("&Export", this);
+    exportButton_ = new QPushButton(xtext::kExportButton, this);
     exportButton_->setObjectName("Button1");
     exportButton_->setDefault(true);
-    cancelButton_ = new QPushButton("&Cancel", this);
+    cancelButton_ = new QPushButton(xtext::kCancelButton, this);
     cancelButton_->setObjectName("Button2");
     buttons->addWidget(exportButton_);
     buttons->addWidget(cancelButton_);
@@ -85,16 +82,17 @@ void ExportDialog::CopyTree(const SubscriptionTree& tree) {
 
 std::vector<int32_t> ExportDialog::CheckedIds() const {
     std::vector<int32_t> ids;
-    for (int i = 0; i < tree_->topLevelItemCount(); ++i) CollectChecked(tree_->topLevelItem(i), ids);
+    for (int i = 0; i < tree_->topLevelItemCount(); ++i)
+        CollectChecked(tree_->topLevelItem(i), ids);
     return ids;
 }
 
 QString ExportDialog::AskFile() {
     if (ChooseFile) return ChooseFile();
-    QFileDialog dialog(this, kSaveTitle, QString(), kSaveFilter);
+    QFileDialog dialog(this, xtext::kExportSaveTitle, QString(), gtext::kImportDialogFilter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix("pwb");
-    dialog.selectFile(kDefaultName);
+    dialog.selectFile(xtext::kExportDefaultFileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().first();
 }
@@ -102,7 +100,7 @@ QString ExportDialog::AskFile() {
 void ExportDialog::ExportClick() {
     const std::vector<int32_t> ids = CheckedIds();
     if (ids.empty()) {
-        questions_.Ask(kNothingChecked, kNothingCheckedCaption, kMbOk);
+        questions_.Ask(xtext::kNothingCheckedText, xtext::kNothingCheckedCaption, kMbOk);
         return;
     }
     const QString path = AskFile();
@@ -113,7 +111,7 @@ void ExportDialog::ExportClick() {
     BookmarkExportResult result;
     {
         TStatusDisplay status(parentWidget() ? parentWidget() : this);
-        status.SetStatus(kExporting);
+        status.SetStatus(xtext::kExportingText);
         status.ShowCentred();
         result = ExportBookmarks(dm_, ids, path.toStdString(), [&](const std::string& text) {
             status.SetStatus(QString::fromStdString(text));
@@ -123,7 +121,7 @@ void ExportDialog::ExportClick() {
         // The writer logged why; the user learns that nothing was written.
         exportButton_->setEnabled(true);
         cancelButton_->setEnabled(true);
-        questions_.Ask(kExportFailed + path.toStdString(), windowTitle().toStdString(),
+        questions_.Ask(gtext::kExportFailed + path.toStdString(), windowTitle().toStdString(),
                        kMbOk | kMbIconError);
         return;
     }

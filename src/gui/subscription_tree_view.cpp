@@ -24,15 +24,17 @@
 #include "core/storage/tdm.h"
 #include "gui/app_icons.h"
 #include "gui/edit_feature_dialog.h"
+#include "gui/texts.h"
 
 namespace pw {
 
 namespace {
 
+namespace text = gui_text;
+
 constexpr int kHoverOpenMs = 1000;
 constexpr int kLineHeight = 17;
 constexpr int kHeaderHeight = 18;
-constexpr const char* kMessageCaption = "Pagewren";
 
 QString Q(const std::string& s) {
     return QString::fromStdString(s);
@@ -68,7 +70,7 @@ NodeRef RefOf(const QTreeWidgetItem* item) {
 SubTreeWidget::SubTreeWidget(QWidget* parent) : QTreeWidget(parent) {
     setObjectName("SubTree");
     setColumnCount(1);
-    setHeaderLabels({"Title"});
+    setHeaderLabels({text::kTreeHeader});
     header()->setSectionsClickable(false);
     header()->setSectionsMovable(false);
     header()->setFixedHeight(kHeaderHeight);
@@ -144,16 +146,16 @@ void SubTreeWidget::dropEvent(QDropEvent* event) {
 
 void SubTreeWidget::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_F2:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        emit EditRequested();
-        return;
-    case Qt::Key_Delete:
-        emit DeleteRequested();
-        return;
-    default:
-        QTreeWidget::keyPressEvent(event);
+        case Qt::Key_F2:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            emit EditRequested();
+            return;
+        case Qt::Key_Delete:
+            emit DeleteRequested();
+            return;
+        default:
+            QTreeWidget::keyPressEvent(event);
     }
 }
 
@@ -182,11 +184,11 @@ SubscriptionTreeView::SubscriptionTreeView(TDM& dm, Questions& questions, QWidge
         bar->addWidget(b);
         return b;
     };
-    addButton_ = button("AddSubscriptionSpeedButton", "Add New Group", "folder-new",
+    addButton_ = button("AddSubscriptionSpeedButton", text::kAddGroupHint, "folder-new",
                         QStyle::SP_FileDialogNewFolder, &SubscriptionTreeView::AddGroupClick);
-    editButton_ = button("EditSubscriptionSpeedButton", "Edit Group or Content", "document-edit",
+    editButton_ = button("EditSubscriptionSpeedButton", text::kEditEntryHint, "document-edit",
                          QStyle::SP_FileDialogContentsView, &SubscriptionTreeView::EditClick);
-    deleteButton_ = button("DeleteSubscriptionButton", "Delete Group or Content", "edit-delete",
+    deleteButton_ = button("DeleteSubscriptionButton", text::kDeleteEntryHint, "edit-delete",
                            QStyle::SP_TrashIcon, &SubscriptionTreeView::DeleteClick);
     layout->addWidget(bar);
 
@@ -208,8 +210,8 @@ SubscriptionTreeView::SubscriptionTreeView(TDM& dm, Questions& questions, QWidge
         label->setFont(bold);
         grid->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
     };
-    caption("Author:", 0);
-    caption("Days:", 1);
+    caption(text::kAuthorLabel, 0);
+    caption(text::kDaysLabel, 1);
     authorCaption_ = new QLabel(details);
     authorCaption_->setObjectName("AuthorCaption");
     featureCaption_ = new QLabel(details);
@@ -225,10 +227,13 @@ SubscriptionTreeView::SubscriptionTreeView(TDM& dm, Questions& questions, QWidge
 
     menu_ = new QMenu(this);
     menu_->setObjectName("SubscriptionMenu");
-    menuAddGroup_ = menu_->addAction("Add Group", this, &SubscriptionTreeView::AddGroupClick);
+    menuAddGroup_ =
+        menu_->addAction(text::kMenuAddGroup, this, &SubscriptionTreeView::AddGroupClick);
     menuAddGroup_->setObjectName("AddGroup1");
-    menu_->addAction("Edit", this, &SubscriptionTreeView::EditClick)->setObjectName("Edit1");
-    menu_->addAction("Delete", this, &SubscriptionTreeView::DeleteClick)->setObjectName("Delete1");
+    menu_->addAction(text::kMenuEdit, this, &SubscriptionTreeView::EditClick)
+        ->setObjectName("Edit1");
+    menu_->addAction(text::kMenuDelete, this, &SubscriptionTreeView::DeleteClick)
+        ->setObjectName("Delete1");
 
     connect(tree_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { menu_->popup(tree_->viewport()->mapToGlobal(at)); });
@@ -251,7 +256,7 @@ void SubscriptionTreeView::Guarded(const std::function<void()>& work) {
         work();
     } catch (const std::exception& e) {
         LogLineTo(e.what(), kLogError, PW_HERE);
-        questions_.Ask(e.what(), kMessageCaption, kMbOk | kMbIconError);
+        questions_.Ask(e.what(), text::kCaption, kMbOk | kMbIconError);
     }
 }
 
@@ -274,8 +279,8 @@ void SubscriptionTreeView::SetAddCommands(QAction* addBookmark, QAction* addRssF
         connect(item, &QAction::triggered, command, [command] { command->trigger(); });
         menu_->insertAction(first, item);
     };
-    mirror(addBookmark, "Add Bookmark", "AddBookmark3");
-    mirror(addRssFeed, "&Add RSS Feed", "AddRSSFeed3");
+    mirror(addBookmark, text::kMenuAddBookmark, "AddBookmark3");
+    mirror(addRssFeed, text::kMenuAddRssFeed, "AddRSSFeed3");
     menu_->insertSeparator(first);
 }
 
@@ -373,13 +378,13 @@ void SubscriptionTreeView::ShowDetails() {
 void SubscriptionTreeView::Drop(NodeRef dragged, std::optional<NodeRef> target) {
     const DropDecision d = DecideDrop(model_, dragged, target);
     switch (d.action) {
-    case DropDecision::Action::Ignore:
-        return;
-    case DropDecision::Action::Refuse:
-        questions_.Ask(d.message, kMessageCaption, kMbOk | kMbIconExclamation);
-        return;
-    case DropDecision::Action::Move:
-        break;
+        case DropDecision::Action::Ignore:
+            return;
+        case DropDecision::Action::Refuse:
+            questions_.Ask(d.message, text::kCaption, kMbOk | kMbIconExclamation);
+            return;
+        case DropDecision::Action::Move:
+            break;
     }
     Guarded([&] {
         if (dragged.kind == TreeNodeKind::Bookmark)
@@ -473,14 +478,14 @@ void SubscriptionTreeView::DeleteClick() {
     if (!focused) return;
     const DeleteDecision d = DecideDelete(model_, *focused, TheStartup().Developer);
     switch (d.action) {
-    case DeleteDecision::Action::Nothing:
-        return;
-    case DeleteDecision::Action::Refuse:
-        questions_.Ask(d.text, d.caption, d.flags);
-        return;
-    case DeleteDecision::Action::Confirm:
-        if (questions_.Ask(d.text, d.caption, d.flags) != kIdYes) return;
-        break;
+        case DeleteDecision::Action::Nothing:
+            return;
+        case DeleteDecision::Action::Refuse:
+            questions_.Ask(d.text, d.caption, d.flags);
+            return;
+        case DeleteDecision::Action::Confirm:
+            if (questions_.Ask(d.text, d.caption, d.flags) != kIdYes) return;
+            break;
     }
     Guarded([&] {
         if (focused->kind == TreeNodeKind::Bookmark)

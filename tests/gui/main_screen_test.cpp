@@ -1,9 +1,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -19,16 +19,16 @@
 #include "core/run/download_run.h"
 #include "core/server/program_updater.h"
 #include "gui/about_box.h"
-#include "gui/content_views.h"
 #include "gui/add_rss_dialog.h"
+#include "gui/content_views.h"
 #include "gui/edit_feature_dialog.h"
-#include "gui/export_dialog.h"
-#include "gui/subscription_tree_view.h"
 #include "gui/error_logger.h"
+#include "gui/export_dialog.h"
 #include "gui/status_display.h"
+#include "gui/subscription_tree_view.h"
 #include "gui/viewer_schemes.h"
 #include "support/local_http_server.h"
-#include "unit/server/update_server.h"
+#include "support/update_server.h"
 #include "window_fixture.h"
 
 namespace pw {
@@ -441,7 +441,8 @@ class MainScreenTest : public QObject {
         watch.start(1);
         w.CheckforUpdatesClick();
         watch.stop();
-        QVERIFY2(titles.contains("New Version (Auto-Close in 5 seconds)"), qPrintable(titles.join('|')));
+        QVERIFY2(titles.contains("New Version (Auto-Close in 5 seconds)"),
+                 qPrintable(titles.join('|')));
         QVERIFY2(titles.contains("Notice (Auto-Close in 5 seconds)"), qPrintable(titles.join('|')));
         QCOMPARE(server.Posts().size(), size_t(1));
         QVERIFY(w.Updater().Updater() == nullptr);  // no installer download started
@@ -449,7 +450,8 @@ class MainScreenTest : public QObject {
         QVERIFY(w.PanelText(0) != "Downloading Update...");
         QCOMPARE(s.LastUpdate, kWindowToday);
         const std::string log = test::ReadFile(home.home / "Pagewren.ERR");
-        QVERIFY2(log.find("Debug: Notice: Maintenance on Sunday") != std::string::npos, log.c_str());
+        QVERIFY2(log.find("Debug: Notice: Maintenance on Sunday") != std::string::npos,
+                 log.c_str());
     }
 
     void aForwardedRestoreBringsTheMinimisedWindowBack() {
@@ -620,8 +622,7 @@ class MainScreenTest : public QObject {
             {"From Menu", [&] { ActionOf(w, "AddRSSFeed1")->trigger(); }},
             {"From Button",
              [&] {
-                 QTest::mouseClick(w.findChild<QToolButton*>("AddRSSSpeedButton"),
-                                   Qt::LeftButton);
+                 QTest::mouseClick(w.findChild<QToolButton*>("AddRSSSpeedButton"), Qt::LeftButton);
              }},
             {"From Tree Menu", [&] { ActionOf(w, "AddRSSFeed3")->trigger(); }},
         };
@@ -753,11 +754,9 @@ class MainScreenTest : public QObject {
         {
             GlobalSettings settings;
             TDM dm(other.Path() + "Data/", settings);
-            Content_Info a =
-                NewFeedBookmark("From Switch", "http://127.0.0.1:1/a.xml", kToday);
+            Content_Info a = NewFeedBookmark("From Switch", "http://127.0.0.1:1/a.xml", kToday);
             dm.SaveContent(a);
-            Content_Info b =
-                NewFeedBookmark("From Update", "http://127.0.0.1:1/b.xml", kToday);
+            Content_Info b = NewFeedBookmark("From Update", "http://127.0.0.1:1/b.xml", kToday);
             dm.SaveContent(b);
             first = BookmarkFileText(dm, {a.id});
             second = BookmarkFileText(dm, {b.id});

@@ -171,7 +171,7 @@ class SubscriptionsTest : public QObject {
         ImportBookmarkFile(t.dm, file, &t.answers);
         // The listener shows each new bookmark at once, last in its group.
         QCOMPARE(Render(t.view.Tree()), QString("General(), zeta[ ], Alpha[ ], beta[ ], "
-                                                 "Gone[ ]"));
+                                                "Gone[ ]"));
 
         t.view.FillSubscriptionTree();
         t.view.Tree()->expandAll();
@@ -281,8 +281,8 @@ class SubscriptionsTest : public QObject {
             const int32_t id = t.Bookmark("Item", 1, c.bookmarkId);
             t.view.FillSubscriptionTree();
             t.answers.answers = {c.answer};
-            const NodeRef ref = c.group ? NodeRef{TreeNodeKind::Group, group}
-                                        : NodeRef{TreeNodeKind::Bookmark, id};
+            const NodeRef ref =
+                c.group ? NodeRef{TreeNodeKind::Group, group} : NodeRef{TreeNodeKind::Bookmark, id};
             t.Focus(t.view.ItemFor(ref));
             QTest::keyClick(t.view.Tree(), Qt::Key_Delete);
             const std::vector<std::string> asked =
@@ -374,8 +374,8 @@ class SubscriptionsTest : public QObject {
         QStringList labels;
         for (QLabel* l : d->findChildren<QLabel*>()) labels << l->text();
         for (const char* caption :
-             {"Title of Feature", "Author of this new Feature:",
-              "The number of days the Feature is Archived:",
+             {"Title of Feature",
+              "Author of this new Feature:", "The number of days the Feature is Archived:",
               "Offset Days in the Past this Feature Ran:", "Counter is set to:",
               "What days is this content available:", "Control Script:"})
             QVERIFY2(labels.contains(caption), caption);

@@ -32,7 +32,8 @@ EditFeatureValues EditValuesFor(const Content_Info& info) {
     return v;
 }
 
-void ApplyEditValues(const EditFeatureValues& edited, const Content_Info& loaded, Content_Info& row) {
+void ApplyEditValues(const EditFeatureValues& edited, const Content_Info& loaded,
+                     Content_Info& row) {
     row.Title = edited.title;
     row.Author = edited.author;
     row.ArchiveDays = ParseInt(edited.archiveDays, kDefaultArchiveDays);

@@ -35,7 +35,8 @@ EditFeatureValues EditValuesFor(const Content_Info& info);
 // integers become 14 and 0. The counter is written only when the user
 // changed its text to a decimal integer, so a counter that a download run
 // advanced meanwhile is not put back.
-void ApplyEditValues(const EditFeatureValues& edited, const Content_Info& loaded, Content_Info& row);
+void ApplyEditValues(const EditFeatureValues& edited, const Content_Info& loaded,
+                     Content_Info& row);
 
 enum class EditSaveOutcome {
     Refused,  // protected by its FileType: nothing written, the dialog stays

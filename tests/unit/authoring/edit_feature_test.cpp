@@ -117,7 +117,8 @@ TEST_F(EditFeatureSave, KeepsTheDownloadStateARunStoredMeanwhile) {
 }
 
 TEST_F(EditFeatureSave, ProtectedOrVanishedBookmarks) {
-    Content_Info locked = test::SubscribedBookmark("Locked", "s", kFileTypeDaily | kFileTypeProtected);
+    Content_Info locked =
+        test::SubscribedBookmark("Locked", "s", kFileTypeDaily | kFileTypeProtected);
     const int32_t lockedId = test::StoreBookmark(dm, locked);
     Content_Info loaded;
     ASSERT_TRUE(dm.LoadContent(loaded, lockedId));
