@@ -84,7 +84,6 @@ SubTreeWidget::SubTreeWidget(QWidget* parent) : QTreeWidget(parent) {
     setDragDropMode(QAbstractItemView::DragDrop);
     setAutoExpandDelay(kHoverOpenMs);
     setUniformRowHeights(true);
-    // Typing does not jump to an entry by its text.
     setStyleSheet(QString("QTreeView::item { height: %1px; }").arg(kLineHeight));
     setContextMenuPolicy(Qt::CustomContextMenu);
 }

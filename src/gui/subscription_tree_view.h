@@ -41,6 +41,8 @@ class SubTreeWidget : public QTreeWidget {
     Q_OBJECT
   public:
     explicit SubTreeWidget(QWidget* parent = nullptr);
+    // Typing does not jump to an entry by its text.
+    void keyboardSearch(const QString&) override {}
 
   signals:
     void EditRequested();

@@ -337,6 +337,9 @@ class SubscriptionsTest : public QObject {
         QCOMPARE(shown, QString("Comics"));
         QCOMPARE(t.dm.GroupName(id), std::string("Strips"));
         QCOMPARE(t.ItemG(id)->text(0), QString("Strips"));
+        // No search by typing: the focus stays.
+        QTest::keyClick(t.view.Tree(), Qt::Key_G);
+        QCOMPARE(t.view.Tree()->currentItem(), t.ItemG(id));
 
         // The pop-up menu offers the tree's commands.
         QStringList items;
