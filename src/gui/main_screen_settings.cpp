@@ -5,10 +5,10 @@
 #include "core/app/global_startup.h"
 #include "core/storage/tdm.h"
 #include "gui/main_screen.h"
-#include "gui/texts.h"
 #include "gui/preferences_dialog.h"
 #include "gui/setup_wizard.h"
 #include "gui/splash_screen.h"
+#include "gui/texts.h"
 
 namespace pw {
 

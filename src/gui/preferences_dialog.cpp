@@ -124,8 +124,8 @@ QWidget* TGeneralSettings::BuildGeneralPage() {
     return page;
 }
 
-QPushButton* TGeneralSettings::BrowseButton(const char* name, QLineEdit* edit,
-                                            const char* caption, QWidget* parent) {
+QPushButton* TGeneralSettings::BrowseButton(const char* name, QLineEdit* edit, const char* caption,
+                                            QWidget* parent) {
     auto* button = new QPushButton("Browse...", parent);
     button->setObjectName(name);
     connect(button, &QPushButton::clicked, this, [this, edit, caption] {
@@ -205,9 +205,9 @@ QWidget* TGeneralSettings::BuildProxyPage() {
     layout->addWidget(proxyActive_, 0, 0, 1, 2);
     layout->addWidget(proxyAuthentication_, 1, 0, 1, 2);
     const std::pair<const char*, QLineEdit*> rows[] = {{"Server:", proxyServer_},
-                                                        {"Port:", proxyPort_},
-                                                        {"Username:", proxyUsername_},
-                                                        {"Password:", proxyPassword_}};
+                                                       {"Port:", proxyPort_},
+                                                       {"Username:", proxyUsername_},
+                                                       {"Password:", proxyPassword_}};
     int row = 2;
     for (const auto& [caption, edit] : rows) {
         auto* label = new QLabel(caption, page);
@@ -236,8 +236,8 @@ QWidget* TGeneralSettings::BuildRssPage() {
     every->addWidget(refreshTime_);
     every->addWidget(new QLabel("minutes.", page));
     every->addStretch(1);
-    auto* ttlLabel = new QLabel(
-        "If author does not provide a refresh time, set rss file to refresh in:", page);
+    auto* ttlLabel =
+        new QLabel("If author does not provide a refresh time, set rss file to refresh in:", page);
     ttlLabel->setWordWrap(true);
     ttlLabel->setBuddy(ttl_);
 

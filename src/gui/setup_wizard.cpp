@@ -87,7 +87,8 @@ QWidget* TSetupWizard::BuildInitialPage() {
     QFont bold = welcome->font();
     bold.setBold(true);
     welcome->setFont(bold);
-    auto* intro = new QLabel("This Wizard will  help you configure Pagewren for your computer.", page);
+    auto* intro =
+        new QLabel("This Wizard will  help you configure Pagewren for your computer.", page);
     auto* question =
         new QLabel("What type of Connection are you running on to the internet?", page);
     question->setWordWrap(true);
@@ -186,9 +187,9 @@ QWidget* TSetupWizard::BuildProxyPage() {
     layout->addWidget(proxyAuthentication_);
     auto* grid = new QGridLayout;
     const std::pair<const char*, QLineEdit*> rows[] = {{"Server:", proxyServer_},
-                                                        {"Port:", proxyPort_},
-                                                        {"Username:", proxyUsername_},
-                                                        {"Password:", proxyPassword_}};
+                                                       {"Port:", proxyPort_},
+                                                       {"Username:", proxyUsername_},
+                                                       {"Password:", proxyPassword_}};
     int row = 0;
     for (const auto& [caption, e] : rows) {
         auto* label = new QLabel(caption, page);
@@ -248,8 +249,7 @@ void TSetupWizard::Initialise() {
     // slashes and colon take away the breaks the wrapping would make there.
     QString site = Q(webSite_);
     QString joined = site;
-    for (const QChar c : {QChar('/'), QChar(':')})
-        joined.replace(c, QString(c) + QChar(0x2060));
+    for (const QChar c : {QChar('/'), QChar(':')}) joined.replace(c, QString(c) + QChar(0x2060));
     QString finish = Q(SetupWizardFinishText(ranWizard_, webSite_));
     if (!site.isEmpty()) finish.replace(site, joined);
     finishLabel_->setText(finish);
@@ -274,11 +274,10 @@ SetupWizardForm TSetupWizard::ReadForm() const {
 }
 
 void TSetupWizard::WriteProxyControls(const SetupWizardForm& f) {
-    const QSignalBlocker blocks[] = {QSignalBlocker(proxyActive_),
-                                     QSignalBlocker(proxyAuthentication_),
-                                     QSignalBlocker(proxyServer_), QSignalBlocker(proxyPort_),
-                                     QSignalBlocker(proxyUsername_),
-                                     QSignalBlocker(proxyPassword_)};
+    const QSignalBlocker blocks[] = {
+        QSignalBlocker(proxyActive_),   QSignalBlocker(proxyAuthentication_),
+        QSignalBlocker(proxyServer_),   QSignalBlocker(proxyPort_),
+        QSignalBlocker(proxyUsername_), QSignalBlocker(proxyPassword_)};
     proxyActive_->setChecked(f.ProxyActive);
     proxyAuthentication_->setChecked(f.ProxyAuthentication);
     proxyServer_->setText(Q(f.ProxyServer));
@@ -341,9 +340,8 @@ void TSetupWizard::FinishButtonClick() {
 }
 
 void TSetupWizard::reject() {
-    if (!ranWizard_ &&
-        questions_.Ask(kFirstRunQuitQuestion, kFirstRunQuitCaption, kMbYesNo | kMbIconQuestion) !=
-            kIdYes)
+    if (!ranWizard_ && questions_.Ask(kFirstRunQuitQuestion, kFirstRunQuitCaption,
+                                      kMbYesNo | kMbIconQuestion) != kIdYes)
         return;
     QDialog::reject();
 }

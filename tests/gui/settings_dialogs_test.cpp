@@ -148,8 +148,10 @@ class SettingsDialogsTest : public QObject {
         for (const Check& c : checks) {
             auto* box = Control<QCheckBox>(&dialog, c.name);
             QCOMPARE(box->text() + " " + c.name, QString(c.caption) + " " + c.name);
-            QCOMPARE(QString::number(box->isChecked()) + c.name, QString::number(c.checked) + c.name);
-            QCOMPARE(QString::number(box->isEnabled()) + c.name, QString::number(c.enabled) + c.name);
+            QCOMPARE(QString::number(box->isChecked()) + c.name,
+                     QString::number(c.checked) + c.name);
+            QCOMPARE(QString::number(box->isEnabled()) + c.name,
+                     QString::number(c.enabled) + c.name);
         }
         struct Edit {
             const char* name;
@@ -167,7 +169,8 @@ class SettingsDialogsTest : public QObject {
         for (const Edit& e : edits) {
             auto* edit = Control<QLineEdit>(&dialog, e.name);
             QCOMPARE(edit->text() + " " + e.name, QString(e.text) + " " + e.name);
-            QCOMPARE(QString::number(edit->isEnabled()) + e.name, QString::number(e.enabled) + e.name);
+            QCOMPARE(QString::number(edit->isEnabled()) + e.name,
+                     QString::number(e.enabled) + e.name);
         }
         auto* transition = Control<QComboBox>(&dialog, "TransitionName");
         QCOMPARE(transition->currentText(), QString("Dissolve"));
@@ -433,7 +436,8 @@ class SettingsDialogsTest : public QObject {
         wizard.close();
         QVERIFY(!wizard.isVisible());
         QCOMPARE(wizard.result(), int(QDialog::Rejected));
-        QCOMPARE(answers.asked, (std::vector<std::string>{kQuitQuestion, kQuitQuestion, kQuitQuestion}));
+        QCOMPARE(answers.asked,
+                 (std::vector<std::string>{kQuitQuestion, kQuitQuestion, kQuitQuestion}));
         QCOMPARE(s.Threads, GlobalSettings{}.Threads);
 
         // A later run changes pages by its tabs and closes without asking.
