@@ -35,6 +35,7 @@ class TDM;
 class TErrorLogger;
 class TSplashScreen;
 class TStatusDisplay;
+class TTipOfTheDay;
 
 struct MainScreenOptions {
     // Answers the window's questions; null: the auto-closing box.
@@ -88,6 +89,10 @@ class TPWMainScreen : public QMainWindow, public RunView, public UpdateCheckView
     void WhatsNewClick();
     void ViewErrorLogClick();
     void AboutClick();
+    // The tip of the day, without waiting; raised when it is already open.
+    void TipOfTheDayClick();
+    // The disk cleanup dialog, then the calendar rebuilt.
+    void DiskCleanupClick();
     void FeedbackClick();
     void QuitClick() { close(); }
     void WebForumsClick();
@@ -105,6 +110,7 @@ class TPWMainScreen : public QMainWindow, public RunView, public UpdateCheckView
     ContentViews& Views() { return *views_; }
     ProgramUpdater& Updater() { return *updater_; }
     TErrorLogger* ErrorLogger() const { return errorLogger_; }
+    TTipOfTheDay* TipWindow() const;
     ErrorLog& Log() { return *log_; }
     QString PanelText(int index) const;
     const QString& TrayHint() const { return trayHint_; }
@@ -289,6 +295,7 @@ class TPWMainScreen : public QMainWindow, public RunView, public UpdateCheckView
     QSoundEffect* sound_ = nullptr;
     int soundsStarted_ = 0;
     QPointer<TStatusDisplay> updatePopup_;
+    QPointer<TTipOfTheDay> tipWindow_;
     int tabSize_ = kDefaultTabSize;
     bool tutorialRunning_ = false;
     bool firstIdleDone_ = false;
