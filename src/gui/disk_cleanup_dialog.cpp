@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -108,7 +109,12 @@ void TDiskCleanupForm::SelectAll(bool checked) {
 }
 
 bool TDiskCleanupForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == olderDays_ && event->type() == QEvent::FocusOut) OlderDaysExit();
+    // Leaving the field for another control of the dialog, not another window
+    // or a menu taking the focus for a moment.
+    if (watched == olderDays_ && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) OlderDaysExit();
+    }
     return QDialog::eventFilter(watched, event);
 }
 

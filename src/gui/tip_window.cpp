@@ -39,7 +39,6 @@ TTipOfTheDay::TTipOfTheDay(TDM& dm, QWidget* owner)
     nextButton_->setObjectName("NextButton");
     closeButton_ = new QPushButton(text::kTipClose, this);
     closeButton_->setObjectName("CloseButton");
-    for (QPushButton* b : {priorButton_, nextButton_, closeButton_}) b->setAutoDefault(false);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(alwaysShow_);

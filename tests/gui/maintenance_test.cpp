@@ -147,6 +147,12 @@ class MaintenanceTest : public QObject {
         w.findChild<QAction*>("TipOfTheDay1")->trigger();
         QCOMPARE(w.TipWindow(), tip);
 
+        // Enter on a button presses it.
+        next->setFocus();
+        QTest::keyClick(next, Qt::Key_Return);
+        QCOMPARE(memo->toPlainText(), QString::fromStdString(tips[1]));
+        QCOMPARE(s.LastShownTip, 2);
+
         // Enter on the check box moves on; Ctrl+Enter closes.
         Click(always);
         QVERIFY(!always->isChecked());
@@ -166,7 +172,7 @@ class MaintenanceTest : public QObject {
         WindowPlacement placement;
         LoadSettings(dm, placement);
         QVERIFY(!saved.ShowTip);
-        QCOMPARE(saved.LastShownTip, 1);
+        QCOMPARE(saved.LastShownTip, 2);
     }
 
     void diskCleanupDeletesOldItemsOfTheCheckedBookmarksOnly() {
