@@ -19,6 +19,8 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include <stdexcept>
+
 #include "core/app/error_log.h"
 #include "core/app/global_startup.h"
 #include "core/base/clock.h"
@@ -30,12 +32,14 @@
 #include "gui/about_box.h"
 #include "gui/app_icons.h"
 #include "gui/content_views.h"
+#include "gui/disk_cleanup_dialog.h"
 #include "gui/error_logger.h"
 #include "gui/file_type_registration.h"
 #include "gui/splash_screen.h"
 #include "gui/status_display.h"
 #include "gui/subscription_tree_view.h"
 #include "gui/texts.h"
+#include "gui/tip_window.h"
 
 namespace pw {
 
@@ -205,6 +209,8 @@ void TPWMainScreen::ConnectTimers() {
 // ---------------------------------------------------------------- shutdown
 
 void TPWMainScreen::SaveSettingsOnExit() {
+    // An open tip window hands its "Always show" choice over first.
+    if (tipWindow_) tipWindow_->close();
     try {
         SaveSettings(*dm_, CurrentPlacement());
     } catch (const std::exception& e) {
@@ -449,6 +455,29 @@ void TPWMainScreen::AboutClick() {
     TAboutBox box(Q(TheStartup().FileVersion), SiteAddress(""), SiteAddress(text::kFeedbackPage),
                   this);
     box.exec();
+}
+
+TTipOfTheDay* TPWMainScreen::TipWindow() const {
+    return tipWindow_;
+}
+
+void TPWMainScreen::TipOfTheDayClick() {
+    if (!tipWindow_) tipWindow_ = new TTipOfTheDay(*dm_, this);
+    tipWindow_->show();
+    tipWindow_->raise();
+    tipWindow_->activateWindow();
+}
+
+void TPWMainScreen::DiskCleanupClick() {
+    Guarded([this] {
+        TDiskCleanupForm form(*dm_, Ask(), this);
+        form.exec();
+        views_->RebuildCalendar();
+        if (!form.Failure().empty()) throw std::runtime_error(form.Failure());
+        if (form.Ran())
+            Ask().Ask(CleanupSummaryText(form.Result()), text::kCleanupCaption,
+                      kMbOk | kMbIconInformation);
+    });
 }
 
 QString TPWMainScreen::SiteAddress(const QString& page) const {

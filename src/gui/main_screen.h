@@ -38,6 +38,7 @@ class TGeneralSettings;
 class TSetupWizard;
 class TSplashScreen;
 class TStatusDisplay;
+class TTipOfTheDay;
 
 struct MainScreenOptions {
     // Answers the window's questions; null: the auto-closing box.
@@ -91,6 +92,10 @@ class TPWMainScreen : public QMainWindow, public RunView, public UpdateCheckView
     void WhatsNewClick();
     void ViewErrorLogClick();
     void AboutClick();
+    // The tip of the day, without waiting; raised when it is already open.
+    void TipOfTheDayClick();
+    // The disk cleanup dialog, then the calendar rebuilt.
+    void DiskCleanupClick();
     void FeedbackClick();
     void QuitClick() { close(); }
     void WebForumsClick();
@@ -116,6 +121,7 @@ class TPWMainScreen : public QMainWindow, public RunView, public UpdateCheckView
     TErrorLogger* ErrorLogger() const { return errorLogger_; }
     TGeneralSettings* Preferences() const { return preferences_; }
     TSetupWizard* SetupWizard() const;
+    TTipOfTheDay* TipWindow() const;
     ErrorLog& Log() { return *log_; }
     QString PanelText(int index) const;
     const QString& TrayHint() const { return trayHint_; }
@@ -314,6 +320,7 @@ class TPWMainScreen : public QMainWindow, public RunView, public UpdateCheckView
     QPointer<TStatusDisplay> updatePopup_;
     TGeneralSettings* preferences_ = nullptr;
     QPointer<TSetupWizard> setupWizard_;
+    QPointer<TTipOfTheDay> tipWindow_;
     int tabSize_ = kDefaultTabSize;
     bool tutorialRunning_ = false;
     bool firstIdleDone_ = false;

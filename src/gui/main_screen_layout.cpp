@@ -206,6 +206,10 @@ void TPWMainScreen::BuildMenus() {
     help->addSeparator();
     aboutItem_ = Command("About1", "&About", true, &S::AboutClick);
     help->addAction(aboutItem_);
+
+    BindCommand(tipButton_, &S::TipOfTheDayClick);
+    BindCommand(tipOfTheDayItem_, &S::TipOfTheDayClick);
+    BindCommand(diskCleanupItem_, &S::DiskCleanupClick);
 }
 
 void TPWMainScreen::BuildStatusBar() {
