@@ -14,6 +14,9 @@ constexpr int kLogError = 0;
 constexpr int kLogDebug = 10000;
 constexpr int kLogExtendedDebug = 10001;
 
+// The log file's previous part, kept once when it is rotated: "<log>.old".
+constexpr const char* kOldLogSuffix = ".old";
+
 struct LogColor {
     int red = 0, green = 0, blue = 0;
     bool operator==(const LogColor&) const = default;
