@@ -23,8 +23,8 @@
 #include "gui/auto_kill_box.h"
 #include "gui/instance_channel.h"
 #include "gui/main_screen.h"
-#include "gui/main_window_strings.h"
 #include "gui/splash_screen.h"
+#include "gui/texts.h"
 #include "gui/viewer_schemes.h"
 
 namespace pw {
@@ -94,20 +94,18 @@ int RunProgram(int argc, char** argv) {
     RegisterViewerSchemes();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    QApplication::setApplicationName("Pagewren");
+    QApplication::setApplicationName(gui_text::kProgramName);
     QApplication::setWindowIcon(ProgramIcon());
     // The window may live in the tray; the program ends when it closes.
     QApplication::setQuitOnLastWindowClosed(false);
-    const std::vector<std::string> args =
-        WithAbsoluteImportPaths(std::vector<std::string>(argv, argv + argc));
-
-    const ProgramOptions options = ParseProgramOptions(args);
-    if (!options.error.empty()) {
-        std::fprintf(stderr, "pagewren: %s\n", options.error.c_str());
+    const CommandLine line =
+        ParseCommandLine(WithAbsoluteImportPaths(std::vector<std::string>(argv, argv + argc)));
+    if (!line.options.error.empty()) {
+        std::fprintf(stderr, "pagewren: %s\n", line.options.error.c_str());
         return 2;
     }
-    if (options.hasToday) SetClock(std::make_shared<ShiftedClock>(options.today));
-    const std::string home = ResolveHomeFolder(options.home);
+    if (line.options.hasToday) SetClock(std::make_shared<ShiftedClock>(line.options.today));
+    const std::string& home = line.home;
     const QString socketName = WindowSocketName(ChannelInternalName(), home);
 
     QPointer<TSplashScreen> splash = new TSplashScreen;
@@ -129,7 +127,7 @@ int RunProgram(int argc, char** argv) {
         forwarded = ForwardToRunningInstance(socketName, list);
         return forwarded;
     };
-    const int started = GlobalStartup(args, hooks, true);
+    const int started = GlobalStartup(line, hooks, true);
     if (started <= 0) {
         delete splash;
         TheStartup().InstanceMutex.reset();
@@ -140,7 +138,7 @@ int RunProgram(int argc, char** argv) {
         Notice("Pagewren is already at work on " + home +
                    " but does not answer. If pagewren-cli is downloading there, try again when it "
                    "has finished.",
-               window_text::kNotAnsweringCaption);
+               gui_text::kNotAnsweringCaption);
         return 1;
     }
 
@@ -169,7 +167,7 @@ int RunProgram(int argc, char** argv) {
         result = QApplication::exec();
     } catch (const std::exception& e) {
         delete splash;
-        QMessageBox::critical(nullptr, "Pagewren", QString::fromStdString(e.what()));
+        QMessageBox::critical(nullptr, gui_text::kCaption, QString::fromStdString(e.what()));
         result = 1;
     }
     TheStartup().InstanceMutex.reset();

@@ -23,12 +23,14 @@
 #include "core/base/clock.h"
 #include "core/engine/processor.h"
 #include "core/library/script_calls.h"
-#include "core/run/viewer_page.h"
+#include "core/views/viewer_rules.h"
 #include "core/storage/tdm.h"
 #include "gui/content_views.h"
 #include "gui/item_list_models.h"
 #include "gui/qt_main_thread.h"
 #include "gui/viewer_schemes.h"
+#include "support/bookmarks.h"
+#include "support/fixed_day.h"
 #include "support/local_http_server.h"
 #include "support/temp_home.h"
 
@@ -36,8 +38,8 @@ namespace pw {
 
 namespace {
 
-// Friday 5 December 2003, 10:00.
-const DayNumber kToday = DayFromYmd(2003, 12, 5);
+using test::kTenOClock;
+using test::kToday;
 constexpr int kBound = 60000;  // ms; a generous bound for the web engine
 
 QString Q(const std::string& s) {
@@ -126,16 +128,7 @@ class ContentViewsTest : public QObject {
     std::string OutputPath() const { return home_->Path() + kOutputFileName; }
 
     int32_t AddBookmark(const std::string& title) {
-        Content_Info info;
-        info.id = 0;
-        info.Title = title;
-        info.Scripts = "download() { }";
-        info.Group = 1;
-        info.Subscribed = 1;
-        info.FeaturesDays = kFeaturesAnyDay;
-        info.FileType = kFileTypeDaily;
-        dm_->SaveContent(info);
-        return info.id;
+        return test::StoreBookmark(*dm_, test::SubscribedBookmark(title, "download() { }"));
     }
     int32_t AddItem(const std::string& title, const std::string& output, int32_t viewed = 0,
                     DayNumber day = kToday) {
@@ -202,7 +195,7 @@ class ContentViewsTest : public QObject {
         TheStartup().AppFolder = home_->Path();
         TheStartup().TempFolder = home_->Path() + "tmp/";
         TheStartup().ExePath = QCoreApplication::applicationFilePath().toStdString();
-        SetClock(std::make_shared<FixedClock>(DateTime{kToday, 36000}));
+        SetClock(std::make_shared<FixedClock>(DateTime{kToday, kTenOClock}));
         main_ = std::make_unique<QtMainThread>();
         errorLog_ = std::make_unique<ErrorLog>(home_->Path() + "Pagewren.ERR");
         errorLog_->SetMainThread(main_.get());
@@ -583,24 +576,18 @@ class ContentViewsTest : public QObject {
   private:
     // A feed bookmark run once by a real processor, as a download run does.
     void RunFeed(const std::string& url) {
-        Content_Info info;
-        info.id = 0;
-        info.Title = "Feed";
+        Content_Info info =
+            test::SubscribedBookmark("Feed", BuildDownloadRssCall(url), kFileTypeFeed);
         info.Author = "Joe";
-        info.Scripts = BuildDownloadRssCall(url);
-        info.Group = 1;
-        info.Subscribed = 1;
-        info.FeaturesDays = kFeaturesAnyDay;
-        info.FileType = kFileTypeFeed;
         info.LastDownloaded = kToday - 1;
-        dm_->SaveContent(info);
+        test::StoreBookmark(*dm_, info);
 
         bool completed = false;
         TProcessor processor(*main_, *dm_,
                              ScriptPlaces{TheStartup().AppFolder, TheStartup().ExePath});
         processor.OnCompleted = [&](TProcessor&) { completed = true; };
         QVERIFY(WaitPumping([&] { return processor.Status() == ProcessStatusList::Done; }, kBound));
-        dm_->OpenSubscribedTable(kToday, kToday, 36000);
+        dm_->OpenSubscribedTable(kToday, kToday, kTenOClock);
         processor.Activate();
         QVERIFY(WaitPumping([&] { return completed; }, kBound));
         processor.Terminate();

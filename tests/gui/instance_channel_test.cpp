@@ -24,6 +24,7 @@
 #include "gui/instance_channel.h"
 #include "gui/startup.h"
 #include "support/child_process.h"
+#include "support/fixed_day.h"
 #include "support/temp_home.h"
 
 namespace pw {
@@ -31,7 +32,7 @@ namespace pw {
 namespace {
 
 const std::string kProgram = PAGEWREN_BINARY_DIR "/src/gui/pagewren";
-constexpr DayNumber kToday = 37960;
+using test::kToday;
 
 // Waits (up to `boundMs`) until the window of `home` takes connections.
 bool WaitForWindow(const QString& socketName, int boundMs) {

@@ -16,12 +16,10 @@
 #include "core/storage/settings_store.h"
 #include "core/storage/tdm.h"
 #include "gui/main_screen.h"
+#include "support/fixed_day.h"
 #include "support/temp_home.h"
 
 namespace pw::test {
-
-// Friday 5 December 2003, 10:00.
-inline const DayNumber kWindowToday = DayFromYmd(2003, 12, 5);
 
 // Answers the window's questions from a script (then with the default
 // answer) and remembers them as "caption: text".
@@ -34,8 +32,13 @@ class ScriptedAnswers : public Questions {
         answers.pop_front();
         return answer;
     }
+    int AskAndWait(const std::string& text, const std::string& caption, int flags) override {
+        waitedFor.push_back(caption);
+        return Ask(text, caption, flags);
+    }
     std::deque<int> answers;
     std::vector<std::string> asked;
+    std::vector<std::string> waitedFor;  // captions of the questions that wait
 };
 
 // A temporary home made the program's home (start-up record, current
@@ -53,7 +56,7 @@ class WindowHome {
         g.FileVersion = "2.0.1.7";
         AutoUpdateAllowed() = false;
         TheSettings() = GlobalSettings{};
-        clock = std::make_shared<FixedClock>(DateTime{kWindowToday, 36000});
+        clock = std::make_shared<FixedClock>(DateTime{kToday, kTenOClock});
         SetClock(clock);
     }
     ~WindowHome() {
@@ -74,15 +77,19 @@ class WindowHome {
         SaveSettings(dm, placement);
     }
 
-    TPWMainScreen& Open() {
+    // realBoxes: the window asks with its own boxes, counting down in
+    // steps of a few milliseconds instead of seconds.
+    TPWMainScreen& Open(bool realBoxes = false) {
         MainScreenOptions options;
-        options.questions = &answers;
+        options.questions = realBoxes ? nullptr : &answers;
+        options.boxTickInterval = kShortTick;
         options.registerFileType = false;
         TheSettings() = GlobalSettings{};
         window = std::make_unique<TPWMainScreen>(options);
         return *window;
     }
 
+    static constexpr int kShortTick = 5;
     TempHome home;
     ScriptedAnswers answers;
     std::shared_ptr<FixedClock> clock;

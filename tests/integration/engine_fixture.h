@@ -16,14 +16,12 @@
 #include "core/engine/processor.h"
 #include "core/library/script_calls.h"
 #include "core/storage/tdm.h"
+#include "support/bookmarks.h"
+#include "support/fixed_day.h"
 #include "support/local_http_server.h"
 #include "support/temp_home.h"
 
 namespace pw::test {
-
-// Friday 5 December 2003, 10:00.
-inline const DayNumber kToday = DayFromYmd(2003, 12, 5);
-constexpr int32_t kTenOClock = 36000;
 
 // The lines the error log recorded.
 class LogCollector : public ErrorLogListener {
@@ -120,19 +118,11 @@ class EngineTest : public ::testing::Test {
     int32_t AddBookmark(const std::string& title, const std::string& script,
                         int32_t fileType = kFileTypeDaily,
                         const std::function<void(Content_Info&)>& change = {}) {
-        Content_Info info;
-        info.Title = title;
+        Content_Info info = SubscribedBookmark(title, script, fileType);
         info.Author = "Joe";
-        info.Scripts = script;
-        info.Group = 1;
-        info.Subscribed = 1;
-        info.FeaturesDays = kFeaturesAnyDay;
-        info.FileType = fileType;
         info.LastDownloaded = kToday - 1;
         if (change) change(info);
-        info.id = 0;
-        dm->SaveContent(info);
-        return info.id;
+        return StoreBookmark(*dm, info);
     }
 
     Content_Info Bookmark(int32_t id) {

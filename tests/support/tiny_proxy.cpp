@@ -142,6 +142,15 @@ TinyProxy::~TinyProxy() {
     std::filesystem::remove_all(folder_, ignored);
 }
 
+void TinyProxy::UseIn(GlobalSettings& settings) const {
+    settings.ProxyActive = true;
+    settings.ProxyServer = Host();
+    settings.ProxyPort = Port();
+    settings.ProxyAuthentication = !user_.empty();
+    settings.ProxyUsername = user_;
+    settings.ProxyPassword = password_;
+}
+
 std::string TinyProxy::Log() const {
     std::ifstream in(folder_ + "/tinyproxy.log");
     std::stringstream text;

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "core/storage/global_settings.h"
+
 namespace pw::test {
 
 // A real tinyproxy on 127.0.0.1 at a free port, run in the foreground from a
@@ -14,8 +16,7 @@ namespace pw::test {
 // start; the destructor kills it and removes the folder.
 //
 //   TinyProxy proxy("alice", "s3cret");
-//   ProxySettings settings{.active = true, .host = proxy.Host(), .port = proxy.Port(),
-//                          .basicAuth = true, .user = "alice", .password = "s3cret"};
+//   proxy.UseIn(settings);  // the program's settings now go through it
 class TinyProxy {
   public:
     explicit TinyProxy(std::string user = {}, std::string password = {});
@@ -25,6 +26,10 @@ class TinyProxy {
 
     std::string Host() const { return "127.0.0.1"; }
     int Port() const { return port_; }
+    // Turns the proxy on in `settings` and points it here, with basic
+    // authentication as this proxy's user when it has one.
+    void UseIn(GlobalSettings& settings) const;
+
     // What tinyproxy wrote to its log so far (for failure messages).
     std::string Log() const;
 

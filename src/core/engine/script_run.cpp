@@ -11,7 +11,7 @@
 #include "core/engine/builtin_args.h"
 #include "core/engine/path_confinement.h"
 #include "core/engine/routine_rules.h"
-#include "core/engine/strings.h"
+#include "core/engine/texts.h"
 #include "core/engine/substitution.h"
 #include "core/engine/text_routines.h"
 #include "core/storage/secret_box.h"

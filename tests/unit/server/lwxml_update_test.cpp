@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "support/tiny_proxy.h"
-#include "update_server.h"
+#include "support/update_server.h"
 
 namespace pw {
 namespace {
@@ -47,75 +47,72 @@ class ExchangeTest : public ::testing::Test {
 TEST_F(ExchangeTest, LogsInWithinThreeAttemptsOfTheTwoSteps) {
     struct Case {
         std::string name;
-        std::vector<Reply> step1, step2;
-        int result;
-        size_t step1Count, step2Count;
-        std::string loginId;
-        std::vector<LoggedLine> errors;
+        std::vector<Reply> step1 = {}, step2 = {};
+        int result = 0;
+        size_t step1Count = 0, step2Count = 0;
+        std::string loginId = {};
+        std::vector<LoggedLine> errors = {};
     };
     const Reply refused{200, "ERROR: unknown machine"};
     const Reply expired{200, "LOGIN ERROR"};
     const std::vector<Case> cases = {
-        {"confirmed at once", {}, {}, 1, 1, 1, "4711", {}},
-        {"refused twice, then an id",
-         {refused, refused, {200, "77"}},
-         {},
-         1,
-         3,
-         1,
-         "77",
-         {Error(refused.body, 108), Error(refused.body, 108)}},
-        {"refused three times",
-         {refused, refused, refused},
-         {},
-         0,
-         3,
-         0,
-         "",
-         {Error(refused.body, 108), Error(refused.body, 108), Error(refused.body, 108),
-          Error("No valid Login: Step 1&2", 154)}},
-        {"empty ids count as attempts",
-         {{200, ""}, {200, ""}, {200, ""}},
-         {},
-         0,
-         3,
-         0,
-         "",
-         {Error("No valid Login: Step 1&2", 154)}},
-        {"only upper-case ERROR refuses", {{200, "error-7"}}, {}, 1, 1, 1, "error-7", {}},
-        {"step 1 answers 500",
-         {{500, "down"}},
-         {},
-         0,
-         1,
-         0,
-         "",
-         {Error("Unable to communicate: Step #1", 93)}},
-        {"step 2 answers 404",
-         {},
-         {{404, "gone"}},
-         0,
-         1,
-         1,
-         "",
-         {Error("Unable to communicate: Step #2", 140)}},
-        {"step 2 refuses once: step 1 again",
-         {},
-         {expired},
-         1,
-         2,
-         2,
-         "4711",
-         {Error(expired.body, 144)}},
-        {"step 2 refuses three times",
-         {},
-         {expired, expired, expired},
-         0,
-         3,
-         3,
-         "",
-         {Error(expired.body, 144), Error(expired.body, 144), Error(expired.body, 144),
-          Error("No valid Login: Step 1&2", 154)}},
+        {.name = "confirmed at once",
+         .result = 1,
+         .step1Count = 1,
+         .step2Count = 1,
+         .loginId = "4711"},
+        {.name = "refused twice, then an id",
+         .step1 = {refused, refused, {200, "77"}},
+         .result = 1,
+         .step1Count = 3,
+         .step2Count = 1,
+         .loginId = "77",
+         .errors = {Error(refused.body, 108), Error(refused.body, 108)}},
+        {.name = "refused three times",
+         .step1 = {refused, refused, refused},
+         .result = 0,
+         .step1Count = 3,
+         .step2Count = 0,
+         .errors = {Error(refused.body, 108), Error(refused.body, 108), Error(refused.body, 108),
+                    Error("No valid Login: Step 1&2", 154)}},
+        {.name = "empty ids count as attempts",
+         .step1 = {{200, ""}, {200, ""}, {200, ""}},
+         .result = 0,
+         .step1Count = 3,
+         .step2Count = 0,
+         .errors = {Error("No valid Login: Step 1&2", 154)}},
+        {.name = "only upper-case ERROR refuses",
+         .step1 = {{200, "error-7"}},
+         .result = 1,
+         .step1Count = 1,
+         .step2Count = 1,
+         .loginId = "error-7"},
+        {.name = "step 1 answers 500",
+         .step1 = {{500, "down"}},
+         .result = 0,
+         .step1Count = 1,
+         .step2Count = 0,
+         .errors = {Error("Unable to communicate: Step #1", 93)}},
+        {.name = "step 2 answers 404",
+         .step2 = {{404, "gone"}},
+         .result = 0,
+         .step1Count = 1,
+         .step2Count = 1,
+         .errors = {Error("Unable to communicate: Step #2", 140)}},
+        {.name = "step 2 refuses once: step 1 again",
+         .step2 = {expired},
+         .result = 1,
+         .step1Count = 2,
+         .step2Count = 2,
+         .loginId = "4711",
+         .errors = {Error(expired.body, 144)}},
+        {.name = "step 2 refuses three times",
+         .step2 = {expired, expired, expired},
+         .result = 0,
+         .step1Count = 3,
+         .step2Count = 3,
+         .errors = {Error(expired.body, 144), Error(expired.body, 144), Error(expired.body, 144),
+                    Error("No valid Login: Step 1&2", 154)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -164,80 +161,66 @@ TEST_F(ExchangeTest, ReadsTheAnswerAndReportsItsOutcome) {
     struct Case {
         std::string name;
         std::string answer;
-        int status;
-        int result;
-        std::string newVersion, versionLocation, message, systemMessages, lockDown, server;
-        int32_t counter;
-        std::vector<LoggedLine> errors;
+        int status = 200;
+        int result = 0;
+        std::string newVersion = {}, versionLocation = {}, message = {}, systemMessages = {},
+                    lockDown = {}, server = {};
+        int32_t counter = 0;
+        std::vector<LoggedLine> errors = {};
     };
     const std::string defaultLocation = BuiltInDownloadPage();
     const std::vector<Case> cases = {
-        {"a full answer",
-         "<?xml version=\"1.0\"?>\r\n<VERSION>2.0.0.7</VERSION>\r\n"
-         "<VERSIONLOCATION>http://h/PWU.run</VERSIONLOCATION>\r\n"
-         "<MESSAGE>&lt;b&gt;New&lt;/b&gt; A &amp; B</MESSAGE>\r\n<SERVER>http://new</SERVER>\r\n"
-         "<LOCKDOWN>2.0.0.7</LOCKDOWN>\r\n<SYS_MESSAGES>2</SYS_MESSAGES>\r\n"
-         "<M>15,First</M>\r\n<M>16,Hello, world</M>\r\n<COMPLETED>1</COMPLETED>\r\n",
-         200,
-         1,
-         "2.0.0.7",
-         "http://h/PWU.run",
-         "<b>New</b> A &amp; B",
-         "First\n\nHello, world",
-         "2.0.0.7",
-         "http://new",
-         2,
-         {}},
-        {"an empty answer keeps this version and the download page",
-         "",
-         200,
-         1,
-         "2.0.0.6",
-         defaultLocation,
-         "",
-         "",
-         "",
-         "",
-         0,
-         {}},
-        {"a root element is a parse error, the values are kept",
-         "<ANSWER><VERSION>2.0.0.9</VERSION><MESSAGE>hi</MESSAGE></ANSWER>",
-         200,
-         0,
-         "2.0.0.9",
-         defaultLocation,
-         "hi",
-         "",
-         "",
-         "",
-         0,
-         {}},
-        {"a refused group is logged but no parse error",
-         "<VERSION>2.0.0.6</VERSION><SYS_MESSAGES>INVALID VERSION</SYS_MESSAGES>",
-         200,
-         1,
-         "2.0.0.6",
-         defaultLocation,
-         "",
-         "",
-         "",
-         "",
-         0,
-         {{"(XMLParser - End) Invalid Data Version SYS_MESSAGES", kLogError, "LWXMLParser (96)"}}},
-        {"status 500",
-         "<VERSION>2.0.0.8</VERSION>",
-         500,
-         -2,
-         "2.0.0.0",
-         defaultLocation,
-         "",
-         "",
-         "1.0.0.0",
-         "",
-         0,
-         {Error("(XMLCom) Unable to Download Updates Error Code: HTTP/1.1 500 Internal Server "
-                "Error (500)",
-                203)}},
+        {.name = "a full answer",
+         .answer = "<?xml version=\"1.0\"?>\r\n<VERSION>2.0.0.7</VERSION>\r\n"
+                   "<VERSIONLOCATION>http://h/PWU.run</VERSIONLOCATION>\r\n"
+                   "<MESSAGE>&lt;b&gt;New&lt;/b&gt; A &amp; B</MESSAGE>\r\n"
+                   "<SERVER>http://new</SERVER>\r\n"
+                   "<LOCKDOWN>2.0.0.7</LOCKDOWN>\r\n<SYS_MESSAGES>2</SYS_MESSAGES>\r\n"
+                   "<M>15,First</M>\r\n<M>16,Hello, world</M>\r\n<COMPLETED>1</COMPLETED>\r\n",
+         .status = 200,
+         .result = 1,
+         .newVersion = "2.0.0.7",
+         .versionLocation = "http://h/PWU.run",
+         .message = "<b>New</b> A &amp; B",
+         .systemMessages = "First\n\nHello, world",
+         .lockDown = "2.0.0.7",
+         .server = "http://new",
+         .counter = 2},
+        {.name = "an empty answer keeps this version and the download page",
+         .answer = "",
+         .status = 200,
+         .result = 1,
+         .newVersion = "2.0.0.6",
+         .versionLocation = defaultLocation,
+         .counter = 0},
+        {.name = "a root element is a parse error, the values are kept",
+         .answer = "<ANSWER><VERSION>2.0.0.9</VERSION><MESSAGE>hi</MESSAGE></ANSWER>",
+         .status = 200,
+         .result = 0,
+         .newVersion = "2.0.0.9",
+         .versionLocation = defaultLocation,
+         .message = "hi",
+         .counter = 0},
+        {.name = "a refused group is logged but no parse error",
+         .answer = "<VERSION>2.0.0.6</VERSION><SYS_MESSAGES>INVALID VERSION</SYS_MESSAGES>",
+         .status = 200,
+         .result = 1,
+         .newVersion = "2.0.0.6",
+         .versionLocation = defaultLocation,
+         .counter = 0,
+         .errors = {{"(XMLParser - End) Invalid Data Version SYS_MESSAGES", kLogError,
+                     "LWXMLParser (96)"}}},
+        {.name = "status 500",
+         .answer = "<VERSION>2.0.0.8</VERSION>",
+         .status = 500,
+         .result = -2,
+         .newVersion = "2.0.0.0",
+         .versionLocation = defaultLocation,
+         .lockDown = "1.0.0.0",
+         .counter = 0,
+         .errors = {Error("(XMLCom) Unable to Download Updates Error Code: HTTP/1.1 500 Internal "
+                          "Server Error (500)",
+                          203)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -323,12 +306,7 @@ TEST(QueryValue, EncodesOnlyWhatCannotStandInAnAddress) {
 TEST_F(ExchangeTest, GoesThroughTheProxyWithoutLoggingItsPassword) {
     if (test::TinyProxy::Program().empty()) GTEST_SKIP() << "tinyproxy is not installed";
     test::TinyProxy proxy("alice", "s3cret");
-    settings.ProxyActive = true;
-    settings.ProxyServer = proxy.Host();
-    settings.ProxyPort = proxy.Port();
-    settings.ProxyAuthentication = true;
-    settings.ProxyUsername = "alice";
-    settings.ProxyPassword = "s3cret";
+    proxy.UseIn(settings);
     EXPECT_EQ(NewExchange()->Update(nullptr), 1) << proxy.Log();
     EXPECT_EQ(server.Posts().size(), 1u);
 

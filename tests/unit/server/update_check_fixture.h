@@ -13,7 +13,7 @@
 #include "core/server/update_check.h"
 #include "core/storage/tdm.h"
 #include "support/temp_home.h"
-#include "update_server.h"
+#include "support/update_server.h"
 
 namespace pw::test {
 
@@ -46,6 +46,9 @@ class RecordingView : public UpdateCheckView {
     void OpenStatus() override { events.push_back("open"); }
     void ShowStatus(const std::string& text) override { events.push_back(text); }
     void CloseStatus() override { events.push_back("close"); }
+    void ShowAutomaticFailure(const std::string& text) override {
+        events.push_back("failed: " + text);
+    }
     bool tutorial = false;
     std::vector<std::string> events;
 };

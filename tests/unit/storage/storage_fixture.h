@@ -8,6 +8,7 @@
 #include "core/base/clock.h"
 #include "core/storage/global_settings.h"
 #include "core/storage/tdm.h"
+#include "support/bookmarks.h"
 #include "support/temp_home.h"
 
 namespace pw::test {
@@ -38,15 +39,9 @@ class StorageTest : public ::testing::Test {
     }
 
     static Content_Info Bookmark(const std::string& title, int32_t id = 0) {
-        Content_Info info;
+        Content_Info info = SubscribedBookmark(title, "download() { Download_Comic(); }");
         info.id = id;
-        info.Title = title;
         info.Author = "Author of " + title;
-        info.Scripts = "download() { Download_Comic(); }";
-        info.Subscribed = 1;
-        info.Group = 1;
-        info.FileType = kFileTypeDaily;
-        info.FeaturesDays = kFeaturesAnyDay;
         return info;
     }
 

@@ -285,12 +285,7 @@ TEST_F(GetHttpTest, ForcedExtensionServesOneFetchOnly) {
 TEST_F(GetHttpTest, GoesThroughAProxyWithBasicAuthentication) {
     if (TinyProxy::Program().empty()) GTEST_SKIP() << "tinyproxy is not installed";
     TinyProxy proxy("alice", "s3cret");
-    settings.ProxyActive = true;
-    settings.ProxyServer = proxy.Host();
-    settings.ProxyPort = proxy.Port();
-    settings.ProxyAuthentication = true;
-    settings.ProxyUsername = "alice";
-    settings.ProxyPassword = "s3cret";
+    proxy.UseIn(settings);
     AddBookmark("Proxied", BuildDownloadImageCall(Url("/strip.gif"), "", 0));
     Run();
     EXPECT_EQ(ReadFile(FeaturePath("Proxied") + "Proxied-120503.gif"), kGif)

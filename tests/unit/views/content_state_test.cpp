@@ -1,4 +1,4 @@
-#include "core/run/content_state.h"
+#include "core/views/content_state.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 
 #include "core/base/clock.h"
 #include "core/storage/tdm.h"
+#include "support/bookmarks.h"
 #include "support/temp_home.h"
 
 namespace pw {
@@ -49,16 +50,8 @@ class ContentStateTest : public ::testing::Test {
     }
 
     int32_t Bookmark(const std::string& title) {
-        Content_Info info;
-        info.id = 0;
-        info.Title = title;
-        info.Scripts = "download() { Download_Image(\"a\", \"\", 0); }";
-        info.Group = 1;
-        info.Subscribed = 1;
-        info.FeaturesDays = kFeaturesAnyDay;
-        info.FileType = kFileTypeDaily;
-        dm_->SaveContent(info);
-        return info.id;
+        const std::string script = "download() { Download_Image(\"a\", \"\", 0); }";
+        return test::StoreBookmark(*dm_, test::SubscribedBookmark(title, script));
     }
     // One retrieved item; its output names the bookmark and the day.
     int32_t Item(int32_t bookmark, DayNumber day, int32_t viewed = 0) {
