@@ -200,10 +200,12 @@ HttpResult ScriptRun::Fetch(const std::string& url, const std::string& referer,
     HttpResult result = http.Get(request, sink);
     words.downloading = false;
     if (!result.ok) {
-        // Why it failed, with the address; the run's outcome keeps the last.
-        std::string reason = result.error.empty() ? "the request failed" : result.error;
-        outcome.lastFailure = reason + " (" + url + ")";
-        LogLineTo(engine_text::kFetchFailed + outcome.lastFailure, kLogDebug, PW_HERE);
+        // Why it failed, with the address; the run's outcome keeps the last
+        // failure that was not the user's own abort.
+        const std::string reason = result.error.empty() ? "the request failed" : result.error;
+        const std::string failure = reason + " (" + url + ")";
+        if (result.failure != HttpFailure::Aborted) outcome.lastFailure = failure;
+        LogLineTo(engine_text::kFetchFailed + failure, kLogDebug, PW_HERE);
     }
     return result;
 }
