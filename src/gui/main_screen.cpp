@@ -34,6 +34,7 @@
 #include "gui/file_type_registration.h"
 #include "gui/splash_screen.h"
 #include "gui/status_display.h"
+#include "gui/subscription_tree_view.h"
 #include "gui/texts.h"
 
 namespace pw {
@@ -84,6 +85,7 @@ TPWMainScreen::TPWMainScreen(const MainScreenOptions& options, QWidget* parent)
         tutorialRunning_ = false;
         RunStartupImports();
         ShowToday();
+        SetUpSubscriptions();
         FillSubscriptionTree();
         StartProcessors();
     } catch (...) {
@@ -311,6 +313,7 @@ void TPWMainScreen::RunStartupImports() {
 }
 
 void TPWMainScreen::FillSubscriptionTree() {
+    if (subscriptions_) subscriptions_->FillSubscriptionTree();
     emit BookmarksChanged();
 }
 
