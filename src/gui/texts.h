@@ -27,6 +27,7 @@ constexpr const char* kOpeningDatabases = "Opening Databases...";
 constexpr const char* kStartingBrowser = "Starting Browser...";
 constexpr const char* kSearchingTemplates = "Searching for Templates...";
 constexpr const char* kSettingUpCalendar = "Setting up Calendar...";
+constexpr const char* kStartingWizard = "Starting Wizard...";
 constexpr const char* kCheckingUpdates = "Checking for Updates...";
 constexpr const char* kStartingUp = "Starting Up...";
 
