@@ -168,7 +168,7 @@ int RunCommand(Context& context, Args& args) {
     if (view.lockedDown) throw CommandError{"this version of Pagewren is locked out by its server; update it"};
     std::cout << run_text::DownloadedItemsText(run.DownloadedCount()) << "\n"
               << run_text::ErrorCountText(context.Log().ErrorCount()) << "\n";
-    return 0;
+    return context.Log().ErrorCount() > 0 ? 1 : 0;
 }
 
 }  // namespace pw::cli

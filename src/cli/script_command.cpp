@@ -63,6 +63,7 @@ int ScriptCommand(Context& context, Args& args) {
 
     StderrEcho echo;
     context.Log().AddListener(&echo);
+    const int errorsBefore = context.Log().ErrorCount();
     bool completed = false;
     {
         TProcessor processor(context.Main(), context.Dm(),
@@ -80,7 +81,8 @@ int ScriptCommand(Context& context, Args& args) {
         context.Main().PumpUntil([&] { return processor.Finished(); });
     }
     context.Log().RemoveListener(&echo);
-    return 0;
+    // A run that logged errors did not do what it was asked to.
+    return context.Log().ErrorCount() > errorsBefore ? 1 : 0;
 }
 
 }  // namespace pw::cli

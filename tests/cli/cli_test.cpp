@@ -285,6 +285,7 @@ TEST_F(CliTest, ScriptRunsReportThroughTheErrorLog) {
         std::string script;
         std::vector<std::string> options;
         std::vector<std::string> expectedLines;  // in this order on stderr
+        int exitCode = 1;                        // 1 when the run logged errors
     };
     const std::vector<Case> cases = {
         {"substitution codes",
@@ -295,13 +296,22 @@ TEST_F(CliTest, ScriptRunsReportThroughTheErrorLog) {
          {"--date", "2003-01-30", "--to", "2003-02-01"},
          {"Error: 30", "Error: 31", "Error: 01"}},
         {"language error with its line", "download() {\r\n x = ;\r\n}\r\n", {}, {"Error: LC Error: 1, "}},
+        {"a refused path says what it is",
+         "download() {\r\n save_file(\"Data/pagewren.db\", 0);\r\n}\r\n",
+         {},
+         {"Error: LC Error: 1, Path refused (only the content, support and template folders are open to "
+          "scripts): Data/pagewren.db in line "}},
+        {"a failed request is an error", "download() {\r\n get_http(\"http://127.0.0.1:1/x\", \"\", \"\");\r\n}\r\n",
+         {"--title", "Refused"},
+         {"Debug: Download failed: ", "(http://127.0.0.1:1/x)", "Error: Refused (", "): nothing retrieved: "}},
+        {"a quiet run", "download() {\r\n add_output(\"x\");\r\n}\r\n", {}, {}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> args = {"script", "-"};
         args.insert(args.end(), c.options.begin(), c.options.end());
         test::ProcessResult r = Cli(args, c.script);
-        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
         size_t at = 0;
         for (const auto& line : c.expectedLines) {
             size_t found = r.err.find(line, at);

@@ -327,7 +327,7 @@ TEST_F(ProcessorTest, ScriptRunFetchesTheProgramUpdateForItsOwner) {
     }
     EXPECT_FALSE(FileExists(home / "Updates/PWU-3.0.run"));
     EXPECT_EQ(server.Hits("/PWU.run"), 1);
-    EXPECT_TRUE(log.Has("LC Error: 1, syntax error", 10)) << log.All();
+    EXPECT_TRUE(log.Has("LC Error: 1, Path refused", 10)) << log.All();
 }
 
 }  // namespace

@@ -144,17 +144,18 @@ TEST_F(RoutineTest, ScriptsCannotReachOutsideTheProgramFolders) {
                        "rss_parse(\"Content/link/secret.txt\", 1);"
                        "pw_support(\"../../x.css\", 0);"
                        "process_output();");
-    EXPECT_EQ(output, "001[]");
-    // A title that climbs out of the feature folder is refused as well.
+    // The database lies in the home but outside the open folders.
+    EXPECT_EQ(output, "000[]");
+    // A title that would climb out of the feature folder stays inside it.
     AddBookmark("..\\..\\escaped", BuildDownloadImageCall(Url("/strip.gif"), "", 0));
     Run();
+    EXPECT_TRUE(FileExists(home / "Content/escaped/escaped-120503.gif")) << log.All();
 
     int refused = 0;
     for (const LogLine& line : log.lines) {
-        refused += line.message.find("LC Error: 1, syntax error") != std::string::npos ? 1 : 0;
+        refused += line.message.find("LC Error: 1, Path refused") != std::string::npos ? 1 : 0;
     }
-    EXPECT_EQ(refused, 7) << log.All();
-    EXPECT_TRUE(log.Has("Path outside the program's folders refused: ", kLogDebug));
+    EXPECT_EQ(refused, 6) << log.All();
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside), {}), 1);
     EXPECT_FALSE(FileExists(home / "../escaped.gif"));
     EXPECT_FALSE(FileExists("/escaped-120503.gif"));

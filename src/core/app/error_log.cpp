@@ -1,5 +1,7 @@
 #include "core/app/error_log.h"
 
+#include <sys/stat.h>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -104,10 +106,32 @@ void ErrorLog::TraceLine(const std::string& message) {
 
 void ErrorLog::AppendToLogFile(const std::string& text, const std::string& location) {
     if (logFilePath_.empty()) return;
-    std::string record = FormatDate(TheClock().Today(), kShortDateFormat) + " - " + location + " - " + text + "\r\n";
+    const std::string date = FormatDate(TheClock().Today(), kShortDateFormat);
+    std::string record = date + " - " + location + " - " + text + "\r\n";
     std::lock_guard lock(fileLock_);
+    // A line repeated over and over (a script logging in a loop) is written
+    // a few times, then once more as a count when another line comes.
+    if (text == lastFileText_) {
+        if (++repeats_ > kRepeatsWritten) return;
+    } else {
+        if (repeats_ > kRepeatsWritten) {
+            record = date + " - " + location + " - (the line before was repeated " +
+                     std::to_string(repeats_ - kRepeatsWritten) + " more times)\r\n" + record;
+        }
+        lastFileText_ = text;
+        repeats_ = 0;
+    }
     int fd = ::open(logFilePath_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_SYNC | O_CLOEXEC, 0644);
     if (fd < 0) return;
+    // Past its size the file becomes "<log>.old" (one older file is kept).
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && static_cast<uint64_t>(info.st_size) + record.size() > maxFileBytes_ &&
+        info.st_size > 0) {
+        ::close(fd);
+        ::rename(logFilePath_.c_str(), (logFilePath_ + kOldLogSuffix).c_str());
+        fd = ::open(logFilePath_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_SYNC | O_CLOEXEC, 0644);
+        if (fd < 0) return;
+    }
     size_t done = 0;
     while (done < record.size()) {
         ssize_t n = ::write(fd, record.data() + done, record.size() - done);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -13,6 +14,9 @@ class MainThread;
 constexpr int kLogError = 0;
 constexpr int kLogDebug = 10000;
 constexpr int kLogExtendedDebug = 10001;
+
+// The log file's previous part, kept once when it is rotated: "<log>.old".
+constexpr const char* kOldLogSuffix = ".old";
 
 struct LogColor {
     int red = 0, green = 0, blue = 0;
@@ -79,6 +83,12 @@ public:
     // Once the program is ending, lines go to the file and the trace only.
     void SetTerminating(bool terminating) { terminating_ = terminating; }
     const std::string& LogFilePath() const { return logFilePath_; }
+    // The size at which the file is rotated (default kDefaultLogFileBytes).
+    void SetMaxFileBytes(uint64_t bytes) { maxFileBytes_ = bytes; }
+
+    static constexpr uint64_t kDefaultLogFileBytes = uint64_t{10} << 20;
+    // Identical lines in a row written before the rest are only counted.
+    static constexpr int kRepeatsWritten = 3;
 
 private:
     std::string logFilePath_;
@@ -91,6 +101,9 @@ private:
     std::atomic<int> errorCount_{0};
     bool showExtendedDebug_ = false;
     std::atomic<bool> terminating_{false};
+    uint64_t maxFileBytes_ = kDefaultLogFileBytes;
+    std::string lastFileText_;  // under fileLock_
+    int repeats_ = 0;
 };
 
 // The process-wide log that modules write to. Null until the program (or a

@@ -90,7 +90,7 @@ std::string PathPatternWithFolder(const std::string& pattern, const std::string&
 
 namespace {
 
-enum class Kind { Text, Integer, YesNo, Form, FormYesNo };
+enum class Kind { Text, Integer, Limit, YesNo, Form, FormYesNo };
 
 struct SettingKey {
     const char* key;
@@ -117,6 +117,11 @@ const std::vector<SettingKey>& Keys() {
         auto yesNo = [&](const char* key, bool GlobalSettings::*field) {
             k.push_back({key, Kind::YesNo, [field](const GlobalSettings& s) { return YesNo(s.*field); },
                          [field](GlobalSettings& s, const std::string& v) { s.*field = v == "1"; }});
+        };
+        // A limit: a whole number from 1 up.
+        auto limit = [&](const char* key, int32_t GlobalSettings::*field) {
+            k.push_back({key, Kind::Limit, [field](const GlobalSettings& s) { return std::to_string(s.*field); },
+                         [field](GlobalSettings& s, const std::string& v) { s.*field = ParseInt(v, 0); }});
         };
         // The keys the preferences dialog edits use its accept rules.
         auto formAs = [&](Kind kind, const char* key, std::function<std::string(const GlobalSettings&)> get,
@@ -184,6 +189,10 @@ const std::vector<SettingKey>& Keys() {
              [](PreferencesForm& f, const std::string& v) { f.ProxyServer = v; });
         form("ProxyPort", [](const GlobalSettings& s) { return std::to_string(s.ProxyPort); },
              [](PreferencesForm& f, const std::string& v) { f.ProxyPort = v; });
+        limit("MAX_DOWNLOAD_MB", &GlobalSettings::MAX_DOWNLOAD_MB);
+        limit("REQUEST_TIMEOUT", &GlobalSettings::REQUEST_TIMEOUT);
+        limit("MAX_REQUESTS", &GlobalSettings::MAX_REQUESTS);
+        limit("MAX_TEXT_MB", &GlobalSettings::MAX_TEXT_MB);
         return k;
     }();
     return keys;
@@ -202,6 +211,11 @@ bool SetSettingByKey(GlobalSettings& settings, const std::string& key, const std
         }
         if (k.kind == Kind::Integer && !TryParseInt(value, n)) {
             error = std::string(k.key) + " takes a whole number, not \"" + value + "\"";
+            return false;
+        }
+        if (k.kind == Kind::Limit && (!TryParseInt(value, n) || n < 1 || n > kMaxLimitSetting)) {
+            error = std::string(k.key) + " takes a whole number from 1 to " +
+                    std::to_string(kMaxLimitSetting) + ", not \"" + value + "\"";
             return false;
         }
         if (value.size() > 128) {

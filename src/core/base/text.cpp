@@ -1,5 +1,9 @@
 #include "core/base/text.h"
 
+#include <string.h>
+
+#include <algorithm>
+
 #include <charconv>
 #include <limits>
 
@@ -31,35 +35,53 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
 }
 
+namespace {
+
+// Searches in linear time (glibc's memmem), so that no pattern can make a
+// search cost the product of the two lengths.
+size_t FindBytes(std::string_view text, std::string_view needle, size_t from) {
+    if (from > text.size()) return std::string_view::npos;
+    if (needle.empty()) return from;
+    const void* hit =
+        ::memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
+    return hit ? static_cast<size_t>(static_cast<const char*>(hit) - text.data())
+               : std::string_view::npos;
+}
+
+}  // namespace
+
 size_t FindNoCase(std::string_view text, std::string_view needle, size_t from) {
     if (from > text.size()) return std::string_view::npos;
     if (needle.empty()) return from;
-    if (needle.size() > text.size()) return std::string_view::npos;
-    const char first = ToLowerAscii(needle[0]);
-    for (size_t i = from; i + needle.size() <= text.size(); ++i) {
-        if (ToLowerAscii(text[i]) != first) continue;
-        size_t j = 1;
-        while (j < needle.size() && ToLowerAscii(text[i + j]) == ToLowerAscii(needle[j])) ++j;
-        if (j == needle.size()) return i;
-    }
-    return std::string_view::npos;
+    if (needle.size() > text.size() - from) return std::string_view::npos;
+    const std::string lowered = ToLowerAscii(text.substr(from));
+    const size_t hit = FindBytes(lowered, ToLowerAscii(needle), 0);
+    return hit == std::string_view::npos ? hit : hit + from;
 }
 
 size_t FindLastNoCase(std::string_view text, std::string_view needle) {
     if (needle.size() > text.size()) return std::string_view::npos;
-    for (size_t i = text.size() - needle.size() + 1; i-- > 0;) {
-        if (EqualsNoCase(text.substr(i, needle.size()), needle)) return i;
-    }
-    return std::string_view::npos;
+    // The last match is the first one in the reversed texts.
+    std::string lowered = ToLowerAscii(text);
+    std::string pattern = ToLowerAscii(needle);
+    std::reverse(lowered.begin(), lowered.end());
+    std::reverse(pattern.begin(), pattern.end());
+    const size_t hit = FindBytes(lowered, pattern, 0);
+    if (hit == std::string_view::npos) return hit;
+    return text.size() - hit - needle.size();
 }
 
-std::string ReplaceAllNoCase(std::string_view text, std::string_view from, std::string_view to) {
+std::string ReplaceAllNoCase(std::string_view text, std::string_view from, std::string_view to,
+                             const ReplaceMeter* meter) {
     if (from.empty()) return std::string(text);
+    const std::string lowered = ToLowerAscii(text);
+    const std::string pattern = ToLowerAscii(from);
     std::string out;
     size_t pos = 0;
     for (;;) {
-        size_t hit = FindNoCase(text, from, pos);
+        size_t hit = FindBytes(lowered, pattern, pos);
         if (hit == std::string_view::npos) break;
+        if (meter) meter->Account(hit - pos + from.size(), out.size() + (hit - pos) + to.size());
         out.append(text.substr(pos, hit - pos));
         out.append(to);
         pos = hit + from.size();
@@ -68,13 +90,15 @@ std::string ReplaceAllNoCase(std::string_view text, std::string_view from, std::
     return out;
 }
 
-std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to,
+                       const ReplaceMeter* meter) {
     if (from.empty()) return std::string(text);
     std::string out;
     size_t pos = 0;
     for (;;) {
-        size_t hit = text.find(from, pos);
+        size_t hit = FindBytes(text, from, pos);
         if (hit == std::string_view::npos) break;
+        if (meter) meter->Account(hit - pos + from.size(), out.size() + (hit - pos) + to.size());
         out.append(text.substr(pos, hit - pos));
         out.append(to);
         pos = hit + from.size();

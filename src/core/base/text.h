@@ -22,9 +22,21 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 size_t FindNoCase(std::string_view text, std::string_view needle, size_t from = 0);
 // Position of the last match; npos when there is none.
 size_t FindLastNoCase(std::string_view text, std::string_view needle);
+// Lets a caller bound a replacement of untrusted texts: Account is told, at
+// every match, the bytes scanned since the last one and the size the result
+// is about to reach, and may throw to stop the work.
+class ReplaceMeter {
+  public:
+    virtual ~ReplaceMeter() = default;
+    virtual void Account(size_t scanned, size_t resultSize) const = 0;
+};
+
 // Replaces every match of `from` (searching on after each replacement).
-std::string ReplaceAllNoCase(std::string_view text, std::string_view from, std::string_view to);
-std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
+// Searches take time linear in the text.
+std::string ReplaceAllNoCase(std::string_view text, std::string_view from, std::string_view to,
+                             const ReplaceMeter* meter = nullptr);
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to,
+                       const ReplaceMeter* meter = nullptr);
 
 // Decimal integer with optional blanks around and an optional sign; anything
 // else, or a value outside 32 bits, gives the default.

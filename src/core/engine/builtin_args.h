@@ -11,11 +11,11 @@
 namespace pw {
 
 // A built-in routine that cannot do its work (a file that cannot be read or
-// written, a path outside the program's folders). The interpreter reports it
-// as a syntax error at the call.
-class RoutineFailure : public std::runtime_error {
+// written, a path outside the program's folders). The interpreter reports
+// its text at the call, and the run goes on.
+class RoutineFailure : public RoutineError {
   public:
-    using std::runtime_error::runtime_error;
+    using RoutineError::RoutineError;
 };
 
 // Reads exactly N arguments of a built-in call, by the argument protocol.

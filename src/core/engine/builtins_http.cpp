@@ -63,7 +63,7 @@ Variant SaveFileRoutine(ScriptRun& run, TCInterp& in) {
     const int32_t flags = args[1].AsInteger();
     const bool feed = (run.current.FileType & kFileTypeFeed) != 0;
 
-    std::string path = run.ConfinePath(run.Sub(name));
+    std::string path = run.ConfinePath(run.SubPath(name));
     if (!feed) {
         // Keep what is there: the first free alternative name.
         path = run.ConfinePath(
@@ -84,13 +84,13 @@ Variant SaveFileRoutine(ScriptRun& run, TCInterp& in) {
 
 Variant FileExistsRoutine(ScriptRun& run, TCInterp& in) {
     const auto args = ReadArgs<1>(in);
-    const std::optional<std::string> path = run.Resolve(run.Sub(args[0].AsText()));
+    const std::optional<std::string> path = run.Resolve(run.SubPath(args[0].AsText()));
     return Variant(int32_t{path && FileExists(*path) ? 1 : 0});
 }
 
 Variant LoadDataRoutine(ScriptRun& run, TCInterp& in) {
     const auto args = ReadArgs<1>(in);
-    const std::string path = run.ConfinePath(run.Sub(args[0].AsText()));
+    const std::string path = run.ConfinePath(run.SubPath(args[0].AsText()));
     std::string data;
     if (!ReadWholeFile(path, data)) throw RoutineFailure("cannot read " + path);
     run.state.LoadedData = std::move(data);

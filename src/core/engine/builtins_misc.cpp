@@ -3,6 +3,7 @@
 #include "core/base/paths.h"
 #include "core/engine/builtin_args.h"
 #include "core/engine/builtins.h"
+#include "core/engine/path_confinement.h"
 #include "core/engine/routine_rules.h"
 #include "core/engine/script_run.h"
 #include "core/engine/texts.h"
@@ -23,9 +24,12 @@ Variant GetPwUpdateRoutine(ScriptRun& run, TCInterp& in) {
     const std::string version = args[1].AsText();
 
     run.words.scriptsReturn = 0;
-    const std::string target =
-        run.ConfinePath(run.places.homeFolder + engine_text::kUpdatesFolder +
-                        engine_text::kUpdatePrefix + version + engine_text::kUpdateSuffix);
+    // The version text comes from the script: the installer stays in Updates/.
+    const std::string folder = run.places.homeFolder + engine_text::kUpdatesFolder;
+    const std::string target = NormalizePath(folder + engine_text::kUpdatePrefix +
+                                             SlashPath(version) + engine_text::kUpdateSuffix);
+    if (!PathIsInside(target, folder) || ExtractFilePath(target) != folder)
+        throw RoutineFailure(engine_text::kPathRefused + target);
     if (!ForceFolders(target)) throw RoutineFailure("cannot create the folder of " + target);
     const int32_t result = FileExists(target) || run.FetchToFile(address, target) ? 1 : 0;
     // For the owner, who checks and starts the installer.
@@ -36,7 +40,7 @@ Variant GetPwUpdateRoutine(ScriptRun& run, TCInterp& in) {
 
 Variant PwSupportRoutine(ScriptRun& run, TCInterp& in) {
     const auto args = ReadArgs<2>(in);
-    const std::string name = run.Sub(args[0].AsText());
+    const std::string name = run.SubPath(args[0].AsText());
     const int32_t place = args[1].AsInteger();
     if (name.empty()) return Variant(int32_t{1});
 

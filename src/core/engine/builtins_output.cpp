@@ -21,7 +21,9 @@ Variant ParseRoutine(ScriptRun& run, TCInterp& in) {
 
 Variant AddOutputRoutine(ScriptRun& run, TCInterp& in) {
     const auto args = ReadArgs<1>(in);
-    run.state.OutputText += args[0].AsText();
+    const std::string text = args[0].AsText();
+    run.CheckTextSize(run.state.OutputText.size() + text.size());
+    run.state.OutputText += text;
     return Variant(int32_t{0});
 }
 
@@ -40,7 +42,7 @@ Variant ProcessOutputRoutine(ScriptRun& run, TCInterp& in) {
 
 Variant LogErrorRoutine(ScriptRun& run, TCInterp& in) {
     const auto args = ReadArgs<1>(in);
-    LogLineTo(run.Sub(args[0].AsText()), run.logLevel, PW_HERE);
+    run.LogError(run.Sub(args[0].AsText()));
     return Variant(int32_t{0});
 }
 

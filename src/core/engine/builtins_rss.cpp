@@ -56,7 +56,7 @@ Variant RssParseRoutine(ScriptRun& run, TCInterp& in) {
         current.HandlingType &= ~kHandlingCloud;
     }
 
-    const std::string path = run.ConfinePath(run.Sub(name));
+    const std::string path = run.ConfinePath(run.SubPath(name));
     std::string old;
     if (FileExists(path)) {
         const DayNumber contentDay = run.ContentDay();

@@ -9,6 +9,20 @@ namespace pw {
 
 namespace {
 
+// Counts a replacement's work against the run's budget and keeps its result
+// within the text limit.
+class RunMeter : public ReplaceMeter {
+  public:
+    explicit RunMeter(ScriptRun& run) : run_(run) {}
+    void Account(size_t scanned, size_t resultSize) const override {
+        run_.CheckTextSize(resultSize);
+        run_.ChargeWork(scanned);
+    }
+
+  private:
+    ScriptRun& run_;
+};
+
 Variant FormatCounterRoutine(ScriptRun&, TCInterp& in) {
     const auto args = ReadArgs<2>(in);
     return Variant(FormatCounter(args[0].AsText(), args[1].AsInteger()));
@@ -21,12 +35,14 @@ Variant StripDataRoutine(ScriptRun& run, TCInterp& in) {
     if (mode.empty() || marker.empty()) return Variant(int32_t{0});
     const std::string substituted = run.Sub(marker);
     if (substituted.empty()) return Variant(int32_t{0});
+    run.ChargeWork(run.buffer.size());
     run.buffer = StripData(BufferText(run.buffer), mode, substituted);
     return Variant(int32_t{0});
 }
 
 Variant ProcessTagsRoutine(ScriptRun& run, TCInterp& in) {
     const auto args = ReadArgs<1>(in);
+    run.ChargeWork(run.buffer.size());
     ProcessTags(BufferText(run.buffer), args[0].AsText(), run.tags);
     return Variant(int32_t{0});
 }
@@ -46,8 +62,9 @@ Variant StrlenRoutine(ScriptRun&, TCInterp& in) {
     return Variant(static_cast<int32_t>(args[0].AsText().size()));
 }
 
-Variant StrcatRoutine(ScriptRun&, TCInterp& in) {
+Variant StrcatRoutine(ScriptRun& run, TCInterp& in) {
     const auto args = ReadArgs<2>(in);
+    run.CheckTextSize(args[0].TextSize() + args[1].TextSize());
     return Add(args[0], args[1]);
 }
 
@@ -56,10 +73,12 @@ Variant SubstrRoutine(ScriptRun&, TCInterp& in) {
     return Variant(Substr(args[0].AsText(), args[1].AsInteger(), args[2].AsInteger()));
 }
 
-Variant StrreplaceRoutine(ScriptRun&, TCInterp& in) {
+Variant StrreplaceRoutine(ScriptRun& run, TCInterp& in) {
     const auto args = ReadArgs<4>(in);
-    return Variant(
-        StrReplace(args[0].AsText(), args[1].AsText(), args[2].AsText(), args[3].AsInteger()));
+    const RunMeter meter(run);
+    const std::string text = args[0].AsText();
+    run.ChargeWork(text.size());
+    return Variant(StrReplace(text, args[1].AsText(), args[2].AsText(), args[3].AsInteger(), &meter));
 }
 
 Variant StrtointRoutine(ScriptRun&, TCInterp& in) {
@@ -79,6 +98,7 @@ Variant CombineUrlRoutine(ScriptRun&, TCInterp& in) {
 
 Variant StripHtmlRoutine(ScriptRun& run, TCInterp& in) {
     ReadArgs<0>(in);
+    run.ChargeWork(run.buffer.size());
     run.buffer = HtmlToText(BufferText(run.buffer), true);
     return Variant(int32_t{0});
 }

@@ -96,6 +96,8 @@ struct HttpClient::Impl {
         HttpResult* result = nullptr;
         const BodySink* sink = nullptr;
         bool sinkRefused = false;
+        bool tooLarge = false;
+        uint64_t maxBody = 0;
         std::exception_ptr failure;  // thrown by the sink or the progress handler
         std::vector<std::pair<std::string, std::string>> headers;
     };
@@ -104,6 +106,10 @@ struct HttpClient::Impl {
         auto* transfer = static_cast<Transfer*>(user);
         size_t length = size * count;
         if (transfer->owner->abort.load()) return 0;
+        if (transfer->maxBody != 0 && transfer->result->bytes + length > transfer->maxBody) {
+            transfer->tooLarge = true;
+            return 0;
+        }
         // Nothing may be thrown through libcurl; it is carried past it.
         try {
             if (!(*transfer->sink)(std::string_view(data, length))) {
@@ -183,6 +189,8 @@ HttpResult HttpClient::Impl::Perform(const HttpRequest& request, const std::stri
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.connect.count()));
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, timeouts.lowSpeedLimit);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(timeouts.lowSpeedTime.count()));
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts.total.count()));
+    transfer.maxBody = timeouts.maxBody;
 
     // An empty proxy text also keeps libcurl from taking one from the
     // environment, and an empty exclusion list keeps the environment's
@@ -249,14 +257,20 @@ HttpResult HttpClient::Impl::Perform(const HttpRequest& request, const std::stri
             result.failure = HttpFailure::Aborted;
             result.error = "Request aborted";
         } else {
-            if (code == CURLE_WRITE_ERROR && transfer.sinkRefused) {
+            if (code == CURLE_WRITE_ERROR && transfer.tooLarge) {
+                result.failure = HttpFailure::TooLarge;
+                errorBuffer[0] = '\0';
+                result.error = "the answer passed the size limit of " +
+                               std::to_string(timeouts.maxBody) + " bytes";
+            } else if (code == CURLE_WRITE_ERROR && transfer.sinkRefused) {
                 result.failure = HttpFailure::Storage;
             } else if (code == CURLE_OPERATION_TIMEDOUT) {
                 result.failure = HttpFailure::TimedOut;
             } else {
                 result.failure = HttpFailure::Network;
             }
-            result.error = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(code);
+            if (result.failure != HttpFailure::TooLarge)
+                result.error = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(code);
         }
     } else if (status != 200) {
         result.failure = HttpFailure::Status;

@@ -22,12 +22,17 @@ struct ProxySettings {
     std::string password;
 };
 
-// No request may hang: connecting is bounded, and a transfer that stays
-// below lowSpeedLimit bytes per second for lowSpeedTime is given up.
+// No request may hang or grow without end: connecting is bounded, a
+// transfer that stays below lowSpeedLimit bytes per second for lowSpeedTime
+// is given up, the whole request ends after `total`, and a body (counted
+// after decompression) may not pass maxBody bytes. 0 means no bound for
+// `total` and maxBody.
 struct HttpTimeouts {
     std::chrono::milliseconds connect{30000};
     long lowSpeedLimit = 1;
     std::chrono::seconds lowSpeedTime{60};
+    std::chrono::milliseconds total{std::chrono::minutes(5)};
+    uint64_t maxBody = uint64_t{64} << 20;
 };
 
 // Header lines of the final response, in arrival order. Names compare
@@ -68,6 +73,7 @@ enum class HttpFailure {
     Network,   // refused, name not found, TLS or protocol failure, too many redirects
     Status,    // the answer came, but its final status is not 200
     Storage,   // the body sink refused the data
+    TooLarge,  // the body passed the size limit
 };
 
 struct HttpResult {

@@ -53,10 +53,25 @@ bool PathIsInside(std::string_view path, std::string_view folder) {
     return path.size() == folder.size() || path[folder.size()] == '/';
 }
 
+std::vector<std::string> ProgramFilesIn(const std::string& homeFolder,
+                                        const std::vector<std::string>& extra) {
+    const std::string home = WithTrailingSlash(SlashPath(homeFolder));
+    std::vector<std::string> paths;
+    for (const char* name : {"Data", "Pagewren.ERR", "Pagewren.ERR.old", "Pagewren.lock",
+                             "PWOutput.htm", "Updates"}) {
+        paths.push_back(home + name);
+    }
+    for (const std::string& path : extra) {
+        if (!path.empty()) paths.push_back(path);
+    }
+    return paths;
+}
+
 PathConfinement::PathConfinement(std::string homeFolder,
-                                 const std::vector<std::string>& folderSettings)
+                                 const std::vector<std::string>& folderSettings,
+                                 const std::vector<std::string>& protectedPaths)
     : home_(WithTrailingSlash(SlashPath(homeFolder))) {
-    std::vector<std::string> folders{home_};
+    std::vector<std::string> folders;
     for (const std::string& setting : folderSettings) {
         std::string folder = SlashPath(setting);
         // Only the part before the first code is fixed; of that, the folder.
@@ -73,6 +88,13 @@ PathConfinement::PathConfinement(std::string homeFolder,
         if (root.real.empty()) root.real = root.lexical;
         roots_.push_back(std::move(root));
     }
+    for (const std::string& path : protectedPaths) {
+        Root entry;
+        entry.lexical = Absolute(path, home_);
+        entry.real = RealPath(entry.lexical);
+        if (entry.real.empty()) entry.real = entry.lexical;
+        protected_.push_back(std::move(entry));
+    }
 }
 
 std::optional<std::string> PathConfinement::Resolve(std::string_view path) const {
@@ -88,6 +110,12 @@ std::optional<std::string> PathConfinement::Resolve(std::string_view path) const
         reallyInside = reallyInside || PathIsInside(real, root.real);
     }
     if (!writtenInside || !reallyInside) return std::nullopt;
+    // The program's own files, wherever the folder settings point.
+    for (const Root& entry : protected_) {
+        if (PathIsInside(absolute, entry.lexical) || PathIsInside(real, entry.real) ||
+            PathIsInside(absolute, entry.real) || PathIsInside(real, entry.lexical))
+            return std::nullopt;
+    }
     // Keep a trailing "/" the script asked for (a folder).
     std::string result = absolute;
     const std::string slashed = SlashPath(path);

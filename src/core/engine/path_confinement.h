@@ -7,18 +7,23 @@
 
 namespace pw {
 
-// Keeps script file routines inside the program's folders: the home folder
-// and the folders named by the path settings. A script's path is read with
-// "/" for every backslash, made absolute against the home folder and
-// normalised; it is accepted only when it lies inside one of those folders,
-// also after following the symbolic links that already exist along it.
+// Keeps script file routines inside the folders named by the path settings
+// (content, support, templates), and away from the program's own files
+// wherever those folders lie. A script's path is read with "/" for every
+// backslash, made absolute against the home folder and normalised; it is
+// accepted only when it lies inside one of those folders and inside none of
+// the protected paths, also after following the symbolic links that already
+// exist along it.
 class PathConfinement {
   public:
     // homeFolder: absolute, with or without a trailing "/". folderSettings:
     // the FeaturePathName, SupportPathName and TemplatePathName settings;
     // each counts up to its first substitution code ("Content/%TITLE%/"
-    // allows "Content/"), relative ones under the home folder.
-    PathConfinement(std::string homeFolder, const std::vector<std::string>& folderSettings);
+    // allows "Content/"), relative ones under the home folder. protectedPaths:
+    // files and folders no script may touch (absolute, or relative to the
+    // home folder).
+    PathConfinement(std::string homeFolder, const std::vector<std::string>& folderSettings,
+                    const std::vector<std::string>& protectedPaths = {});
 
     // The absolute, normalised path to use, or nothing when the path leads
     // outside the program's folders.
@@ -39,7 +44,15 @@ class PathConfinement {
 
     std::string home_;
     std::vector<Root> roots_;
+    std::vector<Root> protected_;
 };
+
+// The program's own files and folders under a home folder, which scripts may
+// never reach even when a folder setting names the home itself: the data
+// folder, the error log and its older file, the instance lock, the viewer's
+// output page; plus the given extra paths (the key file).
+std::vector<std::string> ProgramFilesIn(const std::string& homeFolder,
+                                        const std::vector<std::string>& extra = {});
 
 // True when `path` is `folder` or lies below it (both absolute and
 // normalised; a trailing "/" on the folder is ignored).

@@ -1,5 +1,7 @@
 #include "core/engine/processor.h"
 
+#include "core/storage/storage_error.h"
+
 #include <algorithm>
 #include <chrono>
 #include <limits>
@@ -111,6 +113,7 @@ void TProcessor::RaiseStatus(const std::string& text, DayNumber syncDate, int vi
 }
 
 void TProcessor::OnScriptError(int kind, const std::string& message) {
+    ++run_.outcome.errorLines;
     LogLineTo(engine_text::kScriptErrorPrefix + std::to_string(kind) + ", " + message, Tag,
               PW_HERE);
 }
@@ -165,7 +168,13 @@ void TProcessor::Execute() {
         }
 
         bool found = false;
-        Sync([&] { found = dm_.NextDueContent(run_.current); });
+        try {
+            Sync([&] { found = dm_.NextDueContent(run_.current); });
+        } catch (const std::exception& error) {
+            // No more bookmarks can be handed out: this processor is done.
+            LogLineTo(engine_text::kBookmarkEnded + std::string(error.what()), kLogError, PW_HERE);
+            found = false;
+        }
         if (!found) {
             status_ = ProcessStatusList::Completed;
             active_ = false;
@@ -247,13 +256,23 @@ void TProcessor::ProcessBookmark() {
             current.NextDownloadDate = run_.today;
             current.NextDownloadTime = ClampToInt32(int64_t{current.TTL} * 60 + run_.nowSeconds);
         }
-        if ((current.FeaturesDays & weekdayMask) != 0 && !AlreadyRetrieved()) RunScript(program);
-        if (TypeOfProcessing != TypeOfDownload::PROCESS_SCRIPT) {
-            Sync([this, &current] {
-                dm_.SaveDownloadState(current.id, current.LastDownloaded, current.LastCounter,
-                                      current.LastDownloadTime, current.NextDownloadTime,
-                                      current.NextDownloadDate);
-            });
+        // A database or file that fails ends this bookmark with a logged
+        // error; what was stored stays, and the run goes on.
+        try {
+            if ((current.FeaturesDays & weekdayMask) != 0 && !AlreadyRetrieved())
+                RunScript(program);
+            if (!run_.storageFailure.empty()) throw StorageError(run_.storageFailure);
+            if (TypeOfProcessing != TypeOfDownload::PROCESS_SCRIPT) {
+                Sync([this, &current] {
+                    dm_.SaveDownloadState(current.id, current.LastDownloaded, current.LastCounter,
+                                          current.LastDownloadTime, current.NextDownloadTime,
+                                          current.NextDownloadDate);
+                });
+            }
+        } catch (const std::exception& error) {
+            LogLineTo(engine_text::kBookmarkEnded + current.Title + ": " + error.what(), kLogError,
+                      PW_HERE);
+            break;
         }
     }
 }
@@ -281,7 +300,7 @@ void TProcessor::RunScript(const std::string& program) {
     run_.state = ScriptRun::RunState{};
     run_.buffer.clear();
     run_.tags.Clear();
-    run_.state.DefaultFileName = run_.Sub(engine_text::kDefaultFileName);
+    run_.state.DefaultFileName = run_.SubPath(engine_text::kDefaultFileName);
     interp_.ClearGlobals();
     interp_.SetGlobal(engine_text::kVarCookies, Variant(std::string()));
     interp_.SetGlobal(engine_text::kVarProcessDay, Variant(run_.processDate));
@@ -294,7 +313,16 @@ void TProcessor::RunScript(const std::string& program) {
     interp_.SetGlobal(engine_text::kVarFileType, Variant(current.FileType));
     interp_.SetGlobal(engine_text::kVarFalse, Variant(int32_t{0}));
     interp_.SetGlobal(engine_text::kVarTrue, Variant(int32_t{1}));
+    run_.outcome = ScriptRun::Outcome{};
     interp_.Run(program);
+    // A day that got nothing because a request failed, and said nothing
+    // about it, still counts as an error.
+    const ScriptRun::Outcome& outcome = run_.outcome;
+    if (outcome.items == 0 && outcome.errorLines == 0 && !outcome.lastFailure.empty() &&
+        run_.storageFailure.empty()) {
+        run_.LogError(run_.Sub(engine_text::kRunDayLabel) + engine_text::kNothingRetrieved +
+                      outcome.lastFailure);
+    }
 }
 
 }  // namespace pw

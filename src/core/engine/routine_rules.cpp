@@ -37,6 +37,17 @@ int SafeDayOfWeek(int64_t day) {
     return static_cast<int>(((day + 6) % 7 + 7) % 7) + 1;
 }
 
+std::string PathSafeTitle(std::string_view title) {
+    std::string safe;
+    for (const char c : title) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || byte < 32 || byte == 127) continue;
+        if (safe.empty() && (c == '.' || c == ' ')) continue;
+        safe += c;
+    }
+    return safe.empty() ? std::string("_") : safe;
+}
+
 std::string FileExtensionOf(std::string_view path) {
     const size_t last = path.find_last_of(".\\/:");
     if (last == std::string_view::npos || path[last] != '.') return {};

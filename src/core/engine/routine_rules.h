@@ -20,6 +20,11 @@ DayNumber ClampDay(int64_t day);
 // The weekday of any day number, Sunday 1 ... Saturday 7.
 int SafeDayOfWeek(int64_t day);
 
+// A bookmark title as it may appear in a folder or file name: without "/",
+// "\\" and control bytes, and without leading dots or blanks (so ".." or
+// "../Data" cannot climb out of the content folder). "_" when nothing is left.
+std::string PathSafeTitle(std::string_view title);
+
 // The extension of a path or address the way file names are read: the text
 // from the last "." unless a "/", "\" or ":" follows it; empty otherwise.
 std::string FileExtensionOf(std::string_view path);

@@ -1,6 +1,7 @@
 #include "core/engine/script_run.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <limits>
@@ -9,9 +10,12 @@
 #include "core/base/paths.h"
 #include "core/engine/builtin_args.h"
 #include "core/engine/path_confinement.h"
+#include "core/engine/routine_rules.h"
 #include "core/engine/texts.h"
 #include "core/engine/substitution.h"
 #include "core/engine/text_routines.h"
+#include "core/storage/secret_box.h"
+#include "core/storage/storage_error.h"
 #include "core/storage/tdm.h"
 
 namespace pw {
@@ -31,12 +35,39 @@ ScriptRun::~ScriptRun() = default;
 
 void ScriptRun::BeginBookmark(int tag) {
     logLevel = tag;
-    Sync([this] { settings_ = dm.Settings(); });
+    requests = 0;
+    storageFailure.clear();
+    sync_([this] { settings_ = dm.Settings(); });
+    interp.SetTextLimit(static_cast<size_t>(settings_.MAX_TEXT_MB) << 20);
+    std::vector<std::string> extra{SecretBox::DefaultKeyFile()};
+    if (ErrorLog* log = TheErrorLog(); log && !log->LogFilePath().empty()) {
+        extra.push_back(log->LogFilePath());
+        extra.push_back(log->LogFilePath() + kOldLogSuffix);
+    }
     confinement_ = std::make_unique<PathConfinement>(
-        places.homeFolder, std::vector<std::string>{settings_.FeaturePathName,
-                                                    settings_.SupportPathName,
-                                                    settings_.TemplatePathName});
+        places.homeFolder,
+        std::vector<std::string>{settings_.FeaturePathName, settings_.SupportPathName,
+                                 settings_.TemplatePathName},
+        ProgramFilesIn(places.homeFolder, extra));
 }
+
+void ScriptRun::Sync(const std::function<void()>& fn) {
+    try {
+        sync_(fn);
+    } catch (const StorageError& error) {
+        storageFailure = error.what();
+        throw RunStopped(std::string(engine_text::kStorageFailed) + error.what());
+    }
+}
+
+void ScriptRun::LogError(const std::string& message) {
+    ++outcome.errorLines;
+    LogLineTo(message, logLevel, PW_HERE);
+}
+
+void ScriptRun::ChargeWork(uint64_t bytes) { interp.ChargeWork(bytes); }
+
+void ScriptRun::CheckTextSize(size_t bytes) const { interp.CheckTextSize(bytes); }
 
 DayNumber ScriptRun::ContentDay() const {
     return static_cast<DayNumber>(std::clamp<int64_t>(int64_t{processDate} + current.OffsetDays,
@@ -77,8 +108,39 @@ SubstitutionValues ScriptRun::Values(DayNumber day, int32_t counterValue) {
     return v;
 }
 
+namespace {
+
+size_t CountNoCase(std::string_view text, std::string_view code) {
+    size_t count = 0;
+    for (size_t at = FindNoCase(text, code); at != std::string_view::npos;
+         at = FindNoCase(text, code, at + code.size()))
+        ++count;
+    return count;
+}
+
+}  // namespace
+
+void ScriptRun::CheckSubstitutionSize(std::string_view text) const {
+    // The codes that stand for whole pages or files could multiply a short
+    // text past the limit; judged before anything is built.
+    if (text.find('%') == std::string_view::npos) return;
+    const size_t estimate = text.size() +
+                            CountNoCase(text, "%RETRIEVED_DATA%") * BufferText(buffer).size() +
+                            CountNoCase(text, "%LOADED_DATA%") * state.LoadedData.size();
+    CheckTextSize(estimate);
+}
+
 std::string ScriptRun::Sub(std::string_view text) {
+    CheckSubstitutionSize(text);
     return Substitute(text, Values(processDate, counter));
+}
+
+std::string ScriptRun::SubPath(std::string_view text) {
+    CheckSubstitutionSize(text);
+    SubstitutionValues values = Values(processDate, counter);
+    const std::string safeTitle = PathSafeTitle(current.Title);
+    values.title = safeTitle;
+    return Substitute(text, values);
 }
 
 std::optional<std::string> ScriptRun::Resolve(std::string_view path) const {
@@ -91,10 +153,7 @@ size_t ScriptRun::AllowedPrefixLength(const std::string& absolute) const {
 
 std::string ScriptRun::ConfinePath(std::string_view path) const {
     std::optional<std::string> resolved = confinement_->Resolve(path);
-    if (!resolved) {
-        LogLineTo(engine_text::kPathRefused + std::string(path), kLogDebug, PW_HERE);
-        throw RoutineFailure(engine_text::kPathRefused + std::string(path));
-    }
+    if (!resolved) throw RoutineFailure(engine_text::kPathRefused + std::string(path));
     return *resolved;
 }
 
@@ -119,16 +178,35 @@ HttpResult ScriptRun::Fetch(const std::string& url, const std::string& referer,
     if (!userAgent.empty()) request.userAgent = userAgent;
     request.extraHeaders = extraHeader;
 
+    // A script that keeps fetching ends here rather than hammering a server.
+    if (++requests > settings_.MAX_REQUESTS) {
+        throw RunStopped("the bookmark made more than " + std::to_string(settings_.MAX_REQUESTS) +
+                         " requests (setting MAX_REQUESTS)");
+    }
+    HttpTimeouts timeouts;
+    timeouts.total = std::chrono::seconds(settings_.REQUEST_TIMEOUT);
+    timeouts.maxBody = static_cast<uint64_t>(settings_.MAX_DOWNLOAD_MB) << 20;
+    http.SetTimeouts(timeouts);
+
     // An abort cuts only the request it was meant for; termination every one.
     http.ResetAbort();
     if (words.terminated) {
         HttpResult aborted;
         aborted.failure = HttpFailure::Aborted;
+        aborted.error = "Request aborted";
         return aborted;
     }
     words.downloading = true;
     HttpResult result = http.Get(request, sink);
     words.downloading = false;
+    if (!result.ok) {
+        // Why it failed, with the address; the run's outcome keeps the last
+        // failure that was not the user's own abort.
+        const std::string reason = result.error.empty() ? "the request failed" : result.error;
+        const std::string failure = reason + " (" + url + ")";
+        if (result.failure != HttpFailure::Aborted) outcome.lastFailure = failure;
+        LogLineTo(engine_text::kFetchFailed + failure, kLogDebug, PW_HERE);
+    }
     return result;
 }
 
@@ -158,6 +236,7 @@ void ScriptRun::WriteItem(const std::string& file, int32_t flags, int32_t viewed
     current.LastCounter = counter;
     state.OutputText = Sub(state.OutputText);
 
+    ++outcome.items;
     Sync([&] {
         int32_t handedBack = viewed;
         bool replaced = false;

@@ -95,13 +95,34 @@ class ScriptRun {
     DayNumber today = 0;
     int logLevel = 0;  // the processor's Tag: the level of `log_error` lines
 
+    // What one run of a script came to, so that a run that got nothing
+    // because something failed is not taken for a quiet day.
+    struct Outcome {
+        int items = 0;            // items written
+        int errorLines = 0;       // error lines the run logged itself
+        std::string lastFailure;  // the last failed request: reason and address
+    };
+    Outcome outcome;              // emptied before every run
+    int requests = 0;             // requests of the bookmark in hand
+    std::string storageFailure;   // set when the database failed under a routine
+
+    // Logs a line of this run at the processor's level (counted as an error).
+    void LogError(const std::string& message);
+    // Counts routine work against the run's step budget and honours the
+    // cancel flag; throws RunStopped when the run must end.
+    void ChargeWork(uint64_t bytes);
+    // Throws RunStopped when a text of `bytes` would pass the text limit.
+    void CheckTextSize(size_t bytes) const;
+
     // Takes the settings and the processor's number at the start of a
     // bookmark (on the processor's thread; the settings through a hand-over).
     void BeginBookmark(int tag);
     const GlobalSettings& Settings() const { return settings_; }
 
-    // Runs `fn` on the main thread and waits for it.
-    void Sync(const std::function<void()>& fn) const { sync_(fn); }
+    // Runs `fn` on the main thread and waits for it. A storage error there
+    // ends the script run (RunStopped) and is kept in storageFailure, so the
+    // processor ends the bookmark.
+    void Sync(const std::function<void()>& fn);
     // Raises the owner's status event; main thread only (inside Sync).
     void RaiseStatus(const std::string& text, DayNumber syncDate, int viewed) const {
         status_(text, syncDate, viewed);
@@ -112,6 +133,8 @@ class ScriptRun {
     SubstitutionValues Values(DayNumber day, int32_t counterValue);
     // `text` with its substitution codes replaced for the day in hand.
     std::string Sub(std::string_view text);
+    // The same for a file name: the title goes in as PathSafeTitle.
+    std::string SubPath(std::string_view text);
     // The confined absolute path of a script's file name; throws
     // RoutineFailure when it leads outside the program's folders.
     std::string ConfinePath(std::string_view path) const;
@@ -128,6 +151,8 @@ class ScriptRun {
     void WriteItem(const std::string& file, int32_t flags, int32_t viewed);
 
   private:
+    void CheckSubstitutionSize(std::string_view text) const;
+
     SyncHook sync_;
     StatusHook status_;
     GlobalSettings settings_;

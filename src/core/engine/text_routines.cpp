@@ -223,9 +223,9 @@ int32_t StrPos(std::string_view text, std::string_view pattern) {
 }
 
 std::string StrReplace(std::string_view text, std::string_view oldText, std::string_view newText,
-                       int32_t flag) {
-    return flag == 1 ? ReplaceAllNoCase(text, oldText, newText)
-                     : ReplaceAll(text, oldText, newText);
+                       int32_t flag, const ReplaceMeter* meter) {
+    return flag == 1 ? ReplaceAllNoCase(text, oldText, newText, meter)
+                     : ReplaceAll(text, oldText, newText, meter);
 }
 
 int32_t StrToInt(std::string_view text) {

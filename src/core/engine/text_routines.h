@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/text.h"
 #include "core/engine/tag_list.h"
 
 namespace pw {
@@ -49,7 +50,7 @@ int32_t StrPos(std::string_view text, std::string_view pattern);
 
 // `strreplace`: every occurrence replaced; flag 1 ignores case.
 std::string StrReplace(std::string_view text, std::string_view oldText, std::string_view newText,
-                       int32_t flag);
+                       int32_t flag, const ReplaceMeter* meter = nullptr);
 
 // `strtoint`: the decimal integer the text reads as, else 0.
 int32_t StrToInt(std::string_view text);

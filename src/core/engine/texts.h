@@ -53,7 +53,19 @@ constexpr const char* kSupportServerPath = "//PWSupport//";
 // The bookmark variable set from a feed's blogChannel element.
 constexpr const char* kChangeSiteVariable = "CHANGESITE";
 
-// Debug line when a script names a file outside the program's folders.
-constexpr const char* kPathRefused = "Path outside the program's folders refused: ";
+// A script named a file outside the content, support and template folders,
+// or one of the program's own files.
+constexpr const char* kPathRefused =
+    "Path refused (only the content, support and template folders are open to scripts): ";
+
+// A request of a script failed: followed by the reason and the address.
+constexpr const char* kFetchFailed = "Download failed: ";
+// A run that got nothing because something failed: "<title> (<date>): ...".
+constexpr const char* kRunDayLabel = "%TITLE% (%MM+O%-%DD+O%-%YY+O%): ";
+constexpr const char* kNothingRetrieved = "nothing retrieved: ";
+// The database failed under a routine; the bookmark ends.
+constexpr const char* kStorageFailed = "storage error: ";
+// A bookmark given up because the database or a file failed.
+constexpr const char* kBookmarkEnded = "Bookmark ended by an error: ";
 
 }  // namespace pw::engine_text

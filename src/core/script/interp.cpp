@@ -41,8 +41,11 @@ class ControlException : public std::runtime_error {
 // The step budget is spent or the owner cancelled: the run ends.
 class RunAborted : public ControlException {
   public:
-    RunAborted() : ControlException("script run aborted") {}
+    explicit RunAborted(const char* reason) : ControlException(reason) {}
 };
+
+constexpr const char* kBudgetSpent = "the script's step budget is spent";
+constexpr const char* kCancelled = "the run was cancelled";
 
 // Nesting beyond kMaxNesting: the statement being executed is abandoned.
 class NestingTooDeep : public ControlException {
@@ -138,6 +141,17 @@ void TCInterp::ReportError(ScriptError error) {
     ReportAt(error, scanner_.Position());
 }
 
+void TCInterp::ReportFailure(const std::string& what) {
+    if (!onError_) return;
+    const std::size_t position = scanner_.Position();
+    std::string message = what;
+    message += " in line ";
+    message += std::to_string(scanner_.LineOfPosition(position));
+    message += '\n';
+    message += Excerpt(position);
+    onError_(kErrorLanguage, message);
+}
+
 void TCInterp::ReportAt(ScriptError error, std::size_t position) {
     if (!onError_) return;
     std::string message(ScriptErrorText(error));
@@ -161,16 +175,32 @@ std::string TCInterp::Excerpt(std::size_t position) const {
     return std::string(t + start, std::min<std::size_t>(30, stop - start));
 }
 
-void TCInterp::ReportInternal() {
+void TCInterp::ReportInternal(const std::string& reason) {
     if (!onError_) return;
     std::string message(kInternalError);
     message += std::to_string(scanner_.LineOfPosition(scanner_.Position()));
+    if (!reason.empty()) message += ": " + reason;
     onError_(kErrorInternal, message);
 }
 
 void TCInterp::Step() {
-    if (++steps_ > stepLimit_ || (cancel_ && cancel_->load(std::memory_order_relaxed))) {
-        throw RunAborted();
+    if (++steps_ > stepLimit_) throw RunAborted(kBudgetSpent);
+    if (cancel_ && cancel_->load(std::memory_order_relaxed)) throw RunAborted(kCancelled);
+}
+
+void TCInterp::ChargeWork(std::uint64_t bytes) {
+    workBytes_ += bytes;
+    const std::uint64_t steps = workBytes_ / kBytesPerStep;
+    workBytes_ %= kBytesPerStep;
+    steps_ += steps;
+    if (steps_ > stepLimit_) throw RunAborted(kBudgetSpent);
+    if (cancel_ && cancel_->load(std::memory_order_relaxed)) throw RunAborted(kCancelled);
+}
+
+void TCInterp::CheckTextSize(std::size_t bytes) const {
+    if (bytes > textLimit_) {
+        throw RunStopped("a text of " + std::to_string(bytes) + " bytes passes the limit of " +
+                         std::to_string(textLimit_) + " bytes");
     }
 }
 
@@ -198,6 +228,7 @@ bool TCInterp::Run(const std::string& text) {
     text_.assign(text.c_str());  // the text ends at its first NUL
     scanner_.Reset(text_.c_str());
     steps_ = 0;
+    workBytes_ = 0;
     exprDepth_ = 0;
     blockDepth_ = 0;
     firstArgPending_ = false;
@@ -220,6 +251,10 @@ bool TCInterp::Run(const std::string& text) {
             Call(/*entry=*/true);
             ok = true;
         }
+    } catch (const RunAborted& stop) {
+        ReportInternal(stop.what());
+    } catch (const RunStopped& stop) {
+        ReportInternal(stop.what());
     } catch (const std::exception&) {
         ReportInternal();
     } catch (...) {
@@ -658,6 +693,7 @@ void TCInterp::EvalAdditive(Variant& value) {
         scanner_.ScanToken();
         Variant right;
         EvalMultiplicative(right);
+        if (op == '+') CheckTextSize(value.TextSize() + right.TextSize());
         try {
             value = op == '+' ? Add(value, right) : Subtract(value, right);
         } catch (const VariantError&) {
@@ -726,6 +762,8 @@ void TCInterp::Atom(Variant& value) {
                     value = returnValue_;
                 } catch (const ControlException&) {
                     throw;
+                } catch (const RunStopped&) {
+                    throw;
                 } catch (...) {
                     ReportError(ScriptError::Syntax);
                 }
@@ -780,10 +818,17 @@ void TCInterp::CallBuiltin(const BuiltinEntry& entry, Variant& value) {
     try {
         if (!entry.routine) throw VariantError("built-in routine not bound: " + entry.name);
         value = entry.routine(*this);
+        CheckTextSize(value.TextSize());
     } catch (const ControlException&) {
         firstArgPending_ = firstPending;
         argsClosed_ = closed;
         throw;
+    } catch (const RunStopped&) {
+        firstArgPending_ = firstPending;
+        argsClosed_ = closed;
+        throw;
+    } catch (const RoutineError& failure) {
+        ReportFailure(failure.what());
     } catch (...) {
         ReportError(ScriptError::Syntax);
     }

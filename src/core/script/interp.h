@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,23 @@ enum class ScriptError : std::uint8_t {
 };
 
 std::string_view ScriptErrorText(ScriptError error);
+
+// Thrown by a built-in routine that cannot do its work (a file that cannot be
+// written, a refused path): reported as a language error with its own text,
+// "<what> in line <n>", and the run goes on.
+class RoutineError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Ends the run: the step budget is spent, the owner cancelled, a text grew
+// past its limit, or a routine hit a failure the script cannot go on after
+// (storage). Reported as kind 0, "Internal error while interpreting line
+// <n>: <what>".
+class RunStopped : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
 
 // Runs one program text at a time straight from the text: a prescan collects
 // top-level `var` declarations and function definitions, then the entry
@@ -78,6 +96,10 @@ class TCInterp {
     static constexpr int kMaxNesting = 200;
     static constexpr std::size_t kMaxEntryName = 29;
     static constexpr std::uint64_t kDefaultStepLimit = 10'000'000;
+    // The longest text a script may build (a join, a routine's result).
+    static constexpr std::size_t kDefaultTextLimit = std::size_t{64} << 20;
+    // Bytes of routine work that count as one step.
+    static constexpr std::uint64_t kBytesPerStep = 4096;
     static constexpr int kErrorInternal = 0;
     static constexpr int kErrorLanguage = 1;
 
@@ -109,6 +131,16 @@ class TCInterp {
     // step. nullptr: no cancellation.
     void SetCancelFlag(const std::atomic<bool>* flag) { cancel_ = flag; }
     std::uint64_t StepsTaken() const { return steps_; }
+    void SetTextLimit(std::size_t bytes) { textLimit_ = bytes; }
+    std::size_t TextLimit() const { return textLimit_; }
+
+    // For routines doing long work: counts `bytes` of it against the step
+    // budget (kBytesPerStep a step) and checks the cancellation flag; throws
+    // RunStopped when the run must end. Call it often enough that a cancel
+    // is seen soon.
+    void ChargeWork(std::uint64_t bytes);
+    // Throws RunStopped when a text of `bytes` would pass the text limit.
+    void CheckTextSize(std::size_t bytes) const;
 
     // Runs the text (up to its first NUL byte) from the entry function.
     bool Run(const std::string& text);
@@ -123,6 +155,8 @@ class TCInterp {
 
     // Reports a language error at the cursor (for routines that want to).
     void ReportError(ScriptError error);
+    // Reports a routine's failure by its own text, as a language error.
+    void ReportFailure(const std::string& what);
 
   private:
     struct VarEntry {
@@ -137,7 +171,7 @@ class TCInterp {
 
     void Step();
     void ReportAt(ScriptError error, std::size_t position);
-    void ReportInternal();
+    void ReportInternal(const std::string& reason = std::string());
     std::string Excerpt(std::size_t position) const;
 
     bool IsDelim(char c) const;
@@ -192,6 +226,8 @@ class TCInterp {
 
     std::uint64_t stepLimit_ = kDefaultStepLimit;
     std::uint64_t steps_ = 0;
+    std::uint64_t workBytes_ = 0;  // routine work not yet counted as steps
+    std::size_t textLimit_ = kDefaultTextLimit;
     const std::atomic<bool>* cancel_ = nullptr;
     int exprDepth_ = 0;
     int blockDepth_ = 0;

@@ -82,6 +82,8 @@ class Variant {
     VarType Type() const { return type_; }
     bool IsEmpty() const { return type_ == VarType::Empty; }
     bool IsNull() const { return type_ == VarType::Null; }
+    // The length of a Text, 0 for every other kind.
+    std::size_t TextSize() const { return type_ == VarType::Text ? text_.size() : 0; }
 
     // Conversions by the table above; they throw VariantError on failure.
     std::int32_t AsInteger() const;

@@ -15,6 +15,12 @@ constexpr const char* kDefaultTemplatePathName = "Templates/";
 constexpr const char* kDefaultUserAgent = "Mozilla/3.0 (compatible; Pagewren)";
 constexpr const char* kDefaultDateFormat = "m/d/yy";
 constexpr const char* kDefaultCompletedSound = "feature.wav";
+constexpr int32_t kDefaultMaxDownloadMB = 64;
+constexpr int32_t kDefaultRequestTimeout = 300;
+constexpr int32_t kDefaultMaxRequests = 500;
+constexpr int32_t kDefaultMaxTextMB = 64;
+// The largest value a limit setting takes.
+constexpr int32_t kMaxLimitSetting = 1000000;
 
 // The default server address, without a trailing "/": the installation's
 // "FeatureServer=" in the defaults file, else the build setting, else empty
@@ -69,6 +75,12 @@ struct GlobalSettings {
     std::string ProxyPassword;  // clear text in memory only
     std::string ProxyServer;
     int32_t ProxyPort = 0;
+    // Limits on what one bookmark's script may cost; generous, so that only
+    // a broken or hostile script meets them.
+    int32_t MAX_DOWNLOAD_MB = kDefaultMaxDownloadMB;  // one answer, after decompression
+    int32_t REQUEST_TIMEOUT = kDefaultRequestTimeout;  // seconds for one whole request
+    int32_t MAX_REQUESTS = kDefaultMaxRequests;        // requests of one bookmark in a run
+    int32_t MAX_TEXT_MB = kDefaultMaxTextMB;           // one text a script builds
 };
 
 // The main window's placement, stored without a field of its own in

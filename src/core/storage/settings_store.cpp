@@ -70,6 +70,16 @@ void LoadSettings(TDM& dm, WindowPlacement& placement, const SecretBox& box) {
     s.ProxyServer = dm.GetSettingString("ProxyServer", "");
     s.ProxyPort = dm.GetSettingInt("ProxyPort", 0);
 
+    // A limit that is not a sensible number keeps its default.
+    auto limit = [&dm](const char* key, int32_t defaultValue) {
+        const int32_t value = dm.GetSettingInt(key, defaultValue);
+        return value >= 1 && value <= kMaxLimitSetting ? value : defaultValue;
+    };
+    s.MAX_DOWNLOAD_MB = limit("MAX_DOWNLOAD_MB", kDefaultMaxDownloadMB);
+    s.REQUEST_TIMEOUT = limit("REQUEST_TIMEOUT", kDefaultRequestTimeout);
+    s.MAX_REQUESTS = limit("MAX_REQUESTS", kDefaultMaxRequests);
+    s.MAX_TEXT_MB = limit("MAX_TEXT_MB", kDefaultMaxTextMB);
+
     placement.Height = dm.GetSettingInt("MW_Height", placement.Height);
     placement.Width = dm.GetSettingInt("MW_Width", placement.Width);
     placement.Top = dm.GetSettingInt("MW_Top", placement.Top);
@@ -127,6 +137,10 @@ void SaveSettings(TDM& dm, const WindowPlacement& placement, const SecretBox& bo
     if (passwordReady) dm.SetSettingString("ProxyPassword", storedPassword);
     dm.SetSettingString("ProxyServer", s.ProxyServer);
     dm.SetSettingInt("ProxyPort", s.ProxyPort);
+    dm.SetSettingInt("MAX_DOWNLOAD_MB", s.MAX_DOWNLOAD_MB);
+    dm.SetSettingInt("REQUEST_TIMEOUT", s.REQUEST_TIMEOUT);
+    dm.SetSettingInt("MAX_REQUESTS", s.MAX_REQUESTS);
+    dm.SetSettingInt("MAX_TEXT_MB", s.MAX_TEXT_MB);
     // A placement without a size is none (a home the window never saved):
     // it leaves the stored one alone rather than store a window of nothing.
     if (HasPlacement(placement)) {

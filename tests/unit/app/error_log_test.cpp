@@ -90,6 +90,28 @@ TEST_F(ErrorLogTest, FileIsAppendedAcrossRunsAndTerminatingLinesSkipTheWindow) {
     EXPECT_NE(lines[2].find(" - A (3) - late"), std::string::npos);
 }
 
+// A flood of one line stays a few lines and a count; a file past its size
+// moves to "<log>.old" and a new one begins.
+TEST_F(ErrorLogTest, RepeatedLinesCollapseAndTheFileRotates) {
+    for (int i = 0; i < 1000; ++i) log.AddLine("again", kLogError, "M (1)");
+    log.AddLine("other", kLogError, "M (2)");
+    EXPECT_EQ(log.ErrorCount(), 1001) << "every line still counts";
+    const std::vector<std::string> lines = FileLines();
+    ASSERT_EQ(lines.size(), 6u);  // the first and three repeats, the count, the other
+    EXPECT_NE(lines[3].find("Error: again"), std::string::npos);
+    EXPECT_NE(lines[4].find("(the line before was repeated 996 more times)"), std::string::npos);
+    EXPECT_NE(lines[5].find("Error: other"), std::string::npos);
+
+    log.SetMaxFileBytes(400);
+    for (int i = 0; i < 20; ++i) log.AddLine("line " + std::to_string(i), kLogError, "M (3)");
+    const std::string current = test::ReadFile(file);
+    const std::string old = test::ReadFile(file + kOldLogSuffix);
+    EXPECT_LE(current.size(), 400u);
+    EXPECT_LE(old.size(), 400u);
+    EXPECT_NE(current.find("line 19"), std::string::npos);
+    EXPECT_EQ(old.find("again"), std::string::npos) << "only one older file is kept";
+}
+
 TEST_F(ErrorLogTest, TwoThreadsPostingThroughTheMainThread) {
     QueueMainThread main;
     log.SetMainThread(&main);

@@ -53,7 +53,6 @@ TEST_F(PathConfinementTest, AcceptsPathsInsideTheProgramFolders) {
         {home + "Support/a.css", home + "Support/a.css"},
         {"Content/./x/../a.gif", home + "Content/a.gif"},
         {"Content//a.gif", home + "Content/a.gif"},
-        {"Updates/PWU-1.2.run", home + "Updates/PWU-1.2.run"},
         {"Content/new/", home + "Content/new/"},
         {"Content/self/a.gif", home + "Content/self/a.gif"},  // a link that stays inside
     };
@@ -80,6 +79,9 @@ TEST_F(PathConfinementTest, RefusesPathsThatLeadOutside) {
         "Content/secret.gif",    // a link to a file outside
         "Content/dangling.gif",  // a link to nothing: writing would follow it
         "Content/out/../../../outside/x",
+        "Updates/PWU-1.2.run",  // the home itself is not open to scripts
+        "Data/pagewren.db",
+        "Pagewren.ERR",
     };
     const PathConfinement confinement = Confinement();
     for (const std::string& path : cases) {
@@ -103,9 +105,31 @@ TEST_F(PathConfinementTest, AbsoluteFolderSettingsAreAllowedToo) {
 TEST_F(PathConfinementTest, AllowedPrefixCoversTheFolderThePathLiesIn) {
     const PathConfinement confinement =
         Confinement({outside + "%TITLE%/", "Support/", "Templates/"});
-    EXPECT_EQ(confinement.AllowedPrefixLength(home + "Content/a.gif"), home.size());
+    EXPECT_EQ(confinement.AllowedPrefixLength(home + "Support/a.css"), (home + "Support/").size());
+    EXPECT_EQ(confinement.AllowedPrefixLength(home + "Content/a.gif"), 0u);
     EXPECT_EQ(confinement.AllowedPrefixLength(outside + "a/b.gif"), outside.size());
     EXPECT_EQ(confinement.AllowedPrefixLength("/etc/passwd"), 0u);
+}
+
+// A folder setting that names the home itself still keeps scripts away from
+// the program's own files.
+TEST_F(PathConfinementTest, ProgramFilesStayClosedWhateverTheSettingsName) {
+    const std::string keyFile = outside + "key";
+    const PathConfinement confinement(home, {"./", "/", "Templates/"},
+                                      ProgramFilesIn(home, {keyFile}));
+    EXPECT_EQ(confinement.Resolve("a.gif").value_or(""), home + "a.gif");
+    for (const std::string& path :
+         {std::string("Data/pagewren.db"), std::string("Data/x/../pagewren.db-wal"),
+          std::string("./Pagewren.ERR"), std::string("Pagewren.ERR.old"),
+          std::string("Pagewren.lock"), std::string("PWOutput.htm"), std::string("Data"),
+          home + "Updates/PWU-1.run", keyFile}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(confinement.Resolve(path).has_value());
+    }
+    // Through a link to the data folder as well.
+    ASSERT_TRUE(ForceFolders(home + "Data/"));
+    ASSERT_EQ(::symlink((home + "Data").c_str(), (home + "Content/data").c_str()), 0);
+    EXPECT_FALSE(confinement.Resolve("Content/data/pagewren.db").has_value());
 }
 
 TEST(PathIsInside, ComparesWholeFolderNames) {

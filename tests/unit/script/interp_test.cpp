@@ -406,7 +406,8 @@ TEST_F(ScriptTest, EndlessScriptsEndAtTheStepBudget) {
 TEST_F(ScriptTest, CancellationEndsTheRunAtTheNextStep) {
     EXPECT_FALSE(Run("download() {\n  cancel();\n  record(1);\n}"));
     EXPECT_TRUE(recorded_.empty());
-    EXPECT_EQ(Headlines(), std::vector<std::string>{"Internal error while interpreting line 1"});
+    EXPECT_EQ(Headlines(), std::vector<std::string>{
+                               "Internal error while interpreting line 1: the run was cancelled"});
     cancel_ = false;
     EXPECT_TRUE(Run("download() { record(1); }"));
 }

@@ -146,12 +146,16 @@ TEST_F(SettingsTest, EmptyTableLoadsDefaultsAndFirstSaveWritesEveryKey) {
                                            "ProxyPassword",
                                            "ProxyServer",
                                            "ProxyPort",
+                                           "MAX_DOWNLOAD_MB",
+                                           "REQUEST_TIMEOUT",
+                                           "MAX_REQUESTS",
+                                           "MAX_TEXT_MB",
                                            "MW_Height",
                                            "MW_Width",
                                            "MW_Top",
                                            "MW_Left",
                                            "MW_TabSize"};
-    ASSERT_EQ(keys.size(), 36u);
+    ASSERT_EQ(keys.size(), 40u);
     auto rows = Rows();
     ASSERT_EQ(rows.size(), keys.size());
     for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(rows[i].first, ToUpperAscii(keys[i]));
