@@ -57,6 +57,10 @@ void TProcessor::WriteItem(const std::string& file, int32_t flags, int32_t viewe
     current_.LastCounter = counter_;
     run_.OutputText = Sub(run_.OutputText);
 
+    if (TypeOfProcessing == TypeOfDownload::PROCESS_SCRIPT && OnTrialItem) {
+        Sync([&] { OnTrialItem(*this, contentDay, file, run_.OutputText); });
+        return;
+    }
     Sync([&] {
         int32_t handedBack = viewed;
         bool replaced = false;

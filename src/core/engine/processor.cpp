@@ -259,6 +259,8 @@ int64_t TProcessor::DaysToProcess(TypeOfDownload type, const Content_Info& info,
 
 void TProcessor::ProcessBookmark() {
     Sync([this] { settings_ = dm_.Settings(); });
+    if (TypeOfProcessing == TypeOfDownload::PROCESS_SCRIPT && !TrialFeatureFolder.empty())
+        settings_.FeaturePathName = TrialFeatureFolder;
     home_ = TheStartup().AppFolder;
     exePath_ = TheStartup().ExePath;
     confinement_ = std::make_unique<PathConfinement>(
