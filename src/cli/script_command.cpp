@@ -8,7 +8,7 @@
 #include "core/base/clock.h"
 #include "core/base/paths.h"
 #include "core/base/text.h"
-#include "core/run/script_run.h"
+#include "core/run/single_script_run.h"
 
 namespace pw::cli {
 
@@ -50,7 +50,7 @@ int ScriptCommand(Context& context, Args& args) {
     }
     info.TTL = context.Settings().RSS_TTL;
 
-    ScriptRunRequest request;
+    SingleScriptRequest request;
     request.info = info;
     request.first = first;
     request.last = last;

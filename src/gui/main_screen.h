@@ -71,6 +71,8 @@ class TPWMainScreen : public QMainWindow, public RunView, public UpdateCheckView
     void AbortClick();
     void CheckforUpdatesClick();
     void ImportClick();
+    // The add-bookmark wizard, modal; Customize, tool bar, tray, int://ANB.
+    void AddBookmarkClick();
     void WhatsNewClick();
     void ViewErrorLogClick();
     void AboutClick();

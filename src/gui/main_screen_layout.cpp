@@ -86,7 +86,7 @@ void TPWMainScreen::BuildToolBars() {
         void (TPWMainScreen::*handler)() = nullptr;
         bool tutorialMark = false;
     };
-    // Preferences, tip and the two add buttons open dialogs this build lacks.
+    // Preferences, tip and Add RSS Feed open dialogs this build lacks.
     const Button buttons[] = {
         {"GoSpeedButton", "Start Download", "media-playback-start", QStyle::SP_MediaPlay,
          &TPWMainScreen::GoClick, false},
@@ -94,7 +94,7 @@ void TPWMainScreen::BuildToolBars() {
          &TPWMainScreen::StopClick, false},
         {},
         {"AddBookmarkSpeedButton", "Add Bookmark", "bookmark-new", QStyle::SP_FileDialogNewFolder,
-         nullptr, true},
+         &TPWMainScreen::AddBookmarkClick, true},
         {"AddRSSSpeedButton", "Add RSS Feed", "application-rss+xml", QStyle::SP_FileLinkIcon,
          nullptr, true},
         {},
@@ -170,7 +170,7 @@ void TPWMainScreen::BuildMenus() {
 
     QMenu* customize = bar->addMenu("&Customize");
     customize->setObjectName("Customize1");
-    customize->addAction(Command("AddBookmark1", "&Add Bookmark", true, nullptr));
+    customize->addAction(Command("AddBookmark1", "&Add Bookmark", true, &S::AddBookmarkClick));
     customize->addAction(Command("AddRSSFeed1", "A&dd RSS Feed", true, nullptr));
     customize->addSeparator();
     customize->addAction(Command("DiskCleanup1", "&Disk Cleanup", false, nullptr));
@@ -225,7 +225,7 @@ void TPWMainScreen::BuildTray() {
     stop->setEnabled(false);
     trayMenu_->addAction(stop);
     trayMenu_->addSeparator();
-    trayMenu_->addAction(Command("AddBookmark2", "&Add Bookmark", true, nullptr));
+    trayMenu_->addAction(Command("AddBookmark2", "&Add Bookmark", true, &S::AddBookmarkClick));
     trayMenu_->addAction(Command("AddRSSFeed2", "Add Rss &Feed", true, nullptr));
     trayMenu_->addSeparator();
     trayMenu_->addAction(Command("Quit2", "&Quit", false, &S::QuitClick));

@@ -1,3 +1,6 @@
+#include <functional>
+#include <utility>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -15,6 +18,7 @@
 #include "core/exchange/bookmark_writer.h"
 #include "core/run/download_run.h"
 #include "gui/about_box.h"
+#include "gui/content_views.h"
 #include "gui/error_logger.h"
 #include "gui/status_display.h"
 #include "gui/viewer_schemes.h"
@@ -90,7 +94,7 @@ class MainScreenTest : public QObject {
             {"ExportPWBookmark", "Pagewren Bookmark", false, true},
             {"ExportOPML", "RSS OPML", false, false},
             {"Quit1", "&Quit", true, false},
-            {"AddBookmark1", "&Add Bookmark", false, true},
+            {"AddBookmark1", "&Add Bookmark", true, true},
             {"AddRSSFeed1", "A&dd RSS Feed", false, true},
             {"DiskCleanup1", "&Disk Cleanup", false, false},
             {"RunWizard", "Setup Wizard", false, true},
@@ -106,7 +110,7 @@ class MainScreenTest : public QObject {
             {"Restore1", "&Restore", true, false},
             {"Start2", "&Go", true, false},
             {"Stop2", "&Stop", false, false},
-            {"AddBookmark2", "&Add Bookmark", false, true},
+            {"AddBookmark2", "&Add Bookmark", true, true},
             {"AddRSSFeed2", "Add Rss &Feed", false, true},
             {"Quit2", "&Quit", true, false},
             {"TrayStatus", "Pagewren", false, false},
@@ -130,7 +134,7 @@ class MainScreenTest : public QObject {
         const std::vector<Button> buttons = {
             {"GoSpeedButton", "Start Download", true},
             {"StopSpeedButton", "Stop Download", false},
-            {"AddBookmarkSpeedButton", "Add Bookmark", false},
+            {"AddBookmarkSpeedButton", "Add Bookmark", true},
             {"AddRSSSpeedButton", "Add RSS Feed", false},
             {"GeneralSpeedButton", "Change your Preferences", false},
             {"TipSpeedButton", "Tip Of The Day", false},
@@ -541,6 +545,34 @@ class MainScreenTest : public QObject {
         w.show();
         ActionOf(w, "ViewErrorLog1")->trigger();
         QVERIFY(w.ErrorLogger()->isVisible());
+    }
+
+    void everyAddBookmarkCommandOpensTheWizardModally() {
+        WindowHome home;
+        TPWMainScreen& w = home.Open();
+        w.show();
+        const std::vector<std::pair<QString, std::function<void()>>> commands = {
+            {"Customize menu", [&] { ActionOf(w, "AddBookmark1")->trigger(); }},
+            {"tray menu", [&] { ActionOf(w, "AddBookmark2")->trigger(); }},
+            {"tool bar",
+             [&] {
+                 QTest::mouseClick(w.findChild<QToolButton*>("AddBookmarkSpeedButton"),
+                                   Qt::LeftButton);
+             }},
+            {"int://ANB", [&] { emit w.Views().Command("ANB"); }},
+        };
+        for (const auto& [name, command] : commands) {
+            QString opened;
+            QTimer::singleShot(0, &w, [&] {
+                QWidget* modal = QApplication::activeModalWidget();
+                if (!modal) return;
+                opened = modal->objectName() + " " + modal->windowTitle();
+                QTest::keyClick(modal, Qt::Key_Escape);
+            });
+            command();
+            QCOMPARE(opened + " " + name, "TAddFeature Add Bookmark Wizard " + name);
+        }
+        QVERIFY(w.Dm().AllContent().empty());
     }
 
     void aboutBoxShowsTheVersionInBoldAndCtrlEnterCloses() {

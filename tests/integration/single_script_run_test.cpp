@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/base/paths.h"
-#include "core/run/script_run.h"
+#include "core/run/single_script_run.h"
 #include "engine_fixture.h"
 
 namespace pw::test {
@@ -14,15 +14,15 @@ namespace {
 
 const std::string kGif("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 13);
 
-class ScriptRunTest : public EngineTest {
+class SingleScriptRunTest : public EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
         server.Serve("/strip.gif", kGif, "image/gif");
     }
 
-    ScriptRunRequest Request(const std::string& script, DayNumber first, DayNumber last) {
-        ScriptRunRequest request;
+    SingleScriptRequest Request(const std::string& script, DayNumber first, DayNumber last) {
+        SingleScriptRequest request;
         request.info.Title = "Strip";
         request.info.Author = "Joe";
         request.info.FileType = kFileTypeDaily;
@@ -34,13 +34,13 @@ class ScriptRunTest : public EngineTest {
     }
 
     std::vector<std::string> runLines;
-    void RunToEnd(const ScriptRunRequest& request) {
+    void RunToEnd(const SingleScriptRequest& request) {
         RunScriptToEnd(main, *dm, *errorLog, request,
                        [this](const LogLine& line) { runLines.push_back(line.message); });
     }
 };
 
-TEST_F(ScriptRunTest, APlainRunRecordsItsItemsInTheFeatureFolder) {
+TEST_F(SingleScriptRunTest, APlainRunRecordsItsItemsInTheFeatureFolder) {
     RunToEnd(Request(BuildDownloadImageCall(Url("/strip.gif"), "", 0), kToday - 1, kToday));
     EXPECT_EQ(ReadFile(FeaturePath("Strip") + "Strip-120503.gif"), kGif);
     EXPECT_EQ(ReadFile(FeaturePath("Strip") + "Strip-120403.gif"), kGif);
@@ -48,13 +48,13 @@ TEST_F(ScriptRunTest, APlainRunRecordsItsItemsInTheFeatureFolder) {
     EXPECT_TRUE(runLines.empty());
 }
 
-TEST_F(ScriptRunTest, ATrialStoresNothingAndHandsItsItemsBack) {
+TEST_F(SingleScriptRunTest, ATrialStoresNothingAndHandsItsItemsBack) {
     const std::string folder = home / "trial/";
-    ScriptRunRequest request =
+    SingleScriptRequest request =
         Request(BuildDownloadImageCall(Url("/strip.gif"), "", 0), kToday - 1, kToday);
     request.trial = true;
     request.trialFolder = folder + "%TITLE%/";
-    ScriptRun run(main, *dm, *errorLog);
+    SingleScriptRun run(main, *dm, *errorLog);
     bool done = false;
     run.Start(request, nullptr, [&] { done = true; });
     ASSERT_TRUE(main.PumpUntil([&] { return done; }, std::chrono::minutes(2)));
@@ -72,8 +72,8 @@ TEST_F(ScriptRunTest, ATrialStoresNothingAndHandsItsItemsBack) {
     EXPECT_FALSE(std::filesystem::exists(FeaturePath("Strip")));
 }
 
-TEST_F(ScriptRunTest, ATrialHandsOverTheLinesItsRunLogged) {
-    ScriptRunRequest request =
+TEST_F(SingleScriptRunTest, ATrialHandsOverTheLinesItsRunLogged) {
+    SingleScriptRequest request =
         Request(BuildDownloadImageCall(Url("/missing.gif"), "", 0), kToday, kToday);
     request.trial = true;
     request.trialFolder = home / "trial/%TITLE%/";
@@ -84,12 +84,12 @@ TEST_F(ScriptRunTest, ATrialHandsOverTheLinesItsRunLogged) {
     EXPECT_EQ(dm->RetrievedItems().Size(), 0u);
 }
 
-TEST_F(ScriptRunTest, CancelEndsAStalledFetchAtOnce) {
+TEST_F(SingleScriptRunTest, CancelEndsAStalledFetchAtOnce) {
     server.ServeStalled("/slow.gif", "GIF89a");
-    ScriptRunRequest request = Request(BuildDownloadImageCall(Url("/slow.gif"), "", 0), kToday, kToday);
+    SingleScriptRequest request = Request(BuildDownloadImageCall(Url("/slow.gif"), "", 0), kToday, kToday);
     request.trial = true;
     request.trialFolder = home / "trial/%TITLE%/";
-    ScriptRun run(main, *dm, *errorLog);
+    SingleScriptRun run(main, *dm, *errorLog);
     run.Start(request, nullptr, nullptr);
     ASSERT_TRUE(main.PumpUntil([&] { return server.Hits("/slow.gif") > 0; }));
     run.Cancel();

@@ -17,7 +17,7 @@ class TProcessor;
 
 // One bookmark's script run on a processor of its own over a range of days
 // (what `pagewren-cli script` runs and the add-bookmark wizard's "Test").
-struct ScriptRunRequest {
+struct SingleScriptRequest {
     Content_Info info;
     DayNumber first = 0;
     DayNumber last = 0;
@@ -30,7 +30,7 @@ struct ScriptRunRequest {
 
 // An item a trial wrote: its content day, its file (empty for a page
 // without one) and its output text.
-struct ScriptRunItem {
+struct SingleScriptItem {
     DayNumber day = 0;
     std::string file;
     std::string output;
@@ -42,22 +42,22 @@ struct ScriptRunItem {
 // must not destroy the run; let the caller's event loop do that). Every error-log line added while the run
 // goes on is handed to onLine (on the main thread). Destroying the run
 // stops its processor and waits for it, serving hand-overs meanwhile.
-class ScriptRun {
+class SingleScriptRun {
   public:
     using LineHandler = std::function<void(const LogLine& line)>;
     using DoneHandler = std::function<void()>;
 
-    ScriptRun(MainThread& mainThread, TDM& dm, ErrorLog& log);
-    ~ScriptRun();
-    ScriptRun(const ScriptRun&) = delete;
-    ScriptRun& operator=(const ScriptRun&) = delete;
+    SingleScriptRun(MainThread& mainThread, TDM& dm, ErrorLog& log);
+    ~SingleScriptRun();
+    SingleScriptRun(const SingleScriptRun&) = delete;
+    SingleScriptRun& operator=(const SingleScriptRun&) = delete;
 
     // Main thread only; one Start per object.
-    void Start(const ScriptRunRequest& request, LineHandler onLine, DoneHandler onDone);
+    void Start(const SingleScriptRequest& request, LineHandler onLine, DoneHandler onDone);
     // Ends the run early: a fetch in progress fails at once.
     void Cancel();
     bool Done() const { return done_; }
-    const std::vector<ScriptRunItem>& Items() const { return items_; }
+    const std::vector<SingleScriptItem>& Items() const { return items_; }
 
   private:
     class Listener;
@@ -66,7 +66,7 @@ class ScriptRun {
     ErrorLog& log_;
     std::unique_ptr<Listener> listener_;
     std::unique_ptr<TProcessor> processor_;
-    std::vector<ScriptRunItem> items_;
+    std::vector<SingleScriptItem> items_;
     DoneHandler onDone_;
     bool done_ = false;
 };
@@ -74,6 +74,6 @@ class ScriptRun {
 // The same run from start to end on the calling (main) thread, serving
 // hand-overs while it waits.
 void RunScriptToEnd(MainThread& mainThread, TDM& dm, ErrorLog& log,
-                    const ScriptRunRequest& request, const ScriptRun::LineHandler& onLine);
+                    const SingleScriptRequest& request, const SingleScriptRun::LineHandler& onLine);
 
 }  // namespace pw

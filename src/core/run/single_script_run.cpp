@@ -1,4 +1,4 @@
-#include "core/run/script_run.h"
+#include "core/run/single_script_run.h"
 
 #include <chrono>
 
@@ -7,7 +7,7 @@
 
 namespace pw {
 
-class ScriptRun::Listener : public ErrorLogListener {
+class SingleScriptRun::Listener : public ErrorLogListener {
   public:
     explicit Listener(LineHandler onLine) : onLine_(std::move(onLine)) {}
     void OnLogLine(const LogLine& line) override {
@@ -18,10 +18,10 @@ class ScriptRun::Listener : public ErrorLogListener {
     LineHandler onLine_;
 };
 
-ScriptRun::ScriptRun(MainThread& mainThread, TDM& dm, ErrorLog& log)
+SingleScriptRun::SingleScriptRun(MainThread& mainThread, TDM& dm, ErrorLog& log)
     : mainThread_(mainThread), dm_(dm), log_(log) {}
 
-ScriptRun::~ScriptRun() {
+SingleScriptRun::~SingleScriptRun() {
     if (processor_) {
         processor_->Terminate();
         mainThread_.PumpUntil([this] { return processor_->Finished(); }, std::chrono::hours(1));
@@ -30,7 +30,7 @@ ScriptRun::~ScriptRun() {
     if (listener_) log_.RemoveListener(listener_.get());
 }
 
-void ScriptRun::Start(const ScriptRunRequest& request, LineHandler onLine, DoneHandler onDone) {
+void SingleScriptRun::Start(const SingleScriptRequest& request, LineHandler onLine, DoneHandler onDone) {
     onDone_ = std::move(onDone);
     listener_ = std::make_unique<Listener>(std::move(onLine));
     log_.AddListener(listener_.get());
@@ -46,7 +46,7 @@ void ScriptRun::Start(const ScriptRunRequest& request, LineHandler onLine, DoneH
         p.TrialFeatureFolder = request.trialFolder;
         p.OnTrialItem = [this](TProcessor&, DayNumber day, const std::string& file,
                                const std::string& output) {
-            items_.push_back(ScriptRunItem{day, file, output});
+            items_.push_back(SingleScriptItem{day, file, output});
         };
     }
     p.OnCompleted = [this](TProcessor&) {
@@ -60,13 +60,13 @@ void ScriptRun::Start(const ScriptRunRequest& request, LineHandler onLine, DoneH
     p.Activate();
 }
 
-void ScriptRun::Cancel() {
+void SingleScriptRun::Cancel() {
     if (processor_ && !done_) processor_->Abort();
 }
 
 void RunScriptToEnd(MainThread& mainThread, TDM& dm, ErrorLog& log,
-                    const ScriptRunRequest& request, const ScriptRun::LineHandler& onLine) {
-    ScriptRun run(mainThread, dm, log);
+                    const SingleScriptRequest& request, const SingleScriptRun::LineHandler& onLine) {
+    SingleScriptRun run(mainThread, dm, log);
     run.Start(request, onLine, nullptr);
     mainThread.PumpUntil([&run] { return run.Done(); }, std::chrono::hours(24));
 }
