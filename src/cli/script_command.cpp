@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "cli/commands.h"
+#include "core/app/global_startup.h"
 #include "core/base/clock.h"
 #include "core/base/paths.h"
 #include "core/base/text.h"
@@ -51,6 +52,7 @@ int ScriptCommand(Context& context, Args& args) {
     info.TTL = context.Settings().RSS_TTL;
 
     SingleScriptRequest request;
+    request.places = ScriptPlaces{TheStartup().AppFolder, TheStartup().ExePath};
     request.info = info;
     request.first = first;
     request.last = last;

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "cli/commands.h"
+#include "core/app/global_startup.h"
 #include "core/app/message_box.h"
 #include "core/server/program_updater.h"
 #include "core/server/update_check.h"
@@ -47,13 +48,15 @@ public:
 int Check(Context& context, CliAnswers::Mode mode) {
     CliAnswers answers(mode);
     CliUpdateView view;
-    ProgramUpdater updater(context.Main(), context.Dm());
+    ProgramUpdater updater(context.Main(), context.Dm(),
+                           ScriptPlaces{TheStartup().AppFolder, TheStartup().ExePath});
     bool exitRequested = false;
     updater.RequestExit = [&] { exitRequested = true; };
     updater.ShowUpdateStatus = [](const std::string& text) {
         if (!text.empty()) std::cerr << text << "\n";
     };
-    UpdateCheck check(context.Dm(), answers, view, &updater);
+    UpdateCheck check(context.Dm(), answers, view, &updater, TheStartup().FileVersion,
+                      TheStartup().AppFolder);
     const UpdateCheckOutcome outcome = check.CheckforUpdatesClick();
     if (TProcessor* p = updater.Updater())
         context.Main().PumpUntil([p] { return !p->Active(); }, std::chrono::hours(1));

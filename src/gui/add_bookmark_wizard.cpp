@@ -22,6 +22,7 @@
 #include <exception>
 
 #include "core/app/error_log.h"
+#include "core/app/global_startup.h"
 #include "core/authoring/capture_processing.h"
 #include "core/authoring/new_bookmark.h"
 #include "core/authoring/wizard_script.h"
@@ -783,6 +784,7 @@ void TAddFeature::TestScript() {
         ReadSaveForm(outputScript_, titleEdit_, authorNameEdit_, archiveDaysEdit_, offsetDaysEdit_,
                      counterStartEdit_, dayBoxes_, incrementCounter_);
     SingleScriptRequest request;
+    request.places = ScriptPlaces{TheStartup().AppFolder, TheStartup().ExePath};
     request.info = NewWizardBookmark(form, TheClock().Today());
     // Tried on the Start page's date, whatever days the bookmark runs on.
     request.info.FeaturesDays |= kFeaturesAnyDay;

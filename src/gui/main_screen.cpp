@@ -33,20 +33,19 @@
 #include "gui/content_views.h"
 #include "gui/error_logger.h"
 #include "gui/file_type_registration.h"
-#include "gui/main_window_strings.h"
 #include "gui/splash_screen.h"
 #include "gui/status_display.h"
+#include "gui/texts.h"
 
 namespace pw {
 
-namespace text = window_text;
+namespace text = gui_text;
 
 namespace {
 
-constexpr int kDefaultWidth = 761;
-constexpr int kDefaultHeight = 418;
-constexpr int kDefaultTabSize = 170;
 constexpr int kTrayFrameMs = 150;
+// A saved size below this is taken for a broken setting.
+constexpr QSize kSmallestSize{200, 150};
 // The update check's popup stands this much below the window's centre.
 constexpr int kUpdatePopupDrop = 55;
 
@@ -69,115 +68,31 @@ TPWMainScreen::TPWMainScreen(const MainScreenOptions& options, QWidget* parent)
     setObjectName("TPWMainScreen");
     setWindowTitle(text::kCaption);
     setWindowIcon(ProgramIcon());
-    GlobalStartupStruct& startup = TheStartup();
-    GlobalSettings& settings = TheSettings();
+    // No run yet, so nothing is locked down.
+    TheSettings().LockedDown = false;
 
-    // 1. No run, no stop or abort, not locked down.
-    settings.LockedDown = false;
-
-    // 2. The error log and its window.
-    log_ = std::make_unique<ErrorLog>(startup.AppFolder + "Pagewren.ERR");
-    log_->SetMainThread(&mainThread_);
-    logInstall_.previous = TheErrorLog();
-    logInstall_.installed = log_.get();
-    SetTheErrorLog(log_.get());
-    errorLogger_ = new TErrorLogger(this);
-    log_->AddListener(errorLogger_);
-
+    OpenErrorLog();
     BuildLayout();
-
-    // 3. The embedded view supports the capture helper.
-    settings.IEVersion = 60;
-
-    // 4, 5. The data module.
-    SplashStatus(text::kOpeningDatabases);
-    if (settings.DataPath.empty()) settings.DataPath = startup.AppFolder + "Data/";
-    dm_ = std::make_unique<TDM>(settings.DataPath, settings);
-    dm_->SetLog([](const std::string& message, int level, const std::string& location) {
-        LogLineTo(message, level, location);
-    });
-
+    OpenDataModule();
     try {
-        // 6. Settings and the window's placement.
-        WindowPlacement placement;
-        placement.Width = kDefaultWidth;
-        placement.Height = kDefaultHeight;
-        if (QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->availableGeometry();
-            placement.Left = area.left() + (area.width() - kDefaultWidth) / 2;
-            placement.Top = area.top() + (area.height() - kDefaultHeight) / 2;
-        }
-        placement.TabSize = kDefaultTabSize;
-        LoadSettings(*dm_, placement);
-        settings.LockedDown = false;
-        ApplyPlacement(placement);
-
-        // 8. The viewer and its start page.
-        SplashStatus(text::kStartingBrowser);
-        views_ = new ContentViews(*dm_, Q(startup.AppFolder), this);
-        PlaceViews();
-        views_->ShowStartPage();
-
-        // 9, 10.
+        RestoreSettings();
+        CreateViews();
+        GlobalSettings& settings = TheSettings();
         if (settings.FeaturePathName.empty()) settings.FeaturePathName = kDefaultFeaturePathName;
-        debugMenu_->menuAction()->setVisible(startup.Developer);
-
-        // 11, 12.
+        debugMenu_->menuAction()->setVisible(TheStartup().Developer);
         SplashStatus(text::kSearchingTemplates);
         SplashStatus(text::kSettingUpCalendar);
         tutorialRunning_ = false;
-
-        // 13-15. Imports named on the command line, the file type, "update.pwb".
         RunStartupImports();
-
-        // 16. The calendar on today, today's list.
-        boxControl_->setCurrentIndex(0);
-        views_->Initialise();
-
-        // 18. The subscription tree.
+        ShowToday();
         FillSubscriptionTree();
-
-        // 19. The processors.
-        run_ = std::make_unique<DownloadRun>(mainThread_, *dm_, *this, Ask());
-        run_->CheckForUpdates = [this] { CheckforUpdatesClick(); };
-        updater_ = std::make_unique<ProgramUpdater>(mainThread_, *dm_);
-        updater_->ShowUpdateStatus = [this](const std::string& status) {
-            SetPanel(0, status);
-            ProcessPendingMessages();
-        };
-        updater_->OnStatus = [this](TProcessor&, int thread, const std::string& message,
-                                    DayNumber syncDate, int viewed) {
-            if (run_) run_->ProcessorStatus(thread, message, syncDate, viewed);
-        };
-        updater_->StopDownloadsAndWait = [this] {
-            if (!run_ || !run_->IsDownloading()) return;
-            run_->StopDownloads();
-            while (run_->IsDownloading() && !closing_) {
-                WaitPumping([this] { return !run_->IsDownloading() || closing_; }, 1000);
-            }
-        };
-        updater_->RequestExit = [] {
-            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-        };
-        updater_->OnUpdaterCreated = [this](TProcessor& processor) {
-            if (run_) run_->SetUpdater(&processor);
-        };
-        run_->CreateProcessorPool();
+        StartProcessors();
     } catch (...) {
-        updater_.reset();
-        run_.reset();
-        delete views_;
-        views_ = nullptr;
-        dm_.reset();
+        EndProcessors();
+        CloseDataModule();
         throw;
     }
-
-    countDownTimer_.setInterval(60000);
-    connect(&countDownTimer_, &QTimer::timeout, this,
-            [this] { Guarded([this] { run_->CountdownTick(); }); });
-    trayTimer_.setInterval(kTrayFrameMs);
-    connect(&trayTimer_, &QTimer::timeout, this, &TPWMainScreen::AnimateTray);
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { closing_ = true; });
+    ConnectTimers();
 }
 
 TPWMainScreen::~TPWMainScreen() {
@@ -187,18 +102,126 @@ TPWMainScreen::~TPWMainScreen() {
     if (trayIcon_) trayIcon_->hide();
     log_->SetTerminating(true);
 
-    // Settings first, then the processors (the main thread keeps serving
-    // their hand-overs while they end), the views, the data module and
-    // last the error log window.
+    SaveSettingsOnExit();
+    EndProcessors();
+    CloseDataModule();
+    // The error log window goes with the window's other children, after
+    // the log object; it only has to stop listening here.
+    log_->RemoveListener(errorLogger_);
+    // The splash window is not a child: it was made before the window.
+    delete splash_;
+}
+
+// ---------------------------------------------------------------- start-up
+
+void TPWMainScreen::OpenErrorLog() {
+    log_ = std::make_unique<ErrorLog>(TheStartup().AppFolder + "Pagewren.ERR");
+    log_->SetMainThread(&mainThread_);
+    logInstall_.previous = TheErrorLog();
+    logInstall_.installed = log_.get();
+    SetTheErrorLog(log_.get());
+    errorLogger_ = new TErrorLogger(this);
+    log_->AddListener(errorLogger_);
+}
+
+void TPWMainScreen::OpenDataModule() {
+    GlobalSettings& settings = TheSettings();
+    // The embedded view supports the capture helper.
+    settings.IEVersion = 60;
+    SplashStatus(text::kOpeningDatabases);
+    if (settings.DataPath.empty()) settings.DataPath = TheStartup().AppFolder + "Data/";
+    dm_ = std::make_unique<TDM>(settings.DataPath, settings);
+    dm_->SetLog([](const std::string& message, int level, const std::string& location) {
+        LogLineTo(message, level, location);
+    });
+}
+
+void TPWMainScreen::RestoreSettings() {
+    WindowPlacement placement;
+    placement.Width = kDefaultSize.width();
+    placement.Height = kDefaultSize.height();
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        placement.Left = area.left() + (area.width() - kDefaultSize.width()) / 2;
+        placement.Top = area.top() + (area.height() - kDefaultSize.height()) / 2;
+    }
+    placement.TabSize = kDefaultTabSize;
+    LoadSettings(*dm_, placement);
+    TheSettings().LockedDown = false;
+    ApplyPlacement(placement);
+}
+
+void TPWMainScreen::CreateViews() {
+    SplashStatus(text::kStartingBrowser);
+    views_ = new ContentViews(*dm_, Q(TheStartup().AppFolder), this);
+    PlaceViews();
+    views_->ShowStartPage();
+}
+
+void TPWMainScreen::ShowToday() {
+    boxControl_->setCurrentIndex(0);
+    views_->Initialise();
+}
+
+void TPWMainScreen::StartProcessors() {
+    run_ = std::make_unique<DownloadRun>(mainThread_, *dm_, *this, Ask());
+    run_->CheckForUpdates = [this] { CheckforUpdatesClick(); };
+    updater_ = std::make_unique<ProgramUpdater>(
+        mainThread_, *dm_, ScriptPlaces{TheStartup().AppFolder, TheStartup().ExePath});
+    updater_->ShowUpdateStatus = [this](const std::string& status) {
+        SetPanel(kHintPanel, status);
+        ProcessPendingMessages();
+    };
+    updater_->OnStatus = [this](TProcessor&, int thread, const std::string& message,
+                                DayNumber syncDate, int viewed) {
+        if (run_) run_->ProcessorStatus(thread, message, syncDate, viewed);
+    };
+    updater_->StopDownloadsAndWait = [this] {
+        if (!run_ || !run_->IsDownloading()) return;
+        run_->StopDownloads();
+        while (run_->IsDownloading() && !closing_) {
+            WaitPumping([this] { return !run_->IsDownloading() || closing_; }, 1000);
+        }
+    };
+    updater_->RequestExit = [] {
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    };
+    updater_->OnUpdaterCreated = [this](TProcessor& processor) {
+        if (run_) run_->SetUpdater(&processor);
+    };
+    run_->CreateProcessorPool();
+}
+
+void TPWMainScreen::ConnectTimers() {
+    countDownTimer_.setInterval(60000);
+    connect(&countDownTimer_, &QTimer::timeout, this,
+            [this] { Guarded([this] { run_->CountdownTick(); }); });
+    trayTimer_.setInterval(kTrayFrameMs);
+    connect(&trayTimer_, &QTimer::timeout, this, &TPWMainScreen::AnimateTray);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { closing_ = true; });
+}
+
+// ---------------------------------------------------------------- shutdown
+
+void TPWMainScreen::SaveSettingsOnExit() {
     try {
         SaveSettings(*dm_, CurrentPlacement());
     } catch (const std::exception& e) {
         LogLineTo(std::string("Could not save the settings: ") + e.what(), kLogError, PW_HERE);
     }
-    run_->Shutdown();
+}
+
+void TPWMainScreen::EndProcessors() {
+    if (run_) run_->Shutdown();
     updater_.reset();
-    run_->SetUpdater(nullptr);
+    if (run_) run_->SetUpdater(nullptr);
     run_.reset();
+}
+
+void TPWMainScreen::CloseDataModule() {
+    // Deleted here, not by the window as their parent: Qt deletes children
+    // only after the window's own members, the data module among them, and
+    // the views, the list models in the tabs and the Template box read it.
     delete views_;
     views_ = nullptr;
     delete splitter_;
@@ -206,13 +229,7 @@ TPWMainScreen::~TPWMainScreen() {
     delete templateBar_;
     templateBar_ = nullptr;
     dm_.reset();
-    log_->RemoveListener(errorLogger_);
-    delete errorLogger_;
-    errorLogger_ = nullptr;
-    delete splash_;
 }
-
-// ---------------------------------------------------------------- start-up
 
 void TPWMainScreen::SplashStatus(const char* status) {
     if (splash_) splash_->SplashStatus(status);
@@ -233,12 +250,13 @@ void TPWMainScreen::PlaceViews() {
 void TPWMainScreen::ApplyPlacement(WindowPlacement placement) {
     QRect area(0, 0, 1024, 768);
     if (QScreen* screen = QGuiApplication::primaryScreen()) area = screen->availableGeometry();
-    if (placement.Width < 200 || placement.Height < 150) {
-        placement.Width = kDefaultWidth;
-        placement.Height = kDefaultHeight;
+    if (placement.Width < kSmallestSize.width() || placement.Height < kSmallestSize.height()) {
+        placement.Width = kDefaultSize.width();
+        placement.Height = kDefaultSize.height();
     }
-    placement.Width = std::min<int>(placement.Width, std::max(area.width(), 200));
-    placement.Height = std::min<int>(placement.Height, std::max(area.height(), 150));
+    placement.Width = std::min<int>(placement.Width, std::max(area.width(), kSmallestSize.width()));
+    placement.Height =
+        std::min<int>(placement.Height, std::max(area.height(), kSmallestSize.height()));
     resize(placement.Width, placement.Height);
     // A place saved on a screen that is gone falls back to the centre.
     const QPoint centre(placement.Left + placement.Width / 2, placement.Top + placement.Height / 2);
@@ -337,8 +355,7 @@ void TPWMainScreen::Guarded(const std::function<void()>& work) {
 
 void TPWMainScreen::GoClick() {
     Guarded([this] {
-        const auto* go = findChild<QAction*>("Start1");
-        if (go && !go->isEnabled()) return;  // a run is going on
+        if (!startItem_->isEnabled()) return;  // a run is going on
         run_->Go();
     });
 }
@@ -353,14 +370,15 @@ void TPWMainScreen::AbortClick() {
 
 void TPWMainScreen::CheckforUpdatesClick() {
     Guarded([this] {
-        UpdateCheck check(*dm_, Ask(), *this, updater_.get());
+        UpdateCheck check(*dm_, Ask(), *this, updater_.get(), TheStartup().FileVersion,
+                          TheStartup().AppFolder);
         check.CheckforUpdatesClick();
     });
 }
 
 void TPWMainScreen::ImportClick() {
     if (tutorialRunning_) return;
-    SetPanel(2, text::kImportBookmarkFile);
+    SetPanel(kProgressPanel, text::kImportBookmarkFile);
     ProcessPendingMessages();
     QString path;
     if (ChooseImportFile) {
@@ -373,12 +391,12 @@ void TPWMainScreen::ImportClick() {
             path = dialog.selectedFiles().first();
     }
     if (!path.isEmpty()) {
-        SetPanel(2, text::kProcessingBookmarkFile);
+        SetPanel(kProgressPanel, text::kProcessingBookmarkFile);
         ProcessPendingMessages();
         ImportBookmarkFile(path);
         FillSubscriptionTree();
     }
-    SetPanel(2, "");
+    SetPanel(kProgressPanel, "");
     ProcessPendingMessages();
 }
 
@@ -446,9 +464,10 @@ void TPWMainScreen::OnViewCommand(const QString& name) {
         return;
     }
     // The add commands of the viewer's pages run what the menu runs.
-    const char* action = name == "ANR" ? "AddRSSFeed1" : name == "ANB" ? "AddBookmark1" : nullptr;
-    if (!action) return;
-    if (auto* a = findChild<QAction*>(action)) a->trigger();
+    if (name == "ANR")
+        addRssFeedItem_->trigger();
+    else if (name == "ANB")
+        addBookmarkItem_->trigger();
 }
 
 // ---------------------------------------------------------------- tray
@@ -476,18 +495,16 @@ void TPWMainScreen::AnimateTray() {
 // ---------------------------------------------------------------- RunView
 
 void TPWMainScreen::SetRunning(bool running) {
-    for (const char* name : {"GoSpeedButton", "Start1", "Start2"})
-        if (auto* a = findChild<QAction*>(name)) a->setEnabled(!running);
-    for (const char* name : {"StopSpeedButton", "Stop1", "Stop2"})
-        if (auto* a = findChild<QAction*>(name)) a->setEnabled(running);
+    for (QAction* go : {goButton_, startItem_, trayGo_}) go->setEnabled(!running);
+    for (QAction* stop : {stopButton_, stopItem_, trayStop_}) stop->setEnabled(running);
 }
 
 void TPWMainScreen::SetPanel(int index, const std::string& panelText) {
-    if (index >= 0 && index < 3) panels_[index]->setText(Q(panelText));
+    if (index >= 0 && index < kPanelCount) panels_[index]->setText(Q(panelText));
 }
 
 QString TPWMainScreen::PanelText(int index) const {
-    return index >= 0 && index < 3 ? panels_[index]->text() : QString();
+    return index >= 0 && index < kPanelCount ? panels_[index]->text() : QString();
 }
 
 void TPWMainScreen::SetTrayHint(const std::string& hint) {
@@ -575,7 +592,7 @@ void TPWMainScreen::CloseStatus() {
 bool TPWMainScreen::event(QEvent* e) {
     if (e->type() == QEvent::StatusTip) {
         // Hints go to the first panel, which the other panels keep beside.
-        panels_[0]->setText(static_cast<QStatusTipEvent*>(e)->tip());
+        panels_[kHintPanel]->setText(static_cast<QStatusTipEvent*>(e)->tip());
         return true;
     }
     return QMainWindow::event(e);

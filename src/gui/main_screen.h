@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QSize>
 #include <QTimer>
 
 #include <functional>
@@ -57,6 +58,14 @@ struct MainScreenOptions {
 class TPWMainScreen : public QMainWindow, public RunView, public UpdateCheckView {
     Q_OBJECT
   public:
+    // The status bar's panels, numbered as RunView::SetPanel numbers them.
+    enum StatusPanel : int {
+        kHintPanel = 0,      // hints of menus and buttons, the update check's status
+        kCountdownPanel = 1, // the time left until the next refresh
+        kProgressPanel = 2,  // what a run or an import is doing
+        kPanelCount
+    };
+
     explicit TPWMainScreen(const MainScreenOptions& options = {}, QWidget* parent = nullptr);
     ~TPWMainScreen() override;
 
@@ -151,19 +160,42 @@ class TPWMainScreen : public QMainWindow, public RunView, public UpdateCheckView
         ~LogInstall();
     };
 
+    // ---- Building the window, in the order the constructor runs them ----
+    void OpenErrorLog();
     void BuildLayout();
     void BuildMenus();
     void BuildToolBars();
     void BuildStatusBar();
     void BuildTray();
+    // Creates a command's action; without a handler it stays disabled.
     QAction* Command(const char* name, const QString& caption, bool tutorialMark,
                      void (TPWMainScreen::*handler)());
+    // Enables `action` and runs `handler` on it, except while the tutorial
+    // runs when the action carries the tutorial mark.
+    void BindCommand(QAction* action, void (TPWMainScreen::*handler)());
+    void OpenDataModule();
+    // Loads the settings and places the window as they say.
+    void RestoreSettings();
+    void CreateViews();
     void PlaceViews();
     void ApplyPlacement(WindowPlacement placement);
-    void SplashStatus(const char* text);
     void RunStartupImports();
-    void ImportWithPopup(const std::function<void(TStatusDisplay&)>& work);
+    // The Calendar tab on today and today's list.
+    void ShowToday();
     void FillSubscriptionTree();
+    void StartProcessors();
+    void ConnectTimers();
+
+    // ---- Shutting down, in this order ----
+    void SaveSettingsOnExit();
+    // Ends the processors while this thread keeps serving their hand-overs.
+    void EndProcessors();
+    // The views and every widget that reads the data module, then the data
+    // module itself.
+    void CloseDataModule();
+
+    void SplashStatus(const char* text);
+    void ImportWithPopup(const std::function<void(TStatusDisplay&)>& work);
     void OnViewCommand(const QString& name);
     void AnimateTray();
     // Runs a command, turning a failure into a log line and a notice.
@@ -184,6 +216,9 @@ class TPWMainScreen : public QMainWindow, public RunView, public UpdateCheckView
     std::unique_ptr<DownloadRun> run_;
     std::unique_ptr<ProgramUpdater> updater_;
 
+    static constexpr QSize kDefaultSize{761, 418};
+    static constexpr int kDefaultTabSize = 170;
+
     // Layout
     QToolBar* mainToolBar_ = nullptr;
     QToolBar* templateBar_ = nullptr;
@@ -191,11 +226,56 @@ class TPWMainScreen : public QMainWindow, public RunView, public UpdateCheckView
     QSplitter* splitter_ = nullptr;
     QTabWidget* boxControl_ = nullptr;
     QPlainTextEdit* threadStatus_ = nullptr;
-    QLabel* panels_[3] = {};
+    QLabel* panels_[kPanelCount] = {};
     QMenu* debugMenu_ = nullptr;
     QMenu* trayMenu_ = nullptr;
-    QAction* trayStatus_ = nullptr;
     QSystemTrayIcon* trayIcon_ = nullptr;
+
+    // Commands. A command shown in several places has an action in each, as
+    // each place has its own caption and hint. Those without a dialog in this
+    // build yet are disabled.
+    // The main tool bar.
+    QAction* goButton_ = nullptr;
+    QAction* stopButton_ = nullptr;
+    QAction* addBookmarkButton_ = nullptr;
+    QAction* addRssFeedButton_ = nullptr;
+    QAction* preferencesButton_ = nullptr;
+    QAction* tipButton_ = nullptr;
+    QAction* quitButton_ = nullptr;
+    // File, with its Debug, Import and Export menus.
+    QAction* startItem_ = nullptr;
+    QAction* stopItem_ = nullptr;
+    QAction* checkForUpdatesItem_ = nullptr;
+    QAction* debugAbortItem_ = nullptr;
+    QAction* debugRefreshItem_ = nullptr;
+    QAction* importBookmarkItem_ = nullptr;
+    QAction* importOpmlItem_ = nullptr;
+    QAction* exportBookmarkItem_ = nullptr;
+    QAction* exportOpmlItem_ = nullptr;
+    QAction* quitItem_ = nullptr;
+    // Customize.
+    QAction* addBookmarkItem_ = nullptr;
+    QAction* addRssFeedItem_ = nullptr;
+    QAction* diskCleanupItem_ = nullptr;
+    QAction* setupWizardItem_ = nullptr;
+    QAction* preferencesItem_ = nullptr;
+    QAction* viewErrorLogItem_ = nullptr;
+    // Help.
+    QAction* helpTopicsItem_ = nullptr;
+    QAction* tutorialItem_ = nullptr;
+    QAction* tipOfTheDayItem_ = nullptr;
+    QAction* whatsNewItem_ = nullptr;
+    QAction* feedbackItem_ = nullptr;
+    QAction* webForumsItem_ = nullptr;
+    QAction* aboutItem_ = nullptr;
+    // The tray menu; its first line shows the run's state.
+    QAction* trayStatus_ = nullptr;
+    QAction* trayRestore_ = nullptr;
+    QAction* trayGo_ = nullptr;
+    QAction* trayStop_ = nullptr;
+    QAction* trayAddBookmark_ = nullptr;
+    QAction* trayAddRssFeed_ = nullptr;
+    QAction* trayQuit_ = nullptr;
 
     QTimer countDownTimer_;
     QTimer trayTimer_;
@@ -205,7 +285,7 @@ class TPWMainScreen : public QMainWindow, public RunView, public UpdateCheckView
     QSoundEffect* sound_ = nullptr;
     int soundsStarted_ = 0;
     QPointer<TStatusDisplay> updatePopup_;
-    int tabSize_ = 170;
+    int tabSize_ = kDefaultTabSize;
     bool tutorialRunning_ = false;
     bool firstIdleDone_ = false;
     bool closing_ = false;

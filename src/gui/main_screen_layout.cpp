@@ -17,7 +17,7 @@
 
 #include "gui/app_icons.h"
 #include "gui/main_screen.h"
-#include "gui/main_window_strings.h"
+#include "gui/texts.h"
 
 namespace pw {
 
@@ -33,19 +33,24 @@ QAction* TPWMainScreen::Command(const char* name, const QString& caption, bool t
     auto* action = new QAction(caption, this);
     action->setObjectName(name);
     action->setProperty(kTutorialMark, tutorialMark);
-    if (!handler) {
+    if (handler)
+        BindCommand(action, handler);
+    else
         action->setEnabled(false);
-        return action;
-    }
+    return action;
+}
+
+void TPWMainScreen::BindCommand(QAction* action, void (TPWMainScreen::*handler)()) {
+    const bool tutorialMark = action->property(kTutorialMark).toBool();
+    action->setEnabled(true);
     connect(action, &QAction::triggered, this, [this, tutorialMark, handler] {
         if (tutorialMark && tutorialRunning_) return;
         (this->*handler)();
     });
-    return action;
 }
 
 void TPWMainScreen::BuildLayout() {
-    resize(761, 418);
+    resize(kDefaultSize);
     BuildToolBars();
     BuildMenus();
 
@@ -78,44 +83,46 @@ void TPWMainScreen::BuildLayout() {
 }
 
 void TPWMainScreen::BuildToolBars() {
+    using S = TPWMainScreen;
     struct Button {
-        const char* name = nullptr;  // null: a separator
+        QAction* S::*action = nullptr;  // null: a separator
+        const char* name = nullptr;
         const char* hint = nullptr;
         const char* theme = nullptr;
         QStyle::StandardPixmap pixmap = QStyle::SP_CustomBase;
-        void (TPWMainScreen::*handler)() = nullptr;
+        void (S::*handler)() = nullptr;
         bool tutorialMark = false;
     };
-    // Preferences, tip and Add RSS Feed open dialogs this build lacks.
     const Button buttons[] = {
-        {"GoSpeedButton", "Start Download", "media-playback-start", QStyle::SP_MediaPlay,
-         &TPWMainScreen::GoClick, false},
-        {"StopSpeedButton", "Stop Download", "media-playback-stop", QStyle::SP_MediaStop,
-         &TPWMainScreen::StopClick, false},
+        {&S::goButton_, "GoSpeedButton", "Start Download", "media-playback-start",
+         QStyle::SP_MediaPlay, &S::GoClick, false},
+        {&S::stopButton_, "StopSpeedButton", "Stop Download", "media-playback-stop",
+         QStyle::SP_MediaStop, &S::StopClick, false},
         {},
-        {"AddBookmarkSpeedButton", "Add Bookmark", "bookmark-new", QStyle::SP_FileDialogNewFolder,
-         &TPWMainScreen::AddBookmarkClick, true},
-        {"AddRSSSpeedButton", "Add RSS Feed", "application-rss+xml", QStyle::SP_FileLinkIcon,
-         nullptr, true},
+        {&S::addBookmarkButton_, "AddBookmarkSpeedButton", "Add Bookmark", "bookmark-new",
+         QStyle::SP_FileDialogNewFolder, &S::AddBookmarkClick, true},
+        {&S::addRssFeedButton_, "AddRSSSpeedButton", "Add RSS Feed", "application-rss+xml",
+         QStyle::SP_FileLinkIcon, nullptr, true},
         {},
-        {"GeneralSpeedButton", "Change your Preferences", "preferences-system",
-         QStyle::SP_FileDialogDetailedView, nullptr, true},
-        {"TipSpeedButton", "Tip Of The Day", "help-hint", QStyle::SP_MessageBoxInformation, nullptr,
-         true},
+        {&S::preferencesButton_, "GeneralSpeedButton", "Change your Preferences",
+         "preferences-system", QStyle::SP_FileDialogDetailedView, nullptr, true},
+        {&S::tipButton_, "TipSpeedButton", "Tip Of The Day", "help-hint",
+         QStyle::SP_MessageBoxInformation, nullptr, true},
         {},
-        {"ExitSpeedButton", "Quit", "application-exit", QStyle::SP_DialogCloseButton,
-         &TPWMainScreen::QuitClick, false},
+        {&S::quitButton_, "ExitSpeedButton", "Quit", "application-exit",
+         QStyle::SP_DialogCloseButton, &S::QuitClick, false},
     };
     mainToolBar_ = addToolBar("MainToolBar");
     mainToolBar_->setObjectName("MainToolBar");
     mainToolBar_->setMovable(false);
     mainToolBar_->setIconSize(QSize(16, 16));
     for (const Button& b : buttons) {
-        if (!b.name) {
+        if (!b.action) {
             mainToolBar_->addSeparator();
             continue;
         }
         QAction* action = Command(b.name, b.hint, b.tutorialMark, b.handler);
+        this->*b.action = action;
         action->setIcon(ToolIcon(b.theme, b.pixmap));
         action->setToolTip(b.hint);
         action->setStatusTip(b.hint);
@@ -124,7 +131,7 @@ void TPWMainScreen::BuildToolBars() {
         widget->setObjectName(b.name);
         widget->setFixedSize(23, 22);
     }
-    findChild<QAction*>("StopSpeedButton")->setEnabled(false);
+    stopButton_->setEnabled(false);
 
     templateBar_ = addToolBar("TemplateBar");
     templateBar_->setObjectName("TemplateBar");
@@ -145,69 +152,81 @@ void TPWMainScreen::BuildMenus() {
 
     QMenu* file = bar->addMenu("&File");
     file->setObjectName("File1");
-    file->addAction(Command("Start1", "&Start", false, &S::GoClick));
-    QAction* stop = Command("Stop1", "&Stop", false, &S::StopClick);
-    stop->setEnabled(false);
-    file->addAction(stop);
-    file->addAction(
-        Command("CheckforUpdates", "Check for Updates", false, &S::CheckforUpdatesClick));
+    startItem_ = Command("Start1", "&Start", false, &S::GoClick);
+    stopItem_ = Command("Stop1", "&Stop", false, &S::StopClick);
+    stopItem_->setEnabled(false);
+    checkForUpdatesItem_ =
+        Command("CheckforUpdates", "Check for Updates", false, &S::CheckforUpdatesClick);
+    file->addActions({startItem_, stopItem_, checkForUpdatesItem_});
     debugMenu_ = file->addMenu("Debug");
     debugMenu_->setObjectName("DebugMenu");
-    debugMenu_->addAction(Command("Count1", "Abort", false, &S::AbortClick));
+    debugAbortItem_ = Command("Count1", "Abort", false, &S::AbortClick);
     // The List tab's views offer no re-sort of their own yet.
-    debugMenu_->addAction(Command("Refresh1", "Refresh", false, nullptr));
+    debugRefreshItem_ = Command("Refresh1", "Refresh", false, nullptr);
+    debugMenu_->addActions({debugAbortItem_, debugRefreshItem_});
     file->addSeparator();
     QMenu* import = file->addMenu("&Import");
     import->setObjectName("Import1");
-    import->addAction(Command("ImportPWBookmark", "Pagewren Bookmark", true, &S::ImportClick));
-    import->addAction(Command("ImportOPML", "&RSS OPML", false, nullptr));
+    importBookmarkItem_ = Command("ImportPWBookmark", "Pagewren Bookmark", true, &S::ImportClick);
+    importOpmlItem_ = Command("ImportOPML", "&RSS OPML", false, nullptr);
+    import->addActions({importBookmarkItem_, importOpmlItem_});
     QMenu* exportMenu = file->addMenu("&Export");
     exportMenu->setObjectName("Export1");
-    exportMenu->addAction(Command("ExportPWBookmark", "Pagewren Bookmark", true, nullptr));
-    exportMenu->addAction(Command("ExportOPML", "RSS OPML", false, nullptr));
+    exportBookmarkItem_ = Command("ExportPWBookmark", "Pagewren Bookmark", true, nullptr);
+    exportOpmlItem_ = Command("ExportOPML", "RSS OPML", false, nullptr);
+    exportMenu->addActions({exportBookmarkItem_, exportOpmlItem_});
     file->addSeparator();
-    file->addAction(Command("Quit1", "&Quit", false, &S::QuitClick));
+    quitItem_ = Command("Quit1", "&Quit", false, &S::QuitClick);
+    file->addAction(quitItem_);
 
     QMenu* customize = bar->addMenu("&Customize");
     customize->setObjectName("Customize1");
-    customize->addAction(Command("AddBookmark1", "&Add Bookmark", true, &S::AddBookmarkClick));
-    customize->addAction(Command("AddRSSFeed1", "A&dd RSS Feed", true, nullptr));
+    addBookmarkItem_ = Command("AddBookmark1", "&Add Bookmark", true, &S::AddBookmarkClick);
+    addRssFeedItem_ = Command("AddRSSFeed1", "A&dd RSS Feed", true, nullptr);
+    customize->addActions({addBookmarkItem_, addRssFeedItem_});
     customize->addSeparator();
-    customize->addAction(Command("DiskCleanup1", "&Disk Cleanup", false, nullptr));
-    customize->addAction(Command("RunWizard", "Setup Wizard", true, nullptr));
-    customize->addAction(Command("Preferences1", "&Preferences", true, nullptr));
+    diskCleanupItem_ = Command("DiskCleanup1", "&Disk Cleanup", false, nullptr);
+    setupWizardItem_ = Command("RunWizard", "Setup Wizard", true, nullptr);
+    preferencesItem_ = Command("Preferences1", "&Preferences", true, nullptr);
+    customize->addActions({diskCleanupItem_, setupWizardItem_, preferencesItem_});
     customize->addSeparator();
-    customize->addAction(Command("ViewErrorLog1", "&View Error Log", true, &S::ViewErrorLogClick));
+    viewErrorLogItem_ = Command("ViewErrorLog1", "&View Error Log", true, &S::ViewErrorLogClick);
+    customize->addAction(viewErrorLogItem_);
 
     QMenu* help = bar->addMenu("&Help");
     help->setObjectName("Help1");
-    help->addAction(Command("HelpTopics1", "&Help Topics", false, nullptr));
-    help->addAction(Command("Tutorial1", "&Tutorial", false, nullptr));
-    help->addAction(Command("TipOfTheDay1", "Tip of the Day", true, nullptr));
-    help->addAction(Command("WhatsNew1", "&Whats New", true, &S::WhatsNewClick));
+    helpTopicsItem_ = Command("HelpTopics1", "&Help Topics", false, nullptr);
+    tutorialItem_ = Command("Tutorial1", "&Tutorial", false, nullptr);
+    tipOfTheDayItem_ = Command("TipOfTheDay1", "Tip of the Day", true, nullptr);
+    whatsNewItem_ = Command("WhatsNew1", "&Whats New", true, &S::WhatsNewClick);
+    help->addActions({helpTopicsItem_, tutorialItem_, tipOfTheDayItem_, whatsNewItem_});
     help->addSeparator();
-    help->addAction(Command("Feedback1", "&Feedback", false, &S::FeedbackClick));
-    help->addAction(Command("WebForums1", "&Web Forums", false, &S::WebForumsClick));
+    feedbackItem_ = Command("Feedback1", "&Feedback", false, &S::FeedbackClick);
+    webForumsItem_ = Command("WebForums1", "&Web Forums", false, &S::WebForumsClick);
+    help->addActions({feedbackItem_, webForumsItem_});
     help->addSeparator();
-    help->addAction(Command("About1", "&About", true, &S::AboutClick));
+    aboutItem_ = Command("About1", "&About", true, &S::AboutClick);
+    help->addAction(aboutItem_);
 }
 
 void TPWMainScreen::BuildStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName("StatusBar");
     bar->setSizeGripEnabled(true);
-    const int widths[3] = {230, 110, 60};
-    for (int i = 0; i < 3; ++i) {
+    // The progress panel takes the rest of the bar, as its texts are long;
+    // the others keep their width.
+    constexpr int kWidths[kPanelCount] = {230, 110, 60};
+    for (int i = 0; i < kPanelCount; ++i) {
         panels_[i] = new QLabel(bar);
         panels_[i]->setObjectName(QString("StatusPanel%1").arg(i));
         panels_[i]->setFrameShape(QFrame::Panel);
         panels_[i]->setFrameShadow(QFrame::Sunken);
-        if (i < 2)
-            panels_[i]->setFixedWidth(widths[i]);
+        const bool stretches = i == kProgressPanel;
+        if (stretches)
+            panels_[i]->setMinimumWidth(kWidths[i]);
         else
-            panels_[i]->setMinimumWidth(widths[i]);
-        // The last panel takes the rest of the bar, as its texts are long.
-        bar->addPermanentWidget(panels_[i], i == 2 ? 1 : 0);
+            panels_[i]->setFixedWidth(kWidths[i]);
+        bar->addPermanentWidget(panels_[i], stretches ? 1 : 0);
     }
 }
 
@@ -215,22 +234,24 @@ void TPWMainScreen::BuildTray() {
     using S = TPWMainScreen;
     trayMenu_ = new QMenu(this);
     trayMenu_->setObjectName("TrayMenu");
-    trayStatus_ = trayMenu_->addAction(window_text::kTrayHint);
+    trayStatus_ = trayMenu_->addAction(gui_text::kTrayHint);
     trayStatus_->setObjectName("TrayStatus");
     trayStatus_->setEnabled(false);
     trayMenu_->addSeparator();
-    trayMenu_->addAction(Command("Restore1", "&Restore", false, &S::RestoreFromTray));
-    trayMenu_->addAction(Command("Start2", "&Go", false, &S::GoClick));
-    QAction* stop = Command("Stop2", "&Stop", false, &S::StopClick);
-    stop->setEnabled(false);
-    trayMenu_->addAction(stop);
+    trayRestore_ = Command("Restore1", "&Restore", false, &S::RestoreFromTray);
+    trayGo_ = Command("Start2", "&Go", false, &S::GoClick);
+    trayStop_ = Command("Stop2", "&Stop", false, &S::StopClick);
+    trayStop_->setEnabled(false);
+    trayMenu_->addActions({trayRestore_, trayGo_, trayStop_});
     trayMenu_->addSeparator();
-    trayMenu_->addAction(Command("AddBookmark2", "&Add Bookmark", true, &S::AddBookmarkClick));
-    trayMenu_->addAction(Command("AddRSSFeed2", "Add Rss &Feed", true, nullptr));
+    trayAddBookmark_ = Command("AddBookmark2", "&Add Bookmark", true, &S::AddBookmarkClick);
+    trayAddRssFeed_ = Command("AddRSSFeed2", "Add Rss &Feed", true, nullptr);
+    trayMenu_->addActions({trayAddBookmark_, trayAddRssFeed_});
     trayMenu_->addSeparator();
-    trayMenu_->addAction(Command("Quit2", "&Quit", false, &S::QuitClick));
+    trayQuit_ = Command("Quit2", "&Quit", false, &S::QuitClick);
+    trayMenu_->addAction(trayQuit_);
 
-    trayHint_ = window_text::kTrayHint;
+    trayHint_ = gui_text::kTrayHint;
     if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
     trayIcon_ = new QSystemTrayIcon(ProgramIcon(), this);
     trayIcon_->setObjectName("TrayIcon");

@@ -23,8 +23,8 @@
 #include "gui/auto_kill_box.h"
 #include "gui/instance_channel.h"
 #include "gui/main_screen.h"
-#include "gui/main_window_strings.h"
 #include "gui/splash_screen.h"
+#include "gui/texts.h"
 #include "gui/viewer_schemes.h"
 
 namespace pw {
@@ -94,7 +94,7 @@ int RunProgram(int argc, char** argv) {
     RegisterViewerSchemes();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    QApplication::setApplicationName("Pagewren");
+    QApplication::setApplicationName(gui_text::kProgramName);
     QApplication::setWindowIcon(ProgramIcon());
     // The window may live in the tray; the program ends when it closes.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -140,7 +140,7 @@ int RunProgram(int argc, char** argv) {
         Notice("Pagewren is already at work on " + home +
                    " but does not answer. If pagewren-cli is downloading there, try again when it "
                    "has finished.",
-               window_text::kNotAnsweringCaption);
+               gui_text::kNotAnsweringCaption);
         return 1;
     }
 
@@ -169,7 +169,7 @@ int RunProgram(int argc, char** argv) {
         result = QApplication::exec();
     } catch (const std::exception& e) {
         delete splash;
-        QMessageBox::critical(nullptr, "Pagewren", QString::fromStdString(e.what()));
+        QMessageBox::critical(nullptr, gui_text::kCaption, QString::fromStdString(e.what()));
         result = 1;
     }
     TheStartup().InstanceMutex.reset();

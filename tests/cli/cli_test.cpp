@@ -194,7 +194,7 @@ TEST_F(CliTest, CleanupDeletesTheCutOffDayAndKeepsANewerOne) {
     const DayNumber today = DayFromYmd(2003, 1, 1);
     int32_t bookmark = 0;
     {
-        TDM dm(home / "Data/");
+        TDM dm(home / "Data/", TheSettings());
         Content_Info info;
         info.Title = "Strip";
         dm.SaveContent(info);
@@ -296,7 +296,7 @@ TEST_F(CliTest, ShowWritesTheViewerTextAndMarksTheItemViewed) {
     ASSERT_TRUE(test::WriteFile(home / "Templates/Plain.xsl", "<xsl/>"));
     int32_t item = 0;
     {
-        TDM dm(home / "Data/");
+        TDM dm(home / "Data/", TheSettings());
         Content_Info info;
         info.Title = "Feed";
         dm.SaveContent(info);

@@ -583,7 +583,8 @@ class ContentViewsTest : public QObject {
         test::StoreBookmark(*dm_, info);
 
         bool completed = false;
-        TProcessor processor(*main_, *dm_);
+        TProcessor processor(*main_, *dm_,
+                             ScriptPlaces{TheStartup().AppFolder, TheStartup().ExePath});
         processor.OnCompleted = [&](TProcessor&) { completed = true; };
         QVERIFY(WaitPumping([&] { return processor.Status() == ProcessStatusList::Done; }, kBound));
         dm_->OpenSubscribedTable(kToday, kToday, kTenOClock);

@@ -66,7 +66,7 @@ protected:
         TheStartup().TempFolder = home.Path() + "tmp/";
         log.SetMainThread(&main);
         SetTheErrorLog(&log);
-        dm = std::make_unique<TDM>(home / "Data/");
+        dm = std::make_unique<TDM>(home / "Data/", TheSettings());
         dm->Settings() = GlobalSettings();
         dm->Settings().LastUpdate = today;  // no daily update check
         dm->Settings().IgnoreOnlineTest = true;

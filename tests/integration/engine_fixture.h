@@ -99,7 +99,8 @@ class EngineTest : public ::testing::Test {
     }
 
     TProcessor& NewProcessor(int tag = 0) {
-        auto processor = std::make_unique<TProcessor>(main, *dm);
+        auto processor = std::make_unique<TProcessor>(
+            main, *dm, ScriptPlaces{TheStartup().AppFolder, TheStartup().ExePath});
         processor->Tag = tag;
         processor->OnCompleted = [this](TProcessor&) { ++completed; };
         processor->OnStatus = [this](TProcessor& sender, int thread, const std::string& text,

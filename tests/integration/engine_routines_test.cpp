@@ -4,16 +4,42 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/base/paths.h"
+#include "core/engine/builtins.h"
+#include "core/engine/script_run.h"
 #include "engine_fixture.h"
 
 namespace pw::test {
 namespace {
+
+// Every name scripts can call has a routine once the families have bound
+// theirs, and a family binding a name the table lacks is caught at once.
+TEST_F(EngineTest, EveryNamedRoutineIsBoundByItsFamily) {
+    TCInterp interp;
+    HttpClient http;
+    std::atomic<bool> terminated{false};
+    std::atomic<bool> downloading{false};
+    std::atomic<int32_t> scriptsReturn{0};
+    ScriptRun run(
+        interp, http, *dm, {terminated, downloading, scriptsReturn},
+        [](const std::function<void()>& fn) { fn(); }, [](const std::string&, DayNumber, int) {},
+        ScriptPlaces{home.Path(), "/opt/pagewren/pagewren"});
+
+    BuiltinTable table = BindAllRoutines(run);
+    EXPECT_TRUE(table.Unbound().empty());
+    EXPECT_EQ(table.Size(), kBuiltinNames.size());
+    EXPECT_THROW(BindRoutine(table, run, "no_such_routine",
+                             [](ScriptRun&, TCInterp&) { return Variant(int32_t{0}); }),
+                 std::logic_error);
+}
 
 class RoutineTest : public EngineTest {
   protected:

@@ -23,6 +23,7 @@ class SingleScriptRunTest : public EngineTest {
 
     SingleScriptRequest Request(const std::string& script, DayNumber first, DayNumber last) {
         SingleScriptRequest request;
+        request.places = ScriptPlaces{home.Path(), "/opt/pagewren/pagewren"};
         request.info.Title = "Strip";
         request.info.Author = "Joe";
         request.info.FileType = kFileTypeDaily;

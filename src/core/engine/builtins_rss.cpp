@@ -4,8 +4,9 @@
 
 #include "core/base/paths.h"
 #include "core/engine/builtin_args.h"
-#include "core/engine/processor.h"
+#include "core/engine/builtins.h"
 #include "core/engine/routine_rules.h"
+#include "core/engine/script_run.h"
 #include "core/engine/strings.h"
 #include "core/engine/text_routines.h"
 #include "core/storage/tdm.h"
@@ -19,70 +20,78 @@ constexpr int32_t kHandlingCloud = 2;
 constexpr const char* kChangesOpen = "<blogChannel:changes>";
 constexpr const char* kChangesClose = "</blogChannel:changes>";
 
-}  // namespace
-
-Variant TProcessor::RssParse(TCInterp& in) {
+Variant RssParseRoutine(ScriptRun& run, TCInterp& in) {
     const auto args = ReadArgs<2>(in);
     const std::string name = args[0].AsText();
     const int32_t upgrade = args[1].AsInteger();
+    Content_Info& current = run.current;
 
-    run_.FeedViewed = 0;
-    std::string text(BufferText(buffer_));
+    run.state.FeedViewed = 0;
+    std::string text(BufferText(run.buffer));
     if (upgrade == 1) UpgradeRssNamespace(text);
 
     // The feed's own time to live moves the next due time, which was set
     // from the bookmark's TTL when its processing began.
-    if (const std::optional<int32_t> feedTtl = FeedTtl(text, current_.TTL)) {
-        const int32_t ttl = *feedTtl < 1 ? settings_.RSS_TTL : *feedTtl;
-        if (ttl != current_.TTL) {
+    if (const std::optional<int32_t> feedTtl = FeedTtl(text, current.TTL)) {
+        const int32_t ttl = *feedTtl < 1 ? run.Settings().RSS_TTL : *feedTtl;
+        if (ttl != current.TTL) {
             const int64_t moved =
-                int64_t{current_.NextDownloadTime} + (int64_t{ttl} - current_.TTL) * 60;
-            current_.NextDownloadTime = static_cast<int32_t>(std::clamp<int64_t>(
+                int64_t{current.NextDownloadTime} + (int64_t{ttl} - current.TTL) * 60;
+            current.NextDownloadTime = static_cast<int32_t>(std::clamp<int64_t>(
                 moved, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
         }
     }
 
     if (text.find(kChangesOpen) == std::string::npos) {
-        current_.HandlingType &= ~kHandlingChangeSite;
+        current.HandlingType &= ~kHandlingChangeSite;
     } else if (const std::optional<std::string> site =
                    ElementText(text, kChangesOpen, kChangesClose)) {
-        UpdateVariable(current_.Variables, engine_text::kChangeSiteVariable, *site);
-        Sync([this] { dm_.SaveVariables(current_.id, current_.Variables); });
-        current_.HandlingType |= kHandlingChangeSite;
+        UpdateVariable(current.Variables, engine_text::kChangeSiteVariable, *site);
+        run.Sync([&] { run.dm.SaveVariables(current.id, current.Variables); });
+        current.HandlingType |= kHandlingChangeSite;
     }
     if (text.find("<cloud") != std::string::npos) {
-        current_.HandlingType |= kHandlingCloud;
+        current.HandlingType |= kHandlingCloud;
     } else {
-        current_.HandlingType &= ~kHandlingCloud;
+        current.HandlingType &= ~kHandlingCloud;
     }
 
-    const std::string path = ConfinePath(Sub(name));
+    const std::string path = run.ConfinePath(run.Sub(name));
     std::string old;
     if (FileExists(path)) {
-        const DayNumber contentDay = ContentDay();
-        Sync([&] {
+        const DayNumber contentDay = run.ContentDay();
+        run.Sync([&] {
             int32_t viewed = 0;
-            if (dm_.GetRetrievedViewed(current_.id, contentDay, viewed)) run_.FeedViewed = viewed;
+            if (run.dm.GetRetrievedViewed(current.id, contentDay, viewed))
+                run.state.FeedViewed = viewed;
         });
         if (!ReadWholeFile(path, old)) throw RoutineFailure("cannot read " + path);
     }
     if (text == old) return Variant(int32_t{0});
-    run_.FeedViewed = 0;
-    buffer_ = std::move(text);
+    run.state.FeedViewed = 0;
+    run.buffer = std::move(text);
     return Variant(int32_t{1});
 }
 
-Variant TProcessor::UpgradeRss(TCInterp& in) {
+Variant UpgradeRssRoutine(ScriptRun& run, TCInterp& in) {
     ReadArgs<0>(in);
-    std::string text(BufferText(buffer_));
+    std::string text(BufferText(run.buffer));
     UpgradeRssNamespace(text);
-    buffer_ = std::move(text);
+    run.buffer = std::move(text);
     return Variant(int32_t{0});
 }
 
-Variant TProcessor::RssCheckChanges(TCInterp& in) {
+Variant RssCheckChangesRoutine(ScriptRun&, TCInterp& in) {
     ReadArgs<2>(in);
     return Variant(int32_t{0});
+}
+
+}  // namespace
+
+void BindRssRoutines(BuiltinTable& table, ScriptRun& run) {
+    BindRoutine(table, run, "rss_parse", RssParseRoutine);
+    BindRoutine(table, run, "upgrade_rss", UpgradeRssRoutine);
+    BindRoutine(table, run, "rss_check_changes", RssCheckChangesRoutine);
 }
 
 }  // namespace pw

@@ -1,93 +1,116 @@
 // Text routines: the script bindings of the pure functions of text_routines.
 #include "core/engine/builtin_args.h"
-#include "core/engine/processor.h"
+#include "core/engine/builtins.h"
+#include "core/engine/script_run.h"
 #include "core/engine/text_routines.h"
 #include "core/library/html_to_text.h"
 
 namespace pw {
 
-Variant TProcessor::FormatCounterRoutine(TCInterp& in) {
+namespace {
+
+Variant FormatCounterRoutine(ScriptRun&, TCInterp& in) {
     const auto args = ReadArgs<2>(in);
     return Variant(FormatCounter(args[0].AsText(), args[1].AsInteger()));
 }
 
-Variant TProcessor::StripDataRoutine(TCInterp& in) {
+Variant StripDataRoutine(ScriptRun& run, TCInterp& in) {
     const auto args = ReadArgs<2>(in);
     const std::string mode = args[0].AsText();
     const std::string marker = args[1].AsText();
     if (mode.empty() || marker.empty()) return Variant(int32_t{0});
-    const std::string substituted = Sub(marker);
+    const std::string substituted = run.Sub(marker);
     if (substituted.empty()) return Variant(int32_t{0});
-    buffer_ = StripData(BufferText(buffer_), mode, substituted);
+    run.buffer = StripData(BufferText(run.buffer), mode, substituted);
     return Variant(int32_t{0});
 }
 
-Variant TProcessor::ProcessTagsRoutine(TCInterp& in) {
+Variant ProcessTagsRoutine(ScriptRun& run, TCInterp& in) {
     const auto args = ReadArgs<1>(in);
-    ProcessTags(BufferText(buffer_), args[0].AsText(), tags_);
+    ProcessTags(BufferText(run.buffer), args[0].AsText(), run.tags);
     return Variant(int32_t{0});
 }
 
-Variant TProcessor::GetTagRoutine(TCInterp& in) {
+Variant GetTagRoutine(ScriptRun& run, TCInterp& in) {
     const auto args = ReadArgs<1>(in);
-    return Variant(GetTag(tags_, args[0].AsText()));
+    return Variant(GetTag(run.tags, args[0].AsText()));
 }
 
-Variant TProcessor::StrPosRoutine(TCInterp& in) {
+Variant StrposRoutine(ScriptRun& run, TCInterp& in) {
     const auto args = ReadArgs<2>(in);
-    return Variant(StrPos(Sub(args[0].AsText()), Sub(args[1].AsText())));
+    return Variant(StrPos(run.Sub(args[0].AsText()), run.Sub(args[1].AsText())));
 }
 
-Variant TProcessor::StrLen(TCInterp& in) {
+Variant StrlenRoutine(ScriptRun&, TCInterp& in) {
     const auto args = ReadArgs<1>(in);
     return Variant(static_cast<int32_t>(args[0].AsText().size()));
 }
 
-Variant TProcessor::StrCat(TCInterp& in) {
+Variant StrcatRoutine(ScriptRun&, TCInterp& in) {
     const auto args = ReadArgs<2>(in);
     return Add(args[0], args[1]);
 }
 
-Variant TProcessor::SubStrRoutine(TCInterp& in) {
+Variant SubstrRoutine(ScriptRun&, TCInterp& in) {
     const auto args = ReadArgs<3>(in);
     return Variant(Substr(args[0].AsText(), args[1].AsInteger(), args[2].AsInteger()));
 }
 
-Variant TProcessor::StrReplaceRoutine(TCInterp& in) {
+Variant StrreplaceRoutine(ScriptRun&, TCInterp& in) {
     const auto args = ReadArgs<4>(in);
     return Variant(
         StrReplace(args[0].AsText(), args[1].AsText(), args[2].AsText(), args[3].AsInteger()));
 }
 
-Variant TProcessor::StrToIntRoutine(TCInterp& in) {
+Variant StrtointRoutine(ScriptRun&, TCInterp& in) {
     const auto args = ReadArgs<1>(in);
     return Variant(StrToInt(args[0].AsText()));
 }
 
-Variant TProcessor::IntToStr(TCInterp& in) {
+Variant InttostrRoutine(ScriptRun&, TCInterp& in) {
     const auto args = ReadArgs<1>(in);
     return Variant(std::to_string(args[0].AsInteger()));
 }
 
-Variant TProcessor::CombineUrlRoutine(TCInterp& in) {
+Variant CombineUrlRoutine(ScriptRun&, TCInterp& in) {
     const auto args = ReadArgs<2>(in);
     return Variant(CombineUrl(args[0].AsText(), args[1].AsText()));
 }
 
-Variant TProcessor::StripHtml(TCInterp& in) {
+Variant StripHtmlRoutine(ScriptRun& run, TCInterp& in) {
     ReadArgs<0>(in);
-    buffer_ = HtmlToText(BufferText(buffer_), true);
+    run.buffer = HtmlToText(BufferText(run.buffer), true);
     return Variant(int32_t{0});
 }
 
-Variant TProcessor::CheckBitRoutine(TCInterp& in) {
+Variant CheckBitRoutine(ScriptRun&, TCInterp& in) {
     const auto args = ReadArgs<2>(in);
     return Variant(CheckBit(args[0].AsInteger(), args[1].AsInteger()));
 }
 
-Variant TProcessor::SetBitRoutine(TCInterp& in) {
+Variant SetBitRoutine(ScriptRun&, TCInterp& in) {
     const auto args = ReadArgs<2>(in);
     return Variant(SetBit(args[0].AsInteger(), args[1].AsInteger()));
+}
+
+}  // namespace
+
+void BindTextRoutines(BuiltinTable& table, ScriptRun& run) {
+    BindRoutine(table, run, "format_counter", FormatCounterRoutine);
+    BindRoutine(table, run, "strip_data", StripDataRoutine);
+    BindRoutine(table, run, "process_tags", ProcessTagsRoutine);
+    BindRoutine(table, run, "get_tag", GetTagRoutine);
+    BindRoutine(table, run, "strpos", StrposRoutine);
+    BindRoutine(table, run, "strlen", StrlenRoutine);
+    BindRoutine(table, run, "strcat", StrcatRoutine);
+    BindRoutine(table, run, "substr", SubstrRoutine);
+    BindRoutine(table, run, "strreplace", StrreplaceRoutine);
+    BindRoutine(table, run, "strtoint", StrtointRoutine);
+    BindRoutine(table, run, "inttostr", InttostrRoutine);
+    BindRoutine(table, run, "combine_url", CombineUrlRoutine);
+    BindRoutine(table, run, "strip_html", StripHtmlRoutine);
+    BindRoutine(table, run, "check_bit", CheckBitRoutine);
+    BindRoutine(table, run, "set_bit", SetBitRoutine);
 }
 
 }  // namespace pw

@@ -5,13 +5,11 @@
 #include <limits>
 
 #include "core/app/error_log.h"
-#include "core/app/global_startup.h"
 #include "core/app/main_thread.h"
 #include "core/base/clock.h"
-#include "core/engine/path_confinement.h"
+#include "core/engine/builtins.h"
 #include "core/engine/routine_rules.h"
 #include "core/engine/strings.h"
-#include "core/engine/substitution.h"
 #include "core/library/library_texts.h"
 #include "core/storage/tdm.h"
 
@@ -26,10 +24,18 @@ int32_t ClampToInt32(int64_t value) {
 
 }  // namespace
 
-TProcessor::TProcessor(MainThread& mainThread, TDM& dm) : mainThread_(mainThread), dm_(dm) {
-    // Start-up: the routine table bound to this processor, the HTTP client
-    // with its progress report, the interpreter.
-    BindRoutines();
+TProcessor::TProcessor(MainThread& mainThread, TDM& dm, ScriptPlaces places)
+    : mainThread_(mainThread),
+      dm_(dm),
+      run_(interp_, http_, dm, {terminated_, downloading_, scriptsReturn_},
+           [this](const std::function<void()>& fn) { Sync(fn); },
+           [this](const std::string& text, DayNumber syncDate, int viewed) {
+               if (OnStatus) OnStatus(*this, Tag, text, syncDate, viewed);
+           },
+           std::move(places)),
+      table_(BindAllRoutines(run_)) {
+    // Start-up: the HTTP client with its progress report, the interpreter
+    // over the routine table bound to this processor's run.
     http_.SetProgressHandler([this](uint64_t bytes) { OnProgress(bytes); });
     interp_.SetBuiltins(&table_);
     interp_.SetEntryName(engine_text::kEntryName);
@@ -50,51 +56,8 @@ TProcessor::~TProcessor() {
     if (thread_.joinable()) thread_.join();
 }
 
-void TProcessor::BindRoutines() {
-    table_ = BuiltinTable::Standard();
-    auto bind = [this](std::string_view name, Variant (TProcessor::*routine)(TCInterp&)) {
-        table_.Bind(name, BuiltinTable::Member(this, routine));
-    };
-    bind("get_http", &TProcessor::GetHttp);
-    bind("format_counter", &TProcessor::FormatCounterRoutine);
-    bind("parse", &TProcessor::Parse);
-    bind("strip_data", &TProcessor::StripDataRoutine);
-    bind("process_tags", &TProcessor::ProcessTagsRoutine);
-    bind("get_tag", &TProcessor::GetTagRoutine);
-    bind("strpos", &TProcessor::StrPosRoutine);
-    bind("strlen", &TProcessor::StrLen);
-    bind("strcat", &TProcessor::StrCat);
-    bind("substr", &TProcessor::SubStrRoutine);
-    bind("strreplace", &TProcessor::StrReplaceRoutine);
-    bind("strtoint", &TProcessor::StrToIntRoutine);
-    bind("inttostr", &TProcessor::IntToStr);
-    bind("add_output", &TProcessor::AddOutput);
-    bind("clear_output", &TProcessor::ClearOutput);
-    bind("process_output", &TProcessor::ProcessOutput);
-    bind("save_file", &TProcessor::SaveFile);
-    bind("file_exists", &TProcessor::FileExistsRoutine);
-    bind("set_useragent", &TProcessor::SetUserAgent);
-    bind("log_error", &TProcessor::LogError);
-    bind("set_extension", &TProcessor::SetExtension);
-    bind("combine_url", &TProcessor::CombineUrlRoutine);
-    bind("strip_html", &TProcessor::StripHtml);
-    bind("load_data", &TProcessor::LoadData);
-    bind("check_bit", &TProcessor::CheckBitRoutine);
-    bind("set_bit", &TProcessor::SetBitRoutine);
-    bind("rss_parse", &TProcessor::RssParse);
-    bind("upgrade_rss", &TProcessor::UpgradeRss);
-    bind("rss_check_changes", &TProcessor::RssCheckChanges);
-    bind("update_script_variable", &TProcessor::UpdateScriptVariable);
-    bind("exchange_extension", &TProcessor::ExchangeExtensionRoutine);
-    bind("set_next_download", &TProcessor::SetNextDownload);
-    bind("day_of_week", &TProcessor::DayOfWeekRoutine);
-    bind("get_pw_update", &TProcessor::GetPwUpdate);
-    bind("set_counter", &TProcessor::SetCounter);
-    bind("pw_support", &TProcessor::PwSupport);
-}
-
 void TProcessor::SetScriptContent(const Content_Info& info) {
-    TDM::CopyContentInfo(info, scriptContent_);
+    TDM::CopyContentInfo(info, run_.scriptContent);
 }
 
 void TProcessor::Activate() {
@@ -152,11 +115,11 @@ void TProcessor::OnScriptError(int kind, const std::string& message) {
 }
 
 void TProcessor::OnProgress(uint64_t bytes) {
-    std::string text = current_.Title + "\r\n  " + std::to_string(bytes / 1024) + "k";
+    std::string text = run_.current.Title + "\r\n  " + std::to_string(bytes / 1024) + "k";
     // Only a changed text is worth a trip to the main thread.
-    if (text == run_.StatusText) return;
-    run_.StatusText = std::move(text);
-    RaiseStatus(run_.StatusText, 0, 1);
+    if (text == run_.state.StatusText) return;
+    run_.state.StatusText = std::move(text);
+    RaiseStatus(run_.state.StatusText, 0, 1);
 }
 
 void TProcessor::Execute() {
@@ -183,7 +146,7 @@ void TProcessor::Execute() {
                 servedActivations_ = activations_;
                 if (active_) status_ = ProcessStatusList::Working;
                 ErrorLog::TraceLine(engine_text::kResuming + std::to_string(Tag));
-                current_.id = 0;
+                run_.current.id = 0;
                 activation = true;
             }
         }
@@ -191,7 +154,7 @@ void TProcessor::Execute() {
         std::this_thread::yield();
 
         if (TypeOfProcessing == TypeOfDownload::PROCESS_SCRIPT) {
-            TDM::CopyContentInfo(scriptContent_, current_);
+            TDM::CopyContentInfo(run_.scriptContent, run_.current);
             ProcessBookmark();
             status_ = ProcessStatusList::Completed;
             active_ = false;
@@ -201,7 +164,7 @@ void TProcessor::Execute() {
         }
 
         bool found = false;
-        Sync([&] { found = dm_.NextDueContent(current_); });
+        Sync([&] { found = dm_.NextDueContent(run_.current); });
         if (!found) {
             status_ = ProcessStatusList::Completed;
             active_ = false;
@@ -258,59 +221,62 @@ int64_t TProcessor::DaysToProcess(TypeOfDownload type, const Content_Info& info,
 }
 
 void TProcessor::ProcessBookmark() {
-    Sync([this] { settings_ = dm_.Settings(); });
-    if (TypeOfProcessing == TypeOfDownload::PROCESS_SCRIPT && !TrialFeatureFolder.empty())
-        settings_.FeaturePathName = TrialFeatureFolder;
-    home_ = TheStartup().AppFolder;
-    exePath_ = TheStartup().ExePath;
-    confinement_ = std::make_unique<PathConfinement>(
-        home_, std::vector<std::string>{settings_.FeaturePathName, settings_.SupportPathName,
-                                        settings_.TemplatePathName});
+    const bool trial = TypeOfProcessing == TypeOfDownload::PROCESS_SCRIPT;
+    run_.trialFeatureFolder = trial ? TrialFeatureFolder : std::string();
+    run_.trialItem = nullptr;
+    if (trial && OnTrialItem) {
+        run_.trialItem = [this](DayNumber day, const std::string& file, const std::string& output) {
+            OnTrialItem(*this, day, file, output);
+        };
+    }
+    run_.BeginBookmark(Tag);
+    Content_Info& current = run_.current;
 
     const DateTime now = TheClock().Now();
-    today_ = now.day;
-    nowSeconds_ = now.seconds;
-    counter_ = current_.LastCounter;
-    DayNumber baseDate = today_;
-    const int64_t days =
-        DaysToProcess(TypeOfProcessing, current_, today_, TypeRangeStart, TypeRangeEnd, baseDate);
-    const std::string program = current_.Scripts + std::string(LibraryTextFor(current_.Scripts));
+    run_.today = now.day;
+    run_.nowSeconds = now.seconds;
+    run_.counter = current.LastCounter;
+    DayNumber baseDate = run_.today;
+    const int64_t days = DaysToProcess(TypeOfProcessing, current, run_.today, TypeRangeStart,
+                                       TypeRangeEnd, baseDate);
+    const std::string program = current.Scripts + std::string(LibraryTextFor(current.Scripts));
 
     for (int64_t i = days - 1; i >= 0 && !terminated_; --i) {
-        processDate_ = ClampDay(int64_t{baseDate} - current_.OffsetDays - i);
+        run_.processDate = ClampDay(int64_t{baseDate} - current.OffsetDays - i);
         // The counter wraps rather than overflows.
-        counter_ = static_cast<int32_t>(static_cast<uint32_t>(current_.LastCounter) + 1u);
-        if (current_.HandlingType & kHandlingAdvanceCounter) current_.LastCounter = counter_;
-        const int32_t weekdayMask = (1 << (DayOfWeek(processDate_) - 1)) | kFeaturesAnyDay;
-        if (current_.FileType & kFileTypeDaily) {
-            current_.NextDownloadDate = ClampToInt32(int64_t{today_} + 1);
-            current_.NextDownloadTime = 0;
-        } else if (current_.FileType & kFileTypeFeed) {
-            current_.NextDownloadDate = today_;
-            current_.NextDownloadTime = ClampToInt32(int64_t{current_.TTL} * 60 + nowSeconds_);
+        run_.counter = static_cast<int32_t>(static_cast<uint32_t>(current.LastCounter) + 1u);
+        if (current.HandlingType & kHandlingAdvanceCounter) current.LastCounter = run_.counter;
+        const int32_t weekdayMask = (1 << (DayOfWeek(run_.processDate) - 1)) | kFeaturesAnyDay;
+        if (current.FileType & kFileTypeDaily) {
+            current.NextDownloadDate = ClampToInt32(int64_t{run_.today} + 1);
+            current.NextDownloadTime = 0;
+        } else if (current.FileType & kFileTypeFeed) {
+            current.NextDownloadDate = run_.today;
+            current.NextDownloadTime = ClampToInt32(int64_t{current.TTL} * 60 + run_.nowSeconds);
         }
-        if ((current_.FeaturesDays & weekdayMask) != 0 && !AlreadyRetrieved()) RunScript(program);
+        if ((current.FeaturesDays & weekdayMask) != 0 && !AlreadyRetrieved()) RunScript(program);
         if (TypeOfProcessing != TypeOfDownload::PROCESS_SCRIPT) {
-            Sync([this] {
-                dm_.SaveDownloadState(current_.id, current_.LastDownloaded, current_.LastCounter,
-                                      current_.LastDownloadTime, current_.NextDownloadTime,
-                                      current_.NextDownloadDate);
+            Sync([this, &current] {
+                dm_.SaveDownloadState(current.id, current.LastDownloaded, current.LastCounter,
+                                      current.LastDownloadTime, current.NextDownloadTime,
+                                      current.NextDownloadDate);
             });
         }
     }
 }
 
 bool TProcessor::AlreadyRetrieved() {
-    if (current_.FileType == kFileTypeFeed || TypeOfProcessing == TypeOfDownload::PROCESS_SCRIPT)
+    const Content_Info& current = run_.current;
+    if (current.FileType == kFileTypeFeed || TypeOfProcessing == TypeOfDownload::PROCESS_SCRIPT)
         return false;
-    const DayNumber contentDay = ContentDay();
+    const DayNumber contentDay = run_.ContentDay();
     bool found = false;
     Sync([&] {
         RetrievedRow row;
-        found = dm_.FindRetrieved(current_.id, contentDay, row);
+        found = dm_.FindRetrieved(current.id, contentDay, row);
         // The recorded item shows in the list of new items again.
         if (found && (row.Flags & kRetrievedHidden) == 0) {
-            dm_.AddToRetrievedList(row.id, current_.id, contentDay, current_.Title, row.Output,
+            dm_.AddToRetrievedList(row.id, current.id, contentDay, current.Title, row.Output,
                                    row.Flags, row.File, row.Viewed);
         }
     });
@@ -318,27 +284,24 @@ bool TProcessor::AlreadyRetrieved() {
 }
 
 void TProcessor::RunScript(const std::string& program) {
-    run_ = RunState{};
-    buffer_.clear();
-    tags_.Clear();
-    run_.DefaultFileName = Sub(engine_text::kDefaultFileName);
+    const Content_Info& current = run_.current;
+    run_.state = ScriptRun::RunState{};
+    run_.buffer.clear();
+    run_.tags.Clear();
+    run_.state.DefaultFileName = run_.Sub(engine_text::kDefaultFileName);
     interp_.ClearGlobals();
     interp_.SetGlobal(engine_text::kVarCookies, Variant(std::string()));
-    interp_.SetGlobal(engine_text::kVarProcessDay, Variant(processDate_));
-    interp_.SetGlobal(engine_text::kVarCurrentDate, Variant(today_));
-    interp_.SetGlobal(engine_text::kVarCounter, Variant(counter_));
-    interp_.SetGlobal(engine_text::kVarContentId, Variant(current_.id));
-    interp_.SetGlobal(engine_text::kVarAuthor, Variant(current_.Author));
-    interp_.SetGlobal(engine_text::kVarTitle, Variant(current_.Title));
-    interp_.SetGlobal(engine_text::kVarHandlingType, Variant(current_.HandlingType));
-    interp_.SetGlobal(engine_text::kVarFileType, Variant(current_.FileType));
+    interp_.SetGlobal(engine_text::kVarProcessDay, Variant(run_.processDate));
+    interp_.SetGlobal(engine_text::kVarCurrentDate, Variant(run_.today));
+    interp_.SetGlobal(engine_text::kVarCounter, Variant(run_.counter));
+    interp_.SetGlobal(engine_text::kVarContentId, Variant(current.id));
+    interp_.SetGlobal(engine_text::kVarAuthor, Variant(current.Author));
+    interp_.SetGlobal(engine_text::kVarTitle, Variant(current.Title));
+    interp_.SetGlobal(engine_text::kVarHandlingType, Variant(current.HandlingType));
+    interp_.SetGlobal(engine_text::kVarFileType, Variant(current.FileType));
     interp_.SetGlobal(engine_text::kVarFalse, Variant(int32_t{0}));
     interp_.SetGlobal(engine_text::kVarTrue, Variant(int32_t{1}));
     interp_.Run(program);
-}
-
-DayNumber TProcessor::ContentDay() const {
-    return ClampToInt32(int64_t{processDate_} + current_.OffsetDays);
 }
 
 }  // namespace pw

@@ -13,7 +13,7 @@
 
 #include "core/base/day.h"
 #include "core/engine/http_client.h"
-#include "core/engine/tag_list.h"
+#include "core/engine/script_run.h"
 #include "core/script/builtin_table.h"
 #include "core/script/interp.h"
 #include "core/script/variant.h"
@@ -24,8 +24,6 @@ namespace pw {
 
 class MainThread;
 class TDM;
-class PathConfinement;
-struct SubstitutionValues;
 
 // Which days a processor works on.
 enum class TypeOfDownload : int32_t {
@@ -60,13 +58,14 @@ enum class ProcessStatusList : int32_t {
 // until no due bookmark is left; then it raises OnCompleted and waits for
 // the next activation. With PROCESS_SCRIPT it runs one supplied bookmark.
 //
-// The processor owns its interpreter, HTTP client, retrieved-data buffer
-// and per-run state. Everything it does with the data module and both
+// The processor owns its interpreter, HTTP client and the per-run state the
+// built-in routines work on (ScriptRun; the routines are bound by their
+// family files, builtins.h). Everything it does with the data module and both
 // events runs on the main thread through MainThread::Sync, so whoever waits
 // on the main thread for a processor must keep serving hand-overs.
 //
 // Owner's use (main thread):
-//   TProcessor p(mainThread, dm);          // thread starts, goes idle (Done)
+//   TProcessor p(mainThread, dm, places);  // thread starts, goes idle (Done)
 //   p.Tag = 0; p.OnStatus = ...; p.OnCompleted = ...;
 //   dm.OpenSubscribedTable(...);           // the due query
 //   p.Activate();                          // one OnCompleted per activation
@@ -83,8 +82,9 @@ class TProcessor {
     // otherwise be run for every day since day 0.
     static constexpr int kMaxDaysForNewBookmark = 31;
 
-    // Starts the thread, which goes idle at once (Status Done).
-    TProcessor(MainThread& mainThread, TDM& dm);
+    // Starts the thread, which goes idle at once (Status Done). `places`
+    // are the program folder and path the scripts see.
+    TProcessor(MainThread& mainThread, TDM& dm, ScriptPlaces places);
     // Terminates the thread and waits for its end. On the main thread the
     // wait keeps serving hand-overs (MainThread::PumpUntil).
     ~TProcessor();
@@ -104,7 +104,7 @@ class TProcessor {
     // The bookmark a PROCESS_SCRIPT run works on. After the run its Author
     // holds what `get_pw_update` left there.
     void SetScriptContent(const Content_Info& info);
-    const Content_Info& ScriptContent() const { return scriptContent_; }
+    const Content_Info& ScriptContent() const { return run_.scriptContent; }
     // A trial of a PROCESS_SCRIPT run (a bookmark tried before it is
     // saved): when OnTrialItem is set, every item the script writes is
     // handed to it (on the main thread) instead of being recorded, and
@@ -146,26 +146,6 @@ class TProcessor {
                                  DayNumber rangeStart, DayNumber rangeEnd, DayNumber& baseDate);
 
   private:
-    // Emptied before every run of a script.
-    struct RunState {
-        std::string OutputText;
-        std::string RetrievedText;
-        bool RetrievedTextLoaded = false;
-        std::string DefaultFileName;
-        std::string Extension;
-        std::string ForcedExtension;
-        std::string OutputFileName;
-        std::string OutputPathName;
-        std::string OutputFullName;
-        std::string LoadedData;
-        std::string Url;
-        std::string Referer;
-        int32_t TriedExtensions = 0;
-        int32_t FeedViewed = 0;
-        std::string StatusText;
-    };
-
-    void BindRoutines();
     void Execute();
     void ProcessBookmark();
     bool AlreadyRetrieved();
@@ -176,81 +156,8 @@ class TProcessor {
     void OnProgress(uint64_t bytes);
     void Sync(const std::function<void()>& fn);
 
-    // Helpers of the routines.
-    DayNumber ContentDay() const;
-    SubstitutionValues Values(DayNumber day, int32_t counter);
-    std::string Sub(std::string_view text);
-    // The confined absolute path of a script's file name; throws when it
-    // leads outside the program's folders.
-    std::string ConfinePath(std::string_view path);
-    HttpResult Fetch(const std::string& url, const std::string& referer,
-                     const std::string& extraHeader, const HttpClient::BodySink& sink);
-    // Fetches into a new file, deleting it when the fetch fails.
-    bool FetchToFile(const std::string& url, const std::string& path);
-    void WriteItem(const std::string& file, int32_t flags, int32_t viewed);
-
-    // The built-in routines (one family per source file).
-    Variant GetHttp(TCInterp& in);
-    Variant SetUserAgent(TCInterp& in);
-    Variant SetExtension(TCInterp& in);
-    Variant SaveFile(TCInterp& in);
-    Variant FileExistsRoutine(TCInterp& in);
-    Variant LoadData(TCInterp& in);
-    Variant FormatCounterRoutine(TCInterp& in);
-    Variant Parse(TCInterp& in);
-    Variant AddOutput(TCInterp& in);
-    Variant ClearOutput(TCInterp& in);
-    Variant ProcessOutput(TCInterp& in);
-    Variant LogError(TCInterp& in);
-    Variant StripDataRoutine(TCInterp& in);
-    Variant ProcessTagsRoutine(TCInterp& in);
-    Variant GetTagRoutine(TCInterp& in);
-    Variant StrPosRoutine(TCInterp& in);
-    Variant StrLen(TCInterp& in);
-    Variant StrCat(TCInterp& in);
-    Variant SubStrRoutine(TCInterp& in);
-    Variant StrReplaceRoutine(TCInterp& in);
-    Variant StrToIntRoutine(TCInterp& in);
-    Variant IntToStr(TCInterp& in);
-    Variant CombineUrlRoutine(TCInterp& in);
-    Variant StripHtml(TCInterp& in);
-    Variant CheckBitRoutine(TCInterp& in);
-    Variant SetBitRoutine(TCInterp& in);
-    Variant RssParse(TCInterp& in);
-    Variant UpgradeRss(TCInterp& in);
-    Variant RssCheckChanges(TCInterp& in);
-    Variant UpdateScriptVariable(TCInterp& in);
-    Variant ExchangeExtensionRoutine(TCInterp& in);
-    Variant SetNextDownload(TCInterp& in);
-    Variant DayOfWeekRoutine(TCInterp& in);
-    Variant GetPwUpdate(TCInterp& in);
-    Variant SetCounter(TCInterp& in);
-    Variant PwSupport(TCInterp& in);
-
     MainThread& mainThread_;
     TDM& dm_;
-
-    BuiltinTable table_;
-    TCInterp interp_;
-    HttpClient http_;
-    std::string buffer_;  // the retrieved data
-    TagList tags_;
-    RunState run_;
-
-    // The bookmark in hand and the one supplied for PROCESS_SCRIPT.
-    Content_Info current_;
-    Content_Info scriptContent_;
-    // Kept across runs.
-    std::string userAgentOverride_;
-    DayNumber processDate_ = 0;
-    int32_t counter_ = 0;
-    int32_t nowSeconds_ = 0;
-    DayNumber today_ = 0;
-    // Taken at the start of each bookmark.
-    GlobalSettings settings_;
-    std::string home_;
-    std::string exePath_;
-    std::unique_ptr<PathConfinement> confinement_;
 
     std::atomic<ProcessStatusList> status_{ProcessStatusList::Creating};
     std::atomic<bool> active_{false};
@@ -259,6 +166,14 @@ class TProcessor {
     std::atomic<bool> terminated_{false};
     std::atomic<bool> cancel_{false};
     std::atomic<bool> finished_{false};
+
+    TCInterp interp_;
+    HttpClient http_;
+    // The bookmark in hand and the state of its runs; the built-in
+    // routines (builtins.h) work on it.
+    ScriptRun run_;
+    BuiltinTable table_;  // bound over run_
+
     std::mutex wakeMutex_;
     // Activations asked for and taken up by the thread (under wakeMutex_).
     uint64_t activations_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/app/error_log.h"
+#include "core/app/global_startup.h"
 #include "core/app/main_thread.h"
 #include "core/app/message_box.h"
 #include "core/base/clock.h"
@@ -50,7 +51,8 @@ void DownloadRun::CreateProcessorPool() {
     for (int j = 0; j < kMaxThreads; ++j) {
         processorActive_[j] = false;
         if (j >= count || processors_[j]) continue;
-        auto p = std::make_unique<TProcessor>(mainThread_, dm_);
+        auto p = std::make_unique<TProcessor>(
+            mainThread_, dm_, ScriptPlaces{TheStartup().AppFolder, TheStartup().ExePath});
         p->Tag = j;
         p->OnCompleted = [this](TProcessor& sender) { ProcessorCompleted(sender.Tag); };
         p->OnStatus = [this](TProcessor&, int thread, const std::string& message, DayNumber syncDate, int viewed) {

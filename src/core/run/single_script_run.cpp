@@ -34,7 +34,7 @@ void SingleScriptRun::Start(const SingleScriptRequest& request, LineHandler onLi
     onDone_ = std::move(onDone);
     listener_ = std::make_unique<Listener>(std::move(onLine));
     log_.AddListener(listener_.get());
-    processor_ = std::make_unique<TProcessor>(mainThread_, dm_);
+    processor_ = std::make_unique<TProcessor>(mainThread_, dm_, request.places);
     TProcessor& p = *processor_;
     mainThread_.PumpUntil([&p] { return p.Status() == ProcessStatusList::Done; });
     p.Tag = 0;

@@ -7,6 +7,7 @@
 
 #include "core/app/error_log.h"
 #include "core/base/day.h"
+#include "core/engine/script_run.h"
 #include "core/storage/content_info.h"
 
 namespace pw {
@@ -18,6 +19,7 @@ class TProcessor;
 // One bookmark's script run on a processor of its own over a range of days
 // (what `pagewren-cli script` runs and the add-bookmark wizard's "Test").
 struct SingleScriptRequest {
+    ScriptPlaces places;  // the program's folder and file
     Content_Info info;
     DayNumber first = 0;
     DayNumber last = 0;

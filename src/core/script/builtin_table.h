@@ -25,6 +25,7 @@ struct BuiltinEntry {
 };
 
 // The routines scripts can call, in the order of the table the engine binds.
+// A new routine is named here and bound in its family file of the engine.
 inline constexpr std::array<std::string_view, 36> kBuiltinNames = {
     "get_http",
     "format_counter",
@@ -79,8 +80,9 @@ class BuiltinTable {
     // Sets the routine of the first entry of that name; false if none.
     bool Bind(std::string_view name, BuiltinRoutine routine);
 
-    // Adapts a member function of the owner, e.g.
-    // table.Bind("get_http", BuiltinTable::Member(this, &TProcessor::GetHttp)).
+    // Adapts a member function of an owner, e.g.
+    // table.Add("count", BuiltinTable::Member(&owner, &Owner::Count)). The
+    // engine binds its routines by family instead (engine/builtins.h).
     template <class T>
     static BuiltinRoutine Member(T* object, Variant (T::*method)(TCInterp&)) {
         return [object, method](TCInterp& interp) { return (object->*method)(interp); };

@@ -35,7 +35,7 @@ class LWXMLUpdate {
     // An empty base address means the built-in server; an empty script path
     // means "/pw/". The settings give the proxy and receive a new user agent.
     LWXMLUpdate(const std::string& baseAddress, const std::string& scriptPath,
-                GlobalSettings& settings = TheSettings());
+                GlobalSettings& settings);
     ~LWXMLUpdate();
     LWXMLUpdate(const LWXMLUpdate&) = delete;
     LWXMLUpdate& operator=(const LWXMLUpdate&) = delete;

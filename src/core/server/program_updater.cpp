@@ -55,8 +55,11 @@ bool LaunchInstaller(const std::string& path) {
     return error == 0;
 }
 
-ProgramUpdater::ProgramUpdater(MainThread& mainThread, TDM& dm)
-    : PublisherKey(BuildPublisherKey()), mainThread_(mainThread), dm_(dm) {}
+ProgramUpdater::ProgramUpdater(MainThread& mainThread, TDM& dm, ScriptPlaces places)
+    : PublisherKey(BuildPublisherKey()),
+      mainThread_(mainThread),
+      dm_(dm),
+      places_(std::move(places)) {}
 
 ProgramUpdater::~ProgramUpdater() {
     if (!updater_) return;
@@ -75,7 +78,7 @@ void ProgramUpdater::DownloadProgramUpdate(const std::string& address, const std
     if (updater_ && updater_->Active()) return;  // one installer at a time
     try {
         if (!updater_) {
-            updater_ = std::make_unique<TProcessor>(mainThread_, dm_);
+            updater_ = std::make_unique<TProcessor>(mainThread_, dm_, places_);
             updater_->Tag = kUpdaterTag;
             updater_->OnCompleted = [this](TProcessor& sender) { UpdaterCompleted(sender); };
             updater_->OnStatus = [this](TProcessor& sender, int thread, const std::string& message,

@@ -31,7 +31,8 @@ bool LaunchInstaller(const std::string& path);
 // asks the program to end; a bad one is deleted and logged. Main thread only.
 class ProgramUpdater : public ProgramUpdateStarter {
   public:
-    ProgramUpdater(MainThread& mainThread, TDM& dm);
+    // `places` are handed to the update processor.
+    ProgramUpdater(MainThread& mainThread, TDM& dm, ScriptPlaces places);
     // Ends the processor, serving hand-overs while it finishes.
     ~ProgramUpdater() override;
     ProgramUpdater(const ProgramUpdater&) = delete;
@@ -72,6 +73,7 @@ class ProgramUpdater : public ProgramUpdateStarter {
 
     MainThread& mainThread_;
     TDM& dm_;
+    const ScriptPlaces places_;
     std::unique_ptr<TProcessor> updater_;
 };
 

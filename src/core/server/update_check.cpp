@@ -7,7 +7,6 @@
 #include <random>
 
 #include "core/app/error_log.h"
-#include "core/app/global_startup.h"
 #include "core/app/message_box.h"
 #include "core/base/clock.h"
 #include "core/base/date_format.h"
@@ -69,10 +68,11 @@ bool VersionLower(const std::string& version, const std::string& than) {
 }
 
 UpdateCheck::UpdateCheck(TDM& dm, Questions& questions, UpdateCheckView& view,
-                         ProgramUpdateStarter* updater)
+                         ProgramUpdateStarter* updater, std::string programVersion,
+                         std::string homeFolder)
     : OnlineProbe(HasLocalNetworkAddress),
-      ProgramVersion(TheStartup().FileVersion),
-      HomeFolder(TheStartup().AppFolder),
+      ProgramVersion(std::move(programVersion)),
+      HomeFolder(std::move(homeFolder)),
       RandomNumber(RandomPercent),
       dm_(dm),
       questions_(questions),

@@ -54,17 +54,18 @@ enum class UpdateCheckOutcome {
 class UpdateCheck {
   public:
     // `updater` may be null: a new version is then offered but not fetched.
+    // `programVersion` and `homeFolder` start ProgramVersion and HomeFolder.
     UpdateCheck(TDM& dm, Questions& questions, UpdateCheckView& view,
-                ProgramUpdateStarter* updater);
+                ProgramUpdateStarter* updater, std::string programVersion, std::string homeFolder);
 
     // Whether the computer is online; the default looks for a network
     // address other than 127.0.0.1.
     std::function<bool()> OnlineProbe;
-    // The running program's version (four dot-separated numbers); the
-    // executable's file version by default.
+    // The running program's version (four dot-separated numbers): the
+    // executable's file version.
     std::string ProgramVersion;
-    // The folder whose filesystem id identifies this installation; the home
-    // folder by default.
+    // The folder whose filesystem id identifies this installation: the home
+    // folder.
     std::string HomeFolder;
     // 0 to 99, new for every check; random by default.
     std::function<int()> RandomNumber;

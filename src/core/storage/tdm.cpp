@@ -106,16 +106,10 @@ std::vector<RetrievedRow> TDM::ListContent(DayNumber cdate) {
     std::vector<RetrievedRow> rows;
     auto q = impl_->db.Use(kListContentSql);
     q->Bind(1, cdate);
+    const RetrievedRowReader reader(*q);
     while (q->Step()) {
         RetrievedRow r;
-        r.Flags = static_cast<int32_t>(q->Int(0));
-        r.Output = q->Text(1);
-        r.File = q->Text(2);
-        r.Viewed = static_cast<int32_t>(q->Int(3));
-        r.id = static_cast<int32_t>(q->Int(4));
-        r.Content_Id = static_cast<int32_t>(q->Int(5));
-        r.Content_Date = static_cast<DayNumber>(q->Int(6));
-        r.Title = q->Text(7);
+        reader.ReadInto(*q, r);
         r.Download_Date = cdate;
         rows.push_back(std::move(r));
     }
@@ -151,45 +145,66 @@ ContentCountResult TDM::ContentCount() {
     return result;
 }
 
+const char* const kRetrievedRowColumns =
+    "r.id, r.Content_Id, r.Content_Date, r.Viewed, r.Download_Date, r.File, r.Flags, r.Output, "
+    "coalesce(c.Title, '') AS Title FROM Retrieved r LEFT JOIN Content c ON c.id = r.Content_Id ";
+
+RetrievedRowReader::RetrievedRowReader(const SqliteStatement& q)
+    : id_(q.ColumnIndex("id")),
+      contentId_(q.ColumnIndex("Content_Id")),
+      contentDate_(q.ColumnIndex("Content_Date")),
+      viewed_(q.ColumnIndex("Viewed")),
+      downloadDate_(q.ColumnIndex("Download_Date")),
+      file_(q.ColumnIndex("File")),
+      flags_(q.ColumnIndex("Flags")),
+      output_(q.ColumnIndex("Output")),
+      title_(q.ColumnIndex("Title")) {}
+
+void RetrievedRowReader::ReadInto(const SqliteStatement& q, RetrievedRow& out) const {
+    auto i32 = [&q](int column) { return static_cast<int32_t>(q.Int(column)); };
+    if (id_ >= 0) out.id = i32(id_);
+    if (contentId_ >= 0) out.Content_Id = i32(contentId_);
+    if (contentDate_ >= 0) out.Content_Date = i32(contentDate_);
+    if (viewed_ >= 0) out.Viewed = i32(viewed_);
+    if (downloadDate_ >= 0) out.Download_Date = i32(downloadDate_);
+    if (file_ >= 0) out.File = q.Text(file_);
+    if (flags_ >= 0) out.Flags = i32(flags_);
+    if (output_ >= 0) out.Output = q.Text(output_);
+    if (title_ >= 0) out.Title = q.Text(title_);
+}
+
 namespace {
 
-// The columns of a Retrieved row with its looked-up title, in RowFrom's order.
-#define PW_ITEM_COLUMNS \
-    "SELECT r.id, r.Content_Id, r.Content_Date, r.Viewed, r.Download_Date, r.File, r.Flags, " \
-    "r.Output, coalesce(c.Title, '') FROM Retrieved r LEFT JOIN Content c ON c.id = r.Content_Id "
-
-template <typename Query>
-RetrievedRow RowFrom(Query& q) {
-    RetrievedRow r;
-    r.id = static_cast<int32_t>(q->Int(0));
-    r.Content_Id = static_cast<int32_t>(q->Int(1));
-    r.Content_Date = static_cast<DayNumber>(q->Int(2));
-    r.Viewed = static_cast<int32_t>(q->Int(3));
-    r.Download_Date = static_cast<DayNumber>(q->Int(4));
-    r.File = q->Text(5);
-    r.Flags = static_cast<int32_t>(q->Int(6));
-    r.Output = q->Text(7);
-    r.Title = q->Text(8);
-    return r;
-}
+const std::string kDateContentSql = std::string("SELECT ") + kRetrievedRowColumns +
+                                    "WHERE r.Content_Date = ? ORDER BY r.File, r.id";
+const std::string kRetrievedByIdSql =
+    std::string("SELECT ") + kRetrievedRowColumns + "WHERE r.id = ?";
 
 }  // namespace
 
 std::vector<RetrievedRow> TDM::DateContent(DayNumber day) {
     std::vector<RetrievedRow> rows;
-    auto q = impl_->db.Use(PW_ITEM_COLUMNS "WHERE r.Content_Date = ? ORDER BY r.File, r.id");
+    auto q = impl_->db.Use(kDateContentSql.c_str());
     q->Bind(1, day);
-    while (q->Step()) rows.push_back(RowFrom(q));
+    const RetrievedRowReader reader(*q);
+    while (q->Step()) reader.ReadInto(*q, rows.emplace_back());
     return rows;
 }
 
 bool TDM::RetrievedById(int32_t id, RetrievedRow& out) {
     std::lock_guard<std::mutex> lock(RetrievedLock);
-    auto q = impl_->db.Use(PW_ITEM_COLUMNS "WHERE r.id = ?");
+    auto q = impl_->db.Use(kRetrievedByIdSql.c_str());
     q->Bind(1, id);
     if (!q->Step()) return false;
-    out = RowFrom(q);
+    out = RetrievedRow{};
+    RetrievedRowReader(*q).ReadInto(*q, out);
     return true;
+}
+
+bool TDM::LocksFree() {
+    std::unique_lock content(ContentLock, std::try_to_lock);
+    std::unique_lock retrieved(RetrievedLock, std::try_to_lock);
+    return content.owns_lock() && retrieved.owns_lock();
 }
 
 // ---- Settings ----

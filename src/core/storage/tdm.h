@@ -66,9 +66,23 @@ struct GroupRow {
 
 // The data module: owns the database "pagewren.db" in the data folder and
 // every routine that reads or writes it, and the in-memory list of new items.
-// Used from the main thread only; worker threads reach it through the
-// main-thread hand-over. Failures of the database raise StorageError; a
-// missing row is never an error.
+// Failures of the database raise StorageError; a missing row is never an
+// error.
+//
+// Threads: main thread only, with no exception. A processor's thread reaches
+// it only through a MainThread::Sync hand-over, which runs the call on the
+// main thread while the processor waits, so one routine runs at a time.
+// Inside, two private locks follow the data module's rule and are never
+// nested: ContentLock is held for every change of a Content row and every
+// read of a whole bookmark (LoadContent, AllContent, SaveContent, ...);
+// RetrievedLock for every record routine of Retrieved and for every change
+// of the list of new items (WriteRetrieved, AddToRetrievedList,
+// FindRetrieved, GetRetrievedViewed, RetrievedById, MarkViewed,
+// DeleteRetrieved). The view queries (ListContent, CalendarDates,
+// DateContent, DiskCleanupRetrievedList, ContentCount), settings, groups and
+// tips take none. Callbacks (OnContentAdded, OnDateContentChanged) run after
+// the lock is released, so they may call back into the data module. The
+// locks do not make the class usable from other threads.
 class TDM {
   public:
     struct Options {
@@ -83,7 +97,7 @@ class TDM {
     // Opens (and on first use creates) "<dataPath>/pagewren.db", creating the
     // folder when missing. A file that is not ours, or lacks a table, raises
     // StorageError naming the file and the table.
-    explicit TDM(const std::string& dataPath, GlobalSettings& settings = TheSettings());
+    TDM(const std::string& dataPath, GlobalSettings& settings);
     TDM(const std::string& dataPath, GlobalSettings& settings, Options options);
     ~TDM();
     TDM(const TDM&) = delete;
@@ -113,9 +127,8 @@ class TDM {
     // "ok" when the database is sound; otherwise the problems found.
     bool IntegrityCheck(std::string& report);
 
-    // ---- Locks (never one inside the other; the routines take them) ----
-    std::mutex ContentLock;
-    std::mutex RetrievedLock;
+    // Neither lock is held: a routine, failed or not, releases its lock.
+    bool LocksFree();
 
     // Called with the record of a bookmark that SaveContent has just appended.
     std::function<void(const Content_Info&)> OnContentAdded;
@@ -212,6 +225,9 @@ class TDM {
     struct Impl;
     std::unique_ptr<Impl> impl_;
     GlobalSettings& settings_;
+    // See the class comment for what each guards.
+    std::mutex ContentLock;
+    std::mutex RetrievedLock;
     int32_t lastSubscribedId_ = -1;
     DayNumber calendarDay_ = 0;
 

@@ -20,6 +20,21 @@ struct TDM::Impl {
     bool dueOpen = false;
 };
 
+// The one mapping of a result row to a RetrievedRow, by column name
+// (case-insensitive): fields the query does not select are left as they are.
+class RetrievedRowReader {
+  public:
+    explicit RetrievedRowReader(const SqliteStatement& q);
+    void ReadInto(const SqliteStatement& q, RetrievedRow& out) const;
+
+  private:
+    int id_, contentId_, contentDate_, viewed_, downloadDate_, file_, flags_, output_, title_;
+};
+
+// Every field of a Retrieved row with its looked-up bookmark title, for
+// "SELECT " + kRetrievedRowColumns + " WHERE ...".
+extern const char* const kRetrievedRowColumns;
+
 // The query texts, kept as the program has always had them.
 extern const char* const kSubscribedTableSql;
 extern const char* const kListContentSql;

@@ -13,6 +13,21 @@ constexpr const char* kFirstItemOfDay =
     "SELECT id, Viewed, File, Flags, Output FROM Retrieved WHERE Content_Id = ? AND "
     "Content_Date = ? ORDER BY id LIMIT 1";
 
+// The one mapping of an item to a row of the list of new items.
+RetrievedListRow ListRow(std::string titleDate, int32_t id, int32_t contentId, DayNumber contentDate,
+                         std::string output, int32_t flags, std::string file, int32_t viewed) {
+    RetrievedListRow row;
+    row.TitleDate = std::move(titleDate);
+    row.id = id;
+    row.Content_id = contentId;
+    row.Viewed = viewed;
+    row.Output = std::move(output);
+    row.Content_Date = contentDate;
+    row.Flags = flags;
+    row.File = std::move(file);
+    return row;
+}
+
 }  // namespace
 
 std::string TDM::TitleDate(const std::string& title, DayNumber contentDate) const {
@@ -84,15 +99,8 @@ int32_t TDM::WriteRetrieved(const std::string& file, int32_t contentId, DayNumbe
 void TDM::AddToRetrievedList(int32_t id, int32_t contentId, DayNumber contentDate,
                              const std::string& title, const std::string& output, int32_t flags,
                              const std::string& file, int32_t viewed) {
-    RetrievedListRow row;
-    row.TitleDate = TitleDate(title, contentDate);
-    row.id = id;
-    row.Content_id = contentId;
-    row.Viewed = viewed;
-    row.Output = output;
-    row.Content_Date = contentDate;
-    row.Flags = flags;
-    row.File = file;
+    RetrievedListRow row = ListRow(TitleDate(title, contentDate), id, contentId, contentDate,
+                                   output, flags, file, viewed);
     std::lock_guard<std::mutex> lock(RetrievedLock);
     impl_->list.Put(std::move(row), (flags & kRetrievedReplace) != 0);
 }
@@ -102,11 +110,7 @@ bool TDM::FindRetrieved(int32_t contentId, DayNumber contentDate, RetrievedRow& 
     auto q = impl_->db.Use(kFirstItemOfDay);
     q->Bind(1, contentId).Bind(2, contentDate);
     if (!q->Step()) return false;
-    out.id = static_cast<int32_t>(q->Int(0));
-    out.Viewed = static_cast<int32_t>(q->Int(1));
-    out.File = q->Text(2);
-    out.Flags = static_cast<int32_t>(q->Int(3));
-    out.Output = q->Text(4);
+    RetrievedRowReader(*q).ReadInto(*q, out);
     return true;
 }
 
@@ -146,16 +150,10 @@ void TDM::FillRetrievedList(DayNumber date) {
     try {
         for (RetrievedRow& r : rows) {
             if (r.Flags & kRetrievedHidden) continue;
-            RetrievedListRow row;
-            row.TitleDate = TitleDate(r.Title, r.Content_Date);
-            row.id = r.id;
-            row.Content_id = r.Content_Id;
-            row.Viewed = r.Viewed;
-            row.Output = std::move(r.Output);
-            row.Content_Date = r.Content_Date;
-            row.Flags = r.Flags;
-            row.File = std::move(r.File);
-            list.Put(std::move(row), false);
+            list.Put(ListRow(TitleDate(r.Title, r.Content_Date), r.id, r.Content_Id,
+                             r.Content_Date, std::move(r.Output), r.Flags, std::move(r.File),
+                             r.Viewed),
+                     false);
         }
     } catch (...) {
         list.EndUpdate();

@@ -123,7 +123,8 @@ class ProgramUpdaterTest : public test::UpdateCheckTest {
     ProgramUpdaterTest() {
         savedHome_ = TheStartup().AppFolder;
         TheStartup().AppFolder = home.Path();
-        updater = std::make_unique<ProgramUpdater>(mainThread, *dm);
+        updater = std::make_unique<ProgramUpdater>(
+            mainThread, *dm, ScriptPlaces{TheStartup().AppFolder, TheStartup().ExePath});
         updater->PublisherKey = publisher.PublicKeyHex();
         updater->ShowUpdateStatus = [this](const std::string& t) { panel.push_back(t); };
         updater->OnStatus = [this](TProcessor&, int thread, const std::string& message, DayNumber,

@@ -183,10 +183,7 @@ TEST_F(TdmOpenTest, LockedDatabaseRaisesStorageErrorAndRecovers) {
         }
     }
     // The locks of the data module were released on the way out.
-    EXPECT_TRUE(dm.ContentLock.try_lock());
-    dm.ContentLock.unlock();
-    EXPECT_TRUE(dm.RetrievedLock.try_lock());
-    dm.RetrievedLock.unlock();
+    EXPECT_TRUE(dm.LocksFree());
 
     ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);

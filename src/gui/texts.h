@@ -1,10 +1,15 @@
 #pragma once
 
-// The main window's own texts (the download run's are in core/run).
-namespace pw::window_text {
+// The window's own texts. Texts of the download run, the bookmark exchange
+// and the engine live with those modules.
+namespace pw::gui_text {
 
-constexpr const char* kCaption = "Pagewren";
-constexpr const char* kTrayHint = "Pagewren";
+constexpr const char* kProgramName = "Pagewren";
+// The program's name is the window's caption, the tray's hint and the
+// caption of the "not answering" notice.
+constexpr const char* kCaption = kProgramName;
+constexpr const char* kTrayHint = kProgramName;
+constexpr const char* kNotAnsweringCaption = kProgramName;
 
 constexpr const char* kQuitQuestion =
     "You are currently downloading features, do you really want to Quit?";
@@ -28,6 +33,4 @@ constexpr const char* kStartingUp = "Starting Up...";
 constexpr const char* kFeedbackPage = "submit.php";
 constexpr const char* kForumPage = "forum/";
 
-constexpr const char* kNotAnsweringCaption = "Pagewren";
-
-}  // namespace pw::window_text
+}  // namespace pw::gui_text
