@@ -215,17 +215,9 @@ void TAddFeature::BuildStart() {
     nextButton_ = NavButton(page, "NextButton", "&Next");
     layout->addLayout(ButtonRow({}, {nextButton_}));
 
+    connect(helperBox_, &QComboBox::currentIndexChanged, this, &TAddFeature::HelperChanged);
     // Until a helper is attached only the manual path works.
     SetCaptureHelper(nullptr);
-
-    connect(helperBox_, &QComboBox::currentIndexChanged, this, [this] {
-        const bool manual = Manual();
-        if (manual) processUrl_->setChecked(false);
-        processUrl_->setEnabled(!manual);
-        processDate_->setEnabled(!manual);
-        if (!manual) processUrl_->setChecked(true);
-        UpdateStartRules();
-    });
     connect(contentType_, &QComboBox::currentIndexChanged, this, [this] { UpdateStartRules(); });
     connect(nextButton_, &QPushButton::clicked, this, &TAddFeature::StartNext);
 }
@@ -538,6 +530,15 @@ void TAddFeature::SetCaptureHelper(CaptureHelper helper) {
     }
     helperBox_->setToolTip(captureHelper_ ? QString() : kHelperMissing);
     helperBox_->setCurrentIndex(captureHelper_ ? 0 : 1);
+    HelperChanged();
+}
+
+void TAddFeature::HelperChanged() {
+    const bool manual = Manual();
+    processUrl_->setChecked(!manual);
+    processUrl_->setEnabled(!manual);
+    processDate_->setEnabled(!manual);
+    UpdateStartRules();
 }
 
 WizardPage TAddFeature::CurrentPage() const {
@@ -749,7 +750,7 @@ WizardSaveForm ReadSaveForm(QPlainTextEdit* script, QLineEdit* title, QLineEdit*
                             QLineEdit* archive, QLineEdit* offset, QLineEdit* counter,
                             QCheckBox* const days[8], QCheckBox* increment) {
     WizardSaveForm form;
-    form.OutputScript = S(script->toPlainText());
+    form.OutputScript = ScriptFromEditor(S(script->toPlainText()));
     form.TitleEdit = S(title->text());
     form.AuthorNameEdit = S(author->text());
     form.ArchiveDaysEdit = S(archive->text());

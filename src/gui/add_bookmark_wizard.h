@@ -87,6 +87,7 @@ class TAddFeature : public QDialog {
 
     WizardContentType ContentType() const;
     bool Manual() const;
+    void HelperChanged();
     void UpdateStartRules();
     void UpdateContentNext();
     void UpdateDatesNext();

@@ -24,6 +24,7 @@
 #include <string>
 
 #include "core/authoring/capture_result.h"
+#include "core/authoring/wizard_script.h"
 #include "core/library/codes_help.h"
 #include "core/library/script_calls.h"
 #include "core/storage/tdm.h"
@@ -161,7 +162,8 @@ class AddBookmarkWizardTest : public QObject {
         server_->Serve("/strip20031205.png", picture, "image/png");
         const std::string address = Url("/strip%YYYY%%MM%%DD%.png");
         WalkImagePath(address, "Daily Strip");
-        QCOMPARE(Child<QPlainTextEdit>(W(), "OutputScript")->toPlainText().toStdString(),
+        QCOMPARE(ScriptFromEditor(
+                     Child<QPlainTextEdit>(W(), "OutputScript")->toPlainText().toStdString()),
                  BuildDownloadImageCall(address, Url("/comics"), 0));
         // Back skips Counters; what was typed there stays.
         Click("ScriptBack");
@@ -171,8 +173,9 @@ class AddBookmarkWizardTest : public QObject {
         Click("NextFromDate");
         Type("CounterStartEdit", "5");
         Click("CounterNext");
-        QTest::keyClick(&W(), Qt::Key_S, Qt::AltModifier);
-        QCOMPARE(W().result(), int(QDialog::Accepted));
+        // The access key of "&Save" (the button answers with an animated click).
+        QTest::keyClick(W().windowHandle(), Qt::Key_S, Qt::AltModifier);
+        QTRY_COMPARE(W().result(), int(QDialog::Accepted));
 
         const std::vector<Content_Info> all = home_->window->Dm().AllContent();
         QCOMPARE(all.size(), size_t{1});
@@ -250,8 +253,9 @@ class AddBookmarkWizardTest : public QObject {
         const int height = W().height();
         Click("CodesButton");
         QTRY_COMPARE(W().height(), height + 170);
-        QCOMPARE(Child<QPlainTextEdit>(W(), "SourceCode")->toPlainText().toStdString(),
-                 std::string(CodesHelpText()));
+        QCOMPARE(ScriptFromEditor(
+                     Child<QPlainTextEdit>(W(), "SourceCode")->toPlainText().toStdString()),
+                 ScriptFromEditor(CodesHelpText()));
         Click("CodesButton");
         QTRY_COMPARE(W().height(), height);
         QVERIFY(!Child<QWidget>(W(), "SourcePanel")->isVisible());
@@ -272,7 +276,8 @@ class AddBookmarkWizardTest : public QObject {
         QVERIFY(picture->isVisible());
         QCOMPARE(picture->property("pictureSize").toSize(), QSize(3, 2));
         QVERIFY(!Child<QTextBrowser>(W(), "TestOutput")->toPlainText().isEmpty());
-        QVERIFY(!Child<QPlainTextEdit>(W(), "TestLog")->toPlainText().contains("Error"));
+        const QString log = Child<QPlainTextEdit>(W(), "TestLog")->toPlainText();
+        QVERIFY2(!log.contains("Error"), qPrintable(log));
         QCOMPARE(server_->Hits("/strip.png"), 1);
         TDM& dm = home_->window->Dm();
         QVERIFY(dm.AllContent().empty());
