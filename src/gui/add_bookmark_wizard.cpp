@@ -46,10 +46,12 @@ constexpr const char* kTestHint =
     "is stored.";
 constexpr const char* kTesting = "Testing the script...";
 constexpr const char* kNothingFetched = "The script fetched nothing.";
+constexpr const char* kFetchedOne = "The script fetched 1 item.";
+constexpr const char* kFetchedMany = "The script fetched %1 items.";
 constexpr const char* kSaveFailed = "The bookmark could not be saved: ";
 // The source panel adds this much to the form's height.
 constexpr int kSourcePanelHeight = 170;
-constexpr int kPageWidth = 560;
+constexpr int kPageWidth = 640;
 
 const char* const kPageNames[] = {"Start",       "TextHtml", "Image",    "ParsedImage", "Object",
                                   "TitleAuthor", "Dates",    "Counters", "Script"};
@@ -280,7 +282,6 @@ void TAddFeature::BuildImage() {
         "Some images change there extension different times during the week.  Leave this "
         "disabled unless you\nare sure that the extension changes.",
         page);
-    extLabel->setWordWrap(true);
     layout->addWidget(extLabel);
     imageExtBox_ = List("ImageExtBox", {"Disabled", "Enabled"}, page);
     auto* extRow = new QHBoxLayout;
@@ -557,6 +558,8 @@ void TAddFeature::ShowPage(WizardPage page) {
     pages_->setCurrentIndex(index);
     shownIndex_ = index;
     switching_ = false;
+    // The test results belong to the script they tried.
+    if (page != WizardPage::Script) testPane_->hide();
     // Enter presses Next on the Start page and Save on the Script page.
     nextButton_->setDefault(page == WizardPage::Start);
     saveButton_->setDefault(page == WizardPage::Script);
@@ -818,13 +821,19 @@ void TAddFeature::ShowTestResult() {
         testLog_->appendPlainText(kNothingFetched);
         return;
     }
+    testLog_->appendPlainText(items.size() == 1 ? QString(kFetchedOne)
+                                                : QString(kFetchedMany).arg(items.size()));
     const SingleScriptItem& item = items.back();
     if (!item.file.empty()) {
         QImageReader reader(Q(item.file));
         const QImage picture = reader.read();
         if (!picture.isNull()) {
-            testPicture_->setPixmap(QPixmap::fromImage(picture).scaled(
-                testPicture_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            QPixmap shown = QPixmap::fromImage(picture);
+            // A large picture is shrunk to the pane; a small one stays as it is.
+            if (shown.width() > testPicture_->width() || shown.height() > testPicture_->height())
+                shown = shown.scaled(testPicture_->size(), Qt::KeepAspectRatio,
+                                     Qt::SmoothTransformation);
+            testPicture_->setPixmap(shown);
             testPicture_->setProperty("pictureSize", picture.size());
         }
     }

@@ -278,6 +278,7 @@ class AddBookmarkWizardTest : public QObject {
         QVERIFY(!Child<QTextBrowser>(W(), "TestOutput")->toPlainText().isEmpty());
         const QString log = Child<QPlainTextEdit>(W(), "TestLog")->toPlainText();
         QVERIFY2(!log.contains("Error"), qPrintable(log));
+        QVERIFY2(log.endsWith("The script fetched 1 item."), qPrintable(log));
         QCOMPARE(server_->Hits("/strip.png"), 1);
         TDM& dm = home_->window->Dm();
         QVERIFY(dm.AllContent().empty());
