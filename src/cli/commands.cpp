@@ -147,7 +147,8 @@ const std::vector<Command>& Commands() {
          "  --threads N      processors for this run (default: the Threads setting)\n"
          "  --mode M         which days: automatic (default), missing, today, week, month\n"
          "  --online-test    check for a network first, as the window does\n"
-         "  --check-updates  run the daily update check first when today has not been checked\n",
+         "  --check-updates  run the daily update check first when today has not been checked\n"
+         "                   (skipped without a FeatureServer; a new version is never installed)\n",
          true, RunCommand},
         {"script", "script FILE|- [--title T] [--author A] [--id N] [--date D] [--to D] [--filetype N] [--handling N] "
                    "[--offset N] [--counter N] [--variables TEXT]",
@@ -174,8 +175,9 @@ const std::vector<Command>& Commands() {
         {"cleanup", "cleanup --days N (--all | --id N...)",
          "Deletes the items (rows and files) whose content date is N days old or older.\n", true, Cleanup},
         {"check-updates", "check-updates [--yes|--no]",
-         "The update check: reports to the server and acts on its answer. Questions take their\n"
-         "default answer, or yes (--yes) or no (--no).\n",
+         "The update check: reports to the server (the setting FeatureServer) and acts on its\n"
+         "answer. Questions take their default answer, or yes (--yes) or no (--no); a new version\n"
+         "is fetched and its installer started only with --yes. Notices go to stderr.\n",
          true, CheckUpdatesCommand},
         {"version", "version", "Prints the program's version from its version block.\n", false, Version},
     };

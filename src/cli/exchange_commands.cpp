@@ -6,7 +6,7 @@
 #include "core/base/paths.h"
 #include "core/exchange/bookmark_import.h"
 #include "core/exchange/bookmark_writer.h"
-#include "core/run/viewer_page.h"
+#include "core/views/viewer_rules.h"
 
 namespace pw::cli {
 

@@ -13,6 +13,7 @@
 #include "core/base/text.h"
 #include "core/run/download_run.h"
 #include "core/run/run_view.h"
+#include "core/run/texts.h"
 
 namespace pw::cli {
 
@@ -165,8 +166,8 @@ int RunCommand(Context& context, Args& args) {
         throw CommandError{"no network found (run without --online-test to skip the test)"};
     }
     if (view.lockedDown) throw CommandError{"this version of Pagewren is locked out by its server; update it"};
-    std::cout << "Downloaded " << run.DownloadedCount() << " items.\n"
-              << (context.Log().ErrorCount()) << " errors.\n";
+    std::cout << run_text::DownloadedItemsText(run.DownloadedCount()) << "\n"
+              << run_text::ErrorCountText(context.Log().ErrorCount()) << "\n";
     return 0;
 }
 

@@ -45,7 +45,7 @@ public:
     void ShowStatus(const std::string& text) override { std::cerr << text << "\n"; }
 };
 
-int Check(Context& context, CliAnswers::Mode mode) {
+int Check(Context& context, CliAnswers::Mode mode, UpdateCheckStart start) {
     CliAnswers answers(mode);
     CliUpdateView view;
     ProgramUpdater updater(context.Main(), context.Dm(),
@@ -57,11 +57,15 @@ int Check(Context& context, CliAnswers::Mode mode) {
     };
     UpdateCheck check(context.Dm(), answers, view, &updater, TheStartup().FileVersion,
                       TheStartup().AppFolder);
-    const UpdateCheckOutcome outcome = check.CheckforUpdatesClick();
+    const UpdateCheckOutcome outcome = check.CheckforUpdatesClick(start);
     if (TProcessor* p = updater.Updater())
         context.Main().PumpUntil([p] { return !p->Active(); }, std::chrono::hours(1));
     context.SaveSettingsAtEnd();
     switch (outcome) {
+        case UpdateCheckOutcome::NoServer:
+            if (start == UpdateCheckStart::Automatic) return 0;  // quietly skipped
+            throw CommandError{"no update server is configured; set one with: pagewren-cli settings "
+                               "FeatureServer ADDRESS"};
         case UpdateCheckOutcome::Offline: throw CommandError{"no network found"};
         case UpdateCheckOutcome::Failed: throw CommandError{"the update check failed (see the error log)"};
         default: break;
@@ -74,7 +78,8 @@ int CheckUpdates(Context& context, Args& args) {
     const bool yes = args.Flag("--yes");
     const bool no = args.Flag("--no");
     if (!args.Rest().empty() || (yes && no)) throw UsageError{"check-updates takes --yes or --no"};
-    return Check(context, yes ? CliAnswers::Mode::Yes : no ? CliAnswers::Mode::No : CliAnswers::Mode::Default);
+    return Check(context, yes ? CliAnswers::Mode::Yes : no ? CliAnswers::Mode::No : CliAnswers::Mode::Default,
+                 UpdateCheckStart::Menu);
 }
 
 }  // namespace
@@ -83,7 +88,7 @@ int CheckUpdatesCommand(Context& context, Args& args) { return CheckUpdates(cont
 
 void RunUpdateCheck(Context& context) {
     try {
-        Check(context, CliAnswers::Mode::Default);
+        Check(context, CliAnswers::Mode::Default, UpdateCheckStart::Automatic);
     } catch (const CommandError& e) {
         std::cerr << "pagewren-cli: " << e.message << "\n";
     }

@@ -46,9 +46,18 @@ TAutoKillBox::TAutoKillBox(QWidget* parent)
 }
 
 int TAutoKillBox::ShowAutoClose(const QString& text, const QString& caption, int flags) {
+    return Show(text, caption, flags, true);
+}
+
+int TAutoKillBox::ShowAndWait(const QString& text, const QString& caption, int flags) {
+    return Show(text, caption, flags, false);
+}
+
+int TAutoKillBox::Show(const QString& text, const QString& caption, int flags, bool countDown) {
     textBox_->setText(text);
     caption_ = caption;
-    setWindowTitle(QString::fromStdString(AutoCloseCaption(caption.toStdString(), 5)));
+    setWindowTitle(countDown ? QString::fromStdString(AutoCloseCaption(caption.toStdString(), 5))
+                             : caption);
     countdown_ = 6;
     result_ = 0;
     setEnabled(true);
@@ -77,7 +86,7 @@ int TAutoKillBox::ShowAutoClose(const QString& text, const QString& caption, int
         move(screen->availableGeometry().center() - rect().center());
     if (layout_.activeSlot >= 0) buttons_[layout_.activeSlot]->setFocus();
 
-    timer_.start();
+    if (countDown) timer_.start();
     exec();
     timer_.stop();
     return result_;
@@ -141,7 +150,13 @@ void TAutoKillBox::closeEvent(QCloseEvent* event) {
 
 int BoxQuestions::Ask(const std::string& text, const std::string& caption, int flags) {
     TAutoKillBox box(parent_);
+    box.SetTickInterval(tickInterval_);
     return box.ShowAutoClose(QString::fromStdString(text), QString::fromStdString(caption), flags);
+}
+
+int BoxQuestions::AskAndWait(const std::string& text, const std::string& caption, int flags) {
+    TAutoKillBox box(parent_);
+    return box.ShowAndWait(QString::fromStdString(text), QString::fromStdString(caption), flags);
 }
 
 }  // namespace pw

@@ -20,6 +20,8 @@ public:
     // Shows the box modally and returns the result code of the button pressed
     // or chosen by the countdown.
     int ShowAutoClose(const QString& text, const QString& caption, int flags);
+    // The same box without the countdown: it waits for a button or Escape.
+    int ShowAndWait(const QString& text, const QString& caption, int flags);
 
     // The countdown's tick (one second); tests make it shorter.
     void SetTickInterval(int milliseconds) { timer_.setInterval(milliseconds); }
@@ -35,6 +37,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    int Show(const QString& text, const QString& caption, int flags, bool countDown);
     void Tick();
     void Press(int slot);
 
@@ -51,11 +54,14 @@ private:
 // Asks the program's questions with the auto-closing box.
 class BoxQuestions : public Questions {
 public:
-    explicit BoxQuestions(QWidget* parent = nullptr) : parent_(parent) {}
+    explicit BoxQuestions(QWidget* parent = nullptr, int tickInterval = 1000)
+        : parent_(parent), tickInterval_(tickInterval) {}
     int Ask(const std::string& text, const std::string& caption, int flags) override;
+    int AskAndWait(const std::string& text, const std::string& caption, int flags) override;
 
 private:
     QWidget* parent_;
+    int tickInterval_;  // the countdown's tick; tests make it shorter
 };
 
 }  // namespace pw

@@ -2,7 +2,7 @@
 
 #include <QColor>
 
-#include "core/run/content_state.h"
+#include "core/views/content_state.h"
 #include "core/storage/retrieved_list.h"
 
 namespace pw {

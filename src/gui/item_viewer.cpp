@@ -8,7 +8,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
-#include "core/run/viewer_page.h"
+#include "core/views/viewer_rules.h"
 #include "gui/viewer_schemes.h"
 
 namespace pw {

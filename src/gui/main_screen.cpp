@@ -62,7 +62,7 @@ TPWMainScreen::LogInstall::~LogInstall() {
 TPWMainScreen::TPWMainScreen(const MainScreenOptions& options, QWidget* parent)
     : QMainWindow(parent),
       options_(options),
-      boxQuestions_(this),
+      boxQuestions_(this, options.boxTickInterval),
       questions_(options.questions ? options.questions : &boxQuestions_),
       splash_(options.splash) {
     setObjectName("TPWMainScreen");
@@ -165,7 +165,7 @@ void TPWMainScreen::ShowToday() {
 
 void TPWMainScreen::StartProcessors() {
     run_ = std::make_unique<DownloadRun>(mainThread_, *dm_, *this, Ask());
-    run_->CheckForUpdates = [this] { CheckforUpdatesClick(); };
+    run_->CheckForUpdates = [this] { AutomaticUpdateCheck(); };
     updater_ = std::make_unique<ProgramUpdater>(
         mainThread_, *dm_, ScriptPlaces{TheStartup().AppFolder, TheStartup().ExePath});
     updater_->ShowUpdateStatus = [this](const std::string& status) {
@@ -319,15 +319,14 @@ void TPWMainScreen::FormCreate() {
     GlobalSettings& s = dm_->Settings();
     const bool ranWizard = s.RanWizard;
     // The setup wizard, the tutorial question and the tip of the day are
-    // dialogs of their own that this build does not have yet.
-    if (AutoUpdateAllowed() &&
-        ((s.AutoStartUpdate && s.LastUpdate != TheClock().Today()) || !ranWizard)) {
+    // dialogs of their own that this build does not have yet. RanWizard
+    // stays false until they exist, so that the first-run steps still come
+    // once. Until then every start is a first start; a check already done
+    // today is not repeated (a real first start has never checked).
+    if (AutoUpdateAllowed() && s.LastUpdate != TheClock().Today() &&
+        (s.AutoStartUpdate || !ranWizard)) {
         SplashStatus(text::kCheckingUpdates);
-        CheckforUpdatesClick();
-    }
-    if (!ranWizard) {
-        s.RanWizard = true;
-        Guarded([this] { SaveSettings(*dm_, CurrentPlacement()); });
+        AutomaticUpdateCheck();
     }
     SplashStatus(text::kStartingUp);
 }
@@ -372,8 +371,18 @@ void TPWMainScreen::CheckforUpdatesClick() {
     Guarded([this] {
         UpdateCheck check(*dm_, Ask(), *this, updater_.get(), TheStartup().FileVersion,
                           TheStartup().AppFolder);
-        check.CheckforUpdatesClick();
+        check.CheckforUpdatesClick(UpdateCheckStart::Menu);
     });
+}
+
+void TPWMainScreen::AutomaticUpdateCheck() {
+    try {
+        UpdateCheck check(*dm_, Ask(), *this, updater_.get());
+        check.CheckforUpdatesClick(UpdateCheckStart::Automatic);
+    } catch (const std::exception& e) {
+        LogLineTo(e.what(), kLogError, PW_HERE);
+        SetPanel(0, e.what());
+    }
 }
 
 void TPWMainScreen::ImportClick() {
@@ -587,6 +596,10 @@ void TPWMainScreen::CloseStatus() {
     delete updatePopup_;
 }
 
+void TPWMainScreen::ShowAutomaticFailure(const std::string& text) {
+    SetPanel(0, text);
+}
+
 // ---------------------------------------------------------------- events
 
 bool TPWMainScreen::event(QEvent* e) {
@@ -600,8 +613,9 @@ bool TPWMainScreen::event(QEvent* e) {
 
 void TPWMainScreen::closeEvent(QCloseEvent* e) {
     if (run_ && run_->IsDownloading()) {
-        if (Ask().Ask(text::kQuitQuestion, text::kQuitCaption, kMbYesNo | kMbIconQuestion) !=
-            kIdYes) {
+        // Losing the downloads is never the answer of a box left alone.
+        if (Ask().AskAndWait(text::kQuitQuestion, text::kQuitCaption,
+                             kMbYesNo | kMbIconQuestion) != kIdYes) {
             e->ignore();
             return;
         }

@@ -39,6 +39,8 @@ class TStatusDisplay;
 struct MainScreenOptions {
     // Answers the window's questions; null: the auto-closing box.
     Questions* questions = nullptr;
+    // The countdown tick of the auto-closing box; tests make it shorter.
+    int boxTickInterval = 1000;
     // The start-up's splash window; the window shows its steps there and the
     // first-idle step destroys it.
     TSplashScreen* splash = nullptr;
@@ -78,7 +80,10 @@ class TPWMainScreen : public QMainWindow, public RunView, public UpdateCheckView
     void GoClick();
     void StopClick();
     void AbortClick();
+    // The menu's check; the program's own checks (start-up, a run's daily
+    // check) use AutomaticUpdateCheck, which shows no box.
     void CheckforUpdatesClick();
+    void AutomaticUpdateCheck();
     void ImportClick();
     // The add-bookmark wizard, modal; Customize, tool bar, tray, int://ANB.
     void AddBookmarkClick();
@@ -139,6 +144,7 @@ class TPWMainScreen : public QMainWindow, public RunView, public UpdateCheckView
     void OpenStatus() override;
     void ShowStatus(const std::string& text) override;
     void CloseStatus() override;
+    void ShowAutomaticFailure(const std::string& text) override;
 
   signals:
     // The close was accepted: the program entry ends its message loop.

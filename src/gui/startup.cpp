@@ -98,16 +98,14 @@ int RunProgram(int argc, char** argv) {
     QApplication::setWindowIcon(ProgramIcon());
     // The window may live in the tray; the program ends when it closes.
     QApplication::setQuitOnLastWindowClosed(false);
-    const std::vector<std::string> args =
-        WithAbsoluteImportPaths(std::vector<std::string>(argv, argv + argc));
-
-    const ProgramOptions options = ParseProgramOptions(args);
-    if (!options.error.empty()) {
-        std::fprintf(stderr, "pagewren: %s\n", options.error.c_str());
+    const CommandLine line =
+        ParseCommandLine(WithAbsoluteImportPaths(std::vector<std::string>(argv, argv + argc)));
+    if (!line.options.error.empty()) {
+        std::fprintf(stderr, "pagewren: %s\n", line.options.error.c_str());
         return 2;
     }
-    if (options.hasToday) SetClock(std::make_shared<ShiftedClock>(options.today));
-    const std::string home = ResolveHomeFolder(options.home);
+    if (line.options.hasToday) SetClock(std::make_shared<ShiftedClock>(line.options.today));
+    const std::string& home = line.home;
     const QString socketName = WindowSocketName(ChannelInternalName(), home);
 
     QPointer<TSplashScreen> splash = new TSplashScreen;
@@ -129,7 +127,7 @@ int RunProgram(int argc, char** argv) {
         forwarded = ForwardToRunningInstance(socketName, list);
         return forwarded;
     };
-    const int started = GlobalStartup(args, hooks, true);
+    const int started = GlobalStartup(line, hooks, true);
     if (started <= 0) {
         delete splash;
         TheStartup().InstanceMutex.reset();

@@ -337,5 +337,55 @@ TEST_F(CliTest, LockedDownRunStartsNoDownload) {
     EXPECT_EQ(Ok({"run"}), "Downloaded 1 items.\n0 errors.\n");
 }
 
+TEST_F(CliTest, TheNewVersionOfferIsDeclinedUnlessYesIsGiven) {
+    test::UpdateServer server;
+    server.http.Serve("/PWU.run", std::string(200, 'x'), "application/octet-stream");
+    server.Answer("<VERSION>2.0.0.7</VERSION><VERSIONLOCATION>" + server.http.Url("/PWU.run") +
+                  "</VERSIONLOCATION><MESSAGE>Maintenance on Sunday</MESSAGE>");
+    Ok({"settings", "FeatureServer", server.Base()});
+    Ok({"settings", "IgnoreOnlineTest", "1"});
+    struct Case {
+        std::vector<std::string> args;
+        int installerFetches;
+    };
+    const std::vector<Case> cases = {
+        {{"check-updates"}, 0},
+        {{"run", "--check-updates"}, 0},
+        {{"check-updates", "--no"}, 0},
+        {{"check-updates", "--yes"}, 1},
+    };
+    size_t posts = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        Ok({"settings", "LastUpdate", "0"});  // not checked today
+        test::ProcessResult r = Cli(c.args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(server.Posts().size(), ++posts);
+        EXPECT_NE(r.err.find("New Version: There is a new version of Pagewren"), std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find("Notice: Maintenance on Sunday"), std::string::npos) << r.err;
+        EXPECT_EQ(server.http.Hits("/PWU.run"), c.installerFetches);
+    }
+    // What the server said is kept in the error log too.
+    std::string log;
+    ASSERT_TRUE(ReadWholeFile(home / "Pagewren.ERR", log));
+    EXPECT_NE(log.find("Debug: Notice: Maintenance on Sunday"), std::string::npos) << log;
+}
+
+TEST_F(CliTest, WithoutAServerTheRunSkipsTheCheckAndTheCommandSaysHowToSetOne) {
+    // A new home has no server: none is built in.
+    EXPECT_EQ(Ok({"settings", "FeatureServer"}), "\n");
+    test::ProcessResult r = Cli({"run", "--check-updates"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Downloaded 0 items.\n0 errors.\n");
+    EXPECT_EQ(r.err.find("server"), std::string::npos) << r.err;
+    EXPECT_EQ(Ok({"settings", "LastUpdate"}), "0\n");
+
+    r = Cli({"check-updates"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("No update server is configured"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("pagewren-cli settings FeatureServer ADDRESS"), std::string::npos) << r.err;
+}
+
 }  // namespace
 }  // namespace pw

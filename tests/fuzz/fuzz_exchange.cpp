@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/app/message_box.h"
+#include "core/app/questions.h"
 #include "core/base/paths.h"
-#include "core/exchange/bookmark_importer.h"
+#include "core/exchange/bookmark_reader.h"
 #include "core/exchange/tag_parser.h"
 #include "core/server/answer_parser.h"
 #include "core/storage/global_settings.h"

@@ -23,7 +23,7 @@
 #include "core/base/clock.h"
 #include "core/engine/processor.h"
 #include "core/library/script_calls.h"
-#include "core/run/viewer_page.h"
+#include "core/views/viewer_rules.h"
 #include "core/storage/tdm.h"
 #include "gui/content_views.h"
 #include "gui/item_list_models.h"

@@ -12,17 +12,20 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "core/authoring/add_rss.h"
 #include "core/exchange/bookmark_writer.h"
 #include "core/run/download_run.h"
+#include "core/server/program_updater.h"
 #include "gui/about_box.h"
 #include "gui/content_views.h"
 #include "gui/error_logger.h"
 #include "gui/status_display.h"
 #include "gui/viewer_schemes.h"
 #include "support/local_http_server.h"
+#include "unit/server/update_server.h"
 #include "window_fixture.h"
 
 namespace pw {
@@ -342,17 +345,108 @@ class MainScreenTest : public QObject {
         const std::vector<std::string> failed = {
             "Communication Error: Unable to Communicate with Server."};
 
+        // The user's own check says what went wrong.
         ActionOf(w, "CheckforUpdates")->trigger();
         QCOMPARE(home.answers.asked, failed);
         QVERIFY(w.findChildren<TStatusDisplay*>().isEmpty());
+        const int menuHits = server.Hits("/pw/login.php");
+        QVERIFY(menuHits > 0);
 
-        // Go checks once a day before it downloads; the run goes on after a failure.
+        // Go checks once a day before it downloads; its failure is logged and
+        // shown in the status bar, never asked; the run goes on.
         home.answers.asked.clear();
         s.LastUpdate = kToday - 1;
         w.GoClick();
         QTRY_VERIFY_WITH_TIMEOUT(!w.Run().RunInProgress(), kBound);
-        QCOMPARE(home.answers.asked, failed);
+        QVERIFY(home.answers.asked.empty());
+        QVERIFY(server.Hits("/pw/login.php") > menuHits);
+        QCOMPARE(w.PanelText(0), QString("Unable to Communicate with Server."));
         QCOMPARE(w.PanelText(2), QString("Completed..."));
+        const std::string log = test::ReadFile(home.home / "Pagewren.ERR");
+        QVERIFY2(log.find("Error: Automatic update check: Unable to Communicate with Server.") !=
+                     std::string::npos,
+                 log.c_str());
+    }
+
+    void theStartUpCheckShowsNoBox_data() {
+        QTest::addColumn<bool>("withServer");
+        QTest::addColumn<QString>("panel0");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("no server: skipped") << false << QString()
+                                            << "Debug: Update check skipped: no update server is "
+                                               "configured";
+        QTest::newRow("unreachable server")
+            << true << "Unable to Communicate with Server."
+            << "Error: Automatic update check: Unable to Communicate with Server.";
+    }
+
+    void theStartUpCheckShowsNoBox() {
+        QFETCH(bool, withServer);
+        QFETCH(QString, panel0);
+        QFETCH(QString, logged);
+        WindowHome home;
+        test::LocalHttpServer server;  // answers nothing but 404
+        home.PresetSettings([&](GlobalSettings& s, WindowPlacement&) {
+            s.IgnoreOnlineTest = true;
+            if (withServer) s.FeatureServer = server.BaseUrl();
+        });
+        AutoUpdateAllowed() = true;  // the first start checks
+        TPWMainScreen& w = home.Open(true);
+        QCOMPARE(QString::fromStdString(w.Dm().Settings().FeatureServer),
+                 withServer ? QString::fromStdString(server.BaseUrl()) : QString());
+        // A box would stay open until the bound: none may appear.
+        QStringList boxes;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                boxes << box->windowTitle();
+                box->close();
+            }
+        });
+        watch.start(1);
+        w.FormCreate();
+        watch.stop();
+        AutoUpdateAllowed() = false;
+        QCOMPARE(boxes, QStringList());
+        QCOMPARE(server.Hits("/pw/login.php") > 0, withServer);
+        QCOMPARE(w.PanelText(0), panel0);
+        QVERIFY(w.findChildren<TStatusDisplay*>().isEmpty());
+        const std::string log = test::ReadFile(home.home / "Pagewren.ERR");
+        QVERIFY2(log.find(logged.toStdString()) != std::string::npos, log.c_str());
+    }
+
+    void theNewVersionOfferLeftAloneIsDeclined() {
+        WindowHome home;
+        test::UpdateServer server;
+        server.http.Serve("/PWU.run", std::string(200, 'x'), "application/octet-stream");
+        server.Answer("<VERSION>2.0.2.0</VERSION><VERSIONLOCATION>" + server.http.Url("/PWU.run") +
+                      "</VERSIONLOCATION><MESSAGE>Maintenance on Sunday</MESSAGE>");
+        TPWMainScreen& w = home.Open(true);
+        GlobalSettings& s = w.Dm().Settings();
+        s.IgnoreOnlineTest = true;
+        s.FeatureServer = server.Base();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // Nobody touches the boxes; only their titles are seen.
+        QStringList titles;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (QWidget* box = QApplication::activeModalWidget())
+                if (titles.isEmpty() || titles.back() != box->windowTitle())
+                    titles << box->windowTitle();
+        });
+        watch.start(1);
+        w.CheckforUpdatesClick();
+        watch.stop();
+        QVERIFY2(titles.contains("New Version (Auto-Close in 5 seconds)"), qPrintable(titles.join('|')));
+        QVERIFY2(titles.contains("Notice (Auto-Close in 5 seconds)"), qPrintable(titles.join('|')));
+        QCOMPARE(server.Posts().size(), size_t(1));
+        QVERIFY(w.Updater().Updater() == nullptr);  // no installer download started
+        QCOMPARE(server.http.Hits("/PWU.run"), 0);
+        QVERIFY(w.PanelText(0) != "Downloading Update...");
+        QCOMPARE(s.LastUpdate, kWindowToday);
+        const std::string log = test::ReadFile(home.home / "Pagewren.ERR");
+        QVERIFY2(log.find("Debug: Notice: Maintenance on Sunday") != std::string::npos, log.c_str());
     }
 
     void aForwardedRestoreBringsTheMinimisedWindowBack() {
@@ -389,6 +483,7 @@ class MainScreenTest : public QObject {
         const std::vector<std::string> asked = {
             "Quit?: You are currently downloading features, do you really want to Quit?"};
         QCOMPARE(home.answers.asked, asked);
+        QCOMPARE(home.answers.waitedFor, std::vector<std::string>{"Quit?"});
 
         home.answers.answers = {kIdYes};
         QVERIFY(w.close());
@@ -399,6 +494,60 @@ class MainScreenTest : public QObject {
         QVERIFY2(log.find(" - MainWindow (2037) - Debug: Closing Main Window...\r\n") !=
                      std::string::npos,
                  log.c_str());
+    }
+
+    void theCloseQueryWaitsForTheUser() {
+        WindowHome home;
+        test::LocalHttpServer server;
+        server.ServeStalled("/slow.xml", "<rss version=\"2.0\"><channel>");
+        TPWMainScreen& w = home.Open(true);  // boxes count down in 5 ms steps
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.Dm().Settings().IgnoreOnlineTest = true;
+        w.Dm().Settings().LastUpdate = kWindowToday;
+        AddFeed(w, "Slow", server.Url("/slow.xml"));
+        QSignalSpy closed(&w, &TPWMainScreen::Closed);
+        w.GoClick();
+        QTRY_VERIFY_WITH_TIMEOUT(server.Hits("/slow.xml") == 1, kBound);
+
+        // Long after an auto-closing box would have answered, the question is
+        // still open; then the user answers, by mouse and by key.
+        const int afterAutoClose = 20 * WindowHome::kShortTick * 8;
+        struct Seen {
+            bool open = false;
+            QString title;
+        };
+        auto answerLater = [&](Seen& seen, std::function<void(TAutoKillBox&)> answer) {
+            QTimer::singleShot(afterAutoClose, this, [&seen, answer] {
+                auto* box = qobject_cast<TAutoKillBox*>(QApplication::activeModalWidget());
+                if (!box) return;
+                seen = {box->isVisible(), box->windowTitle()};
+                answer(*box);
+            });
+        };
+
+        Seen first;
+        answerLater(first, [](TAutoKillBox& box) {
+            QCOMPARE(box.Button(2)->text(), QString("&No"));
+            QTest::mouseClick(box.Button(2), Qt::LeftButton);
+        });
+        QVERIFY(!w.close());
+        QVERIFY(first.open);
+        QCOMPARE(first.title, QString("Quit?"));  // no countdown
+        QVERIFY(w.isVisible());
+        QVERIFY(w.Run().RunInProgress());
+        QCOMPARE(closed.count(), 0);
+
+        Seen second;
+        answerLater(second, [](TAutoKillBox& box) {
+            QCOMPARE(box.Button(1)->text(), QString("&Yes"));
+            QTest::keyClick(box.Button(1), Qt::Key_Return);
+        });
+        QVERIFY(w.close());
+        QVERIFY(second.open);
+        QCOMPARE(closed.count(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.Run().RunInProgress(), kBound);
+        QCOMPARE(w.PanelText(2), QString("Aborted..."));
     }
 
     void closingWhileIdleAsksNothing() {
@@ -500,16 +649,37 @@ class MainScreenTest : public QObject {
         QCOMPARE(again.CurrentPlacement(), stored);
     }
 
-    void firstStartMarksTheWizardRunAndSavesAtOnce() {
+    void firstStartLeavesTheFirstRunStepsForTheirDialogs() {
+        // Neither the setup wizard nor the tutorial question exists yet, so
+        // the start does not claim they ran.
         WindowHome home;
         TPWMainScreen& w = home.Open();
         QVERIFY(!w.Dm().Settings().RanWizard);
         w.FormCreate();
+        QVERIFY(!w.Dm().Settings().RanWizard);
+        w.close();
+        home.window.reset();  // saves the settings
         GlobalSettings settings;
         TDM dm(home.home.Path() + "Data/", settings);
         WindowPlacement placement;
         LoadSettings(dm, placement);
-        QVERIFY(settings.RanWizard);
+        QVERIFY(!settings.RanWizard);
+    }
+
+    void aStartAfterTodaysCheckDoesNotCheckAgain() {
+        WindowHome home;
+        test::LocalHttpServer server;
+        home.PresetSettings([&](GlobalSettings& s, WindowPlacement&) {
+            s.IgnoreOnlineTest = true;
+            s.FeatureServer = server.BaseUrl();
+            s.LastUpdate = kWindowToday;
+        });
+        AutoUpdateAllowed() = true;
+        TPWMainScreen& w = home.Open();
+        w.FormCreate();
+        AutoUpdateAllowed() = false;
+        QVERIFY(home.answers.asked.empty());
+        QCOMPARE(server.Hits("/pw/login.php"), 0);
     }
 
     void firstIdleStartsTheAutomaticRunOnce() {

@@ -32,8 +32,13 @@ class ScriptedAnswers : public Questions {
         answers.pop_front();
         return answer;
     }
+    int AskAndWait(const std::string& text, const std::string& caption, int flags) override {
+        waitedFor.push_back(caption);
+        return Ask(text, caption, flags);
+    }
     std::deque<int> answers;
     std::vector<std::string> asked;
+    std::vector<std::string> waitedFor;  // captions of the questions that wait
 };
 
 // A temporary home made the program's home (start-up record, current
@@ -72,15 +77,19 @@ class WindowHome {
         SaveSettings(dm, placement);
     }
 
-    TPWMainScreen& Open() {
+    // realBoxes: the window asks with its own boxes, counting down in
+    // steps of a few milliseconds instead of seconds.
+    TPWMainScreen& Open(bool realBoxes = false) {
         MainScreenOptions options;
-        options.questions = &answers;
+        options.questions = realBoxes ? nullptr : &answers;
+        options.boxTickInterval = kShortTick;
         options.registerFileType = false;
         TheSettings() = GlobalSettings{};
         window = std::make_unique<TPWMainScreen>(options);
         return *window;
     }
 
+    static constexpr int kShortTick = 5;
     TempHome home;
     ScriptedAnswers answers;
     std::shared_ptr<FixedClock> clock;

@@ -66,6 +66,34 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& args) {
     return options;
 }
 
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+    CommandLine line;
+    if (!args.empty()) line.program = args[0];
+    line.options = ParseProgramOptions(args);
+    line.home = ResolveHomeFolder(line.options.home);
+    // The "/i" paths travel to a running instance or to our own window.
+    for (size_t i = 1; i + 1 < args.size(); ++i) {
+        const std::string lowered = ToLowerAscii(args[i]);
+        if (lowered == "/i" || lowered == "-i") {
+            line.importPaths.push_back(args[i + 1]);
+            ++i;
+        }
+    }
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string a = ToUpperAscii(args[i]);
+        if (a == "/UPDATED" || a == "/-AUTOUPDATE") {
+            line.autoUpdateOff = true;
+        } else if (a == "/-DEVELOPER") {
+            line.developer = false;
+        } else if (a == "/+DEVELOPER") {
+            line.developer = true;
+        } else if (a == "/?") {
+            ++line.helpRequests;
+        }
+    }
+    return line;
+}
+
 std::string ResolveHomeFolder(const std::string& homeOption) {
     std::string home = homeOption;
     if (home.empty()) home = EnvOr("PAGEWREN_HOME", "");
@@ -102,6 +130,11 @@ bool PrepareTempFolder(const std::string& rawPath) {
 
 int GlobalStartup(const std::vector<std::string>& args, const StartupHooks& hooks, bool prepareTempFolder,
                   const std::string& defaultsFile) {
+    return GlobalStartup(ParseCommandLine(args), hooks, prepareTempFolder, defaultsFile);
+}
+
+int GlobalStartup(const CommandLine& line, const StartupHooks& hooks, bool prepareTempFolder,
+                  const std::string& defaultsFile) {
     GlobalStartupStruct& g = TheStartup();
     auto status = [&](const std::string& s) {
         if (hooks.status) hooks.status(s);
@@ -115,17 +148,8 @@ int GlobalStartup(const std::vector<std::string>& args, const StartupHooks& hook
     g.FileVersion = version.FileVersion();
     g.InternalName = version.InternalName();
 
-    // The "/i" paths travel to a running instance or to our own window.
-    for (size_t i = 1; i + 1 < args.size(); ++i) {
-        const std::string lowered = ToLowerAscii(args[i]);
-        if (lowered == "/i" || lowered == "-i") {
-            g.ImportPaths.push_back(args[i + 1]);
-            ++i;
-        }
-    }
-
-    const ProgramOptions options = ParseProgramOptions(args);
-    const std::string home = ResolveHomeFolder(options.home);
+    g.ImportPaths = line.importPaths;
+    const std::string& home = line.home;
     if (!ForceFolders(home) || !FolderExists(home)) {
         if (hooks.message) hooks.message("Cannot create the home folder " + home, "Pagewren");
         return -1;
@@ -146,7 +170,7 @@ int GlobalStartup(const std::vector<std::string>& args, const StartupHooks& hook
     g.Developer = false;
     status("Getting Paths: Application...");
     g.ExePath = OwnExecutablePath();
-    if (g.ExePath.empty() && !args.empty()) g.ExePath = args[0];
+    if (g.ExePath.empty()) g.ExePath = line.program;
     g.ExeName = ExtractFileName(g.ExePath);
     g.AppFolder = home;
     if (chdir(home.c_str()) != 0) {
@@ -158,18 +182,10 @@ int GlobalStartup(const std::vector<std::string>& args, const StartupHooks& hook
     RegKey key = RegKey::Open(defaultsFile);
     AutoUpdateAllowed() = ReadRegBool(&key, "AutoUpdate", true);
 
-    for (size_t i = 1; i < args.size(); ++i) {
-        const std::string a = ToUpperAscii(args[i]);
-        if (a == "/UPDATED" || a == "/-AUTOUPDATE") {
-            AutoUpdateAllowed() = false;
-        } else if (a == "/-DEVELOPER") {
-            g.Developer = false;
-        } else if (a == "/+DEVELOPER") {
-            g.Developer = true;
-        } else if (a == "/?") {
-            if (hooks.message) hooks.message(kSwitchHelpText, kSwitchHelpCaption);
-        }
-    }
+    if (line.autoUpdateOff) AutoUpdateAllowed() = false;
+    g.Developer = line.developer.value_or(false);
+    for (int i = 0; i < line.helpRequests; ++i)
+        if (hooks.message) hooks.message(kSwitchHelpText, kSwitchHelpCaption);
 
     if (prepareTempFolder) {
         status("Getting Temporary Path...");

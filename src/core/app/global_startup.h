@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,22 @@ struct ProgramOptions {
 // arguments; args[0] is the program path.
 ProgramOptions ParseProgramOptions(const std::vector<std::string>& args);
 
+// The command line, read once: the front end takes what it needs before the
+// start-up (the home for its single-instance channel, --today, a malformed
+// option) and hands the same record to GlobalStartup.
+struct CommandLine {
+    std::string program;                   // args[0]
+    ProgramOptions options;                // --home and --today
+    std::string home;                      // the home folder they settle (ResolveHomeFolder)
+    std::vector<std::string> importPaths;  // the "/i" paths, in order
+    bool autoUpdateOff = false;            // "/UPDATED" or "/-AUTOUPDATE"
+    std::optional<bool> developer;         // the last of "/+DEVELOPER" and "/-DEVELOPER"
+    int helpRequests = 0;                  // each "/?" shows the switch help once
+};
+
+// Reads the whole command line (switches ignore case); args[0] is the program path.
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
 // The home folder: the --home option, else PAGEWREN_HOME, else
 // $XDG_DATA_HOME/pagewren/, else ~/.local/share/pagewren/. With a trailing "/".
 std::string ResolveHomeFolder(const std::string& homeOption);
@@ -64,10 +81,13 @@ std::string DefaultTempPath(const std::string& internalName);
 bool PrepareTempFolder(const std::string& path);
 
 // Settles the home folder and the switches, takes the single-instance lock
-// and prepares the temporary folder. args[0] is the program path.
+// and prepares the temporary folder.
 // Returns 1 to go on, 0 when another instance runs (the request was
 // forwarded), -1 when the temporary folder or the home cannot be used.
 // defaultsFile is the installation defaults file (tests pass their own).
+int GlobalStartup(const CommandLine& line, const StartupHooks& hooks, bool prepareTempFolder,
+                  const std::string& defaultsFile = "/etc/pagewren/defaults.conf");
+// The same on ParseCommandLine(args).
 int GlobalStartup(const std::vector<std::string>& args, const StartupHooks& hooks, bool prepareTempFolder,
                   const std::string& defaultsFile = "/etc/pagewren/defaults.conf");
 

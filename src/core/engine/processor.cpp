@@ -9,7 +9,8 @@
 #include "core/base/clock.h"
 #include "core/engine/builtins.h"
 #include "core/engine/routine_rules.h"
-#include "core/engine/strings.h"
+#include "core/engine/texts.h"
+#include "core/engine/substitution.h"
 #include "core/library/library_texts.h"
 #include "core/storage/tdm.h"
 

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "core/base/text.h"
-#include "core/engine/strings.h"
+#include "core/engine/texts.h"
 
 namespace pw {
 

@@ -9,7 +9,7 @@
 #include "core/base/paths.h"
 #include "core/engine/builtin_args.h"
 #include "core/engine/path_confinement.h"
-#include "core/engine/strings.h"
+#include "core/engine/texts.h"
 #include "core/engine/substitution.h"
 #include "core/engine/text_routines.h"
 #include "core/storage/tdm.h"

@@ -7,7 +7,7 @@
 #include "core/app/error_log.h"
 #include "core/app/global_startup.h"
 #include "core/base/paths.h"
-#include "core/exchange/strings.h"
+#include "core/exchange/texts.h"
 
 namespace pw {
 
@@ -17,7 +17,7 @@ BookmarkImportResult ImportBookmarkFile(TDM& dm, const std::string& path, Questi
     result.path = path;
     if (!FileExists(path)) return result;
     result.found = true;
-    if (status) status(kImportingText);
+    if (status) status(exchange_text::kImportingText);
 
     TImportPWBookmarks importer(dm, questions);
     if (!importer.LoadFromFile(path)) {
@@ -48,7 +48,7 @@ std::vector<BookmarkImportResult> RunStartupImports(TDM& dm,
         if (r.found) results.push_back(std::move(r));
     }
 
-    std::string update = JoinPath(homeFolder, kUpdateBookmarkFile);
+    std::string update = JoinPath(homeFolder, exchange_text::kUpdateBookmarkFile);
     BookmarkImportResult r = ImportBookmarkFile(dm, update, questions, status);
     if (!r.found) return results;
     if (r.read && r.error.empty() && std::remove(update.c_str()) != 0) {

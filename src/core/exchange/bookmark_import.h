@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/exchange/bookmark_importer.h"
+#include "core/exchange/bookmark_reader.h"
 
 namespace pw {
 

@@ -5,7 +5,7 @@
 #include "core/app/error_log.h"
 #include "core/base/paths.h"
 #include "core/base/text.h"
-#include "core/exchange/strings.h"
+#include "core/exchange/texts.h"
 #include "core/storage/tdm.h"
 
 namespace pw {
@@ -56,7 +56,7 @@ std::string BookmarkFileText(TDM& dm, const std::vector<int32_t>& ids, BookmarkE
                              const ExportStatusFn& status) {
     BookmarkExportResult local;
     BookmarkExportResult& c = counts ? *counts : local;
-    std::string out = kBookmarkFileStart;
+    std::string out = exchange_text::kBookmarkFileStart;
     for (int32_t id : ids) {
         // Distributed bookmarks belong to their publisher: they travel only
         // from there.
@@ -69,12 +69,12 @@ std::string BookmarkFileText(TDM& dm, const std::vector<int32_t>& ids, BookmarkE
             ++c.skipped;
             continue;
         }
-        if (status) status(kExportingItemPrefix + info.Title);
+        if (status) status(exchange_text::kExportingItemPrefix + info.Title);
         out += BookmarkRecord(info, dm.GroupName(info.Group));
         ++c.exported;
-        if (status) status(kExportingText);
+        if (status) status(exchange_text::kExportingText);
     }
-    out += kBookmarkFileEnd;
+    out += exchange_text::kBookmarkFileEnd;
     return out;
 }
 

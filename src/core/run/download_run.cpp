@@ -5,9 +5,9 @@
 #include "core/app/error_log.h"
 #include "core/app/global_startup.h"
 #include "core/app/main_thread.h"
-#include "core/app/message_box.h"
+#include "core/app/questions.h"
 #include "core/base/clock.h"
-#include "core/run/run_strings.h"
+#include "core/run/texts.h"
 #include "core/run/run_view.h"
 #include "core/server/online_test.h"
 #include "core/storage/tdm.h"
@@ -146,8 +146,8 @@ void DownloadRun::ProcessorCompleted(int tag) {
 }
 
 void DownloadRun::FinishRun() {
-    const std::string text = "Downloaded " + std::to_string(downloadedCount_) + " items.";
-    ProcessorStatus(0, text + kTwoBreaks + std::to_string(ErrorCount ? ErrorCount() : 0) + " errors.", 0, 1);
+    const std::string text = run_text::DownloadedItemsText(downloadedCount_);
+    ProcessorStatus(0, text + kTwoBreaks + run_text::ErrorCountText(ErrorCount ? ErrorCount() : 0), 0, 1);
     SetRunning(false);
     view_.SetTrayAnimated(false);
     view_.SetTrayStatus(text);

@@ -67,7 +67,9 @@ public:
 
     // Hooks with sensible defaults.
     std::function<bool()> OnlineTest;       // default: HasLocalNetworkAddress
-    std::function<void()> CheckForUpdates;  // the daily update check; null: none
+    // The daily update check, an automatic one: quiet without a server, a
+    // failure is logged and never asked about. Null: none.
+    std::function<void()> CheckForUpdates;
     std::function<int()> ErrorCount;        // default: the error log's count
 
     // State, for views and tests.

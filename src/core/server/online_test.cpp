@@ -5,7 +5,7 @@
 #include <net/if.h>
 #include <netinet/in.h>
 
-#include "core/app/message_box.h"
+#include "core/app/questions.h"
 #include "core/base/text.h"
 
 namespace pw {

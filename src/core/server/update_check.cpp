@@ -7,7 +7,7 @@
 #include <random>
 
 #include "core/app/error_log.h"
-#include "core/app/message_box.h"
+#include "core/app/questions.h"
 #include "core/base/clock.h"
 #include "core/base/date_format.h"
 #include "core/server/lwxml_update.h"
@@ -28,6 +28,13 @@ constexpr const char* kNewVersionText =
 constexpr const char* kNewVersionCaption = "New Version";
 constexpr const char* kNoticeCaption = "Notice";
 constexpr const char* kSystemMessageCaption = "System Message";
+constexpr const char* kNoServerText =
+    "No update server is configured, so Pagewren cannot check for updates.\n"
+    "Set the server's address as the setting FeatureServer: in the preferences, with "
+    "\"pagewren-cli settings FeatureServer ADDRESS\", or for every user as "
+    "\"FeatureServer=ADDRESS\" in /etc/pagewren/defaults.conf.";
+constexpr const char* kNoServerCaption = "Check for Updates";
+constexpr const char* kNoServerSkipped = "Update check skipped: no update server is configured";
 
 int RandomPercent() {
     static thread_local std::mt19937 engine{std::random_device{}()};
@@ -79,9 +86,17 @@ UpdateCheck::UpdateCheck(TDM& dm, Questions& questions, UpdateCheckView& view,
       view_(view),
       updater_(updater) {}
 
-UpdateCheckOutcome UpdateCheck::CheckforUpdatesClick() {
+UpdateCheckOutcome UpdateCheck::CheckforUpdatesClick(UpdateCheckStart start) {
     GlobalSettings& settings = dm_.Settings();
+    const bool automatic = start == UpdateCheckStart::Automatic;
     if (view_.TutorialRunning()) return UpdateCheckOutcome::Skipped;
+    if (settings.FeatureServer.empty()) {
+        if (automatic)
+            LogLineTo(kNoServerSkipped, kLogDebug, PW_HERE);
+        else
+            questions_.Ask(kNoServerText, kNoServerCaption, kMbOk | kMbIconInformation);
+        return UpdateCheckOutcome::NoServer;
+    }
     if (!CheckOnline(settings.IgnoreOnlineTest, questions_, OnlineProbe)) {
         return UpdateCheckOutcome::Offline;
     }
@@ -126,18 +141,33 @@ UpdateCheckOutcome UpdateCheck::CheckforUpdatesClick() {
     }
 
     if (result < LWXMLUpdate::kUpdated) {
-        questions_.Ask(kFailedText, kFailedCaption, kMbOk);
+        if (automatic) {
+            // The exchange logged its details; nobody asked for this check.
+            LogLineTo(std::string("Automatic update check: ") + kFailedText, kLogError, PW_HERE);
+            view_.ShowAutomaticFailure(kFailedText);
+        } else {
+            questions_.Ask(kFailedText, kFailedCaption, kMbOk);
+        }
         return UpdateCheckOutcome::Failed;
     }
     if (!server.empty()) settings.FeatureServer = server;
     if (VersionLower(ProgramVersion, newVersion)) {
-        if (questions_.Ask(kNewVersionText, kNewVersionCaption, kMbYesNo) == kIdYes && updater_) {
+        // Left alone (nobody at the screen, a headless run) the offer answers
+        // No: an installer is started only when someone says so.
+        if (questions_.Ask(kNewVersionText, kNewVersionCaption,
+                           kMbYesNo | kMbIconQuestion | kMbDefButton2) == kIdYes &&
+            updater_) {
             updater_->DownloadProgramUpdate(versionLocation, newVersion);
         }
         if (VersionLower(ProgramVersion, lockDown)) settings.LockedDown = true;
     }
-    if (!message.empty()) questions_.Ask(message, kNoticeCaption, kMbOk);
+    // The notices may close by themselves; the log keeps what the server said.
+    if (!message.empty()) {
+        LogLineTo(std::string(kNoticeCaption) + ": " + message, kLogDebug, PW_HERE);
+        questions_.Ask(message, kNoticeCaption, kMbOk);
+    }
     if (!systemMessages.empty()) {
+        LogLineTo(std::string(kSystemMessageCaption) + ": " + systemMessages, kLogDebug, PW_HERE);
         questions_.Ask(systemMessages, kSystemMessageCaption, kMbOk);
         settings.LastSystemMessage += systemMessageCount;
     }

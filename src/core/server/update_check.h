@@ -27,6 +27,9 @@ class UpdateCheckView {
     virtual void ShowStatus(const std::string& text) { (void)text; }
     // Hides the popup when OpenStatus made one.
     virtual void CloseStatus() {}
+    // An automatic check failed: shown where it does not stop anyone (the
+    // window's status bar), never as a question.
+    virtual void ShowAutomaticFailure(const std::string& text) { (void)text; }
 };
 
 // Starts the download of a new program version's installer (the window's
@@ -37,12 +40,18 @@ class ProgramUpdateStarter {
     virtual void DownloadProgramUpdate(const std::string& address, const std::string& version) = 0;
 };
 
+// Who started a check. The user's check from the menu says what went
+// wrong in a box; the program's own checks (start-up, first start, a run's
+// daily check) stay quiet: no server set skips them, a failure is logged.
+enum class UpdateCheckStart { Menu, Automatic };
+
 // How a check ended.
 enum class UpdateCheckOutcome {
     Skipped,   // the tutorial runs
+    NoServer,  // no FeatureServer is set; nothing was sent
     Offline,   // the online test failed; nothing was sent
     NotAgain,  // already checked today and not confirmed; nothing was sent
-    Failed,    // the exchange failed; the user was told, nothing changed
+    Failed,    // the exchange failed; nothing changed
     Checked,   // the answer was acted on and LastUpdate is today
 };
 
@@ -72,7 +81,7 @@ class UpdateCheck {
     // Bounds of the server requests.
     HttpTimeouts Timeouts;
 
-    UpdateCheckOutcome CheckforUpdatesClick();
+    UpdateCheckOutcome CheckforUpdatesClick(UpdateCheckStart start = UpdateCheckStart::Menu);
 
   private:
     TDM& dm_;

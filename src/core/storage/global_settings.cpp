@@ -1,10 +1,23 @@
 #include "core/storage/global_settings.h"
 
+#include "core/app/defaults_key.h"
 #include "core/base/paths.h"
 
 namespace pw {
 
-std::string BuiltInFeatureServer() { return ServerSettingValue(PAGEWREN_SERVER_URL); }
+std::string InstalledFeatureServer(const std::string& defaultsFile) {
+    const RegKey key = RegKey::Open(defaultsFile);
+    return ServerSettingValue(ReadRegString(&key, "FeatureServer", ""));
+}
+
+std::string BuiltInFeatureServer() {
+    // Read once: the defaults file does not change while the program runs.
+    static const std::string server = [] {
+        const std::string installed = InstalledFeatureServer(kDefaultsFile);
+        return installed.empty() ? ServerSettingValue(PAGEWREN_SERVER_URL) : installed;
+    }();
+    return server;
+}
 
 std::string PathSettingValue(const std::string& text) {
     std::string path = SlashPath(text);

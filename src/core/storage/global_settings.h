@@ -16,9 +16,13 @@ constexpr const char* kDefaultUserAgent = "Mozilla/3.0 (compatible; Pagewren)";
 constexpr const char* kDefaultDateFormat = "m/d/yy";
 constexpr const char* kDefaultCompletedSound = "feature.wav";
 
-// The server address built into this program (a build setting), without a
-// trailing "/".
+// The default server address, without a trailing "/": the installation's
+// "FeatureServer=" in the defaults file, else the build setting, else empty
+// (no server: the automatic update checks are skipped).
 std::string BuiltInFeatureServer();
+// The installation's server address from a defaults file; empty when the
+// file or the key is missing.
+std::string InstalledFeatureServer(const std::string& defaultsFile);
 
 // A path setting as stored: backslashes read as "/", a trailing "/" added.
 // An empty text stays empty (the caller decides what empty means).

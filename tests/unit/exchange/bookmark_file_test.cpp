@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "bookmark_fixture.h"
-#include "core/exchange/bookmark_importer.h"
+#include "core/exchange/bookmark_reader.h"
 #include "core/exchange/bookmark_writer.h"
 
 namespace pw::test {

@@ -8,7 +8,7 @@
 
 #include "core/app/message_box.h"
 #include "core/base/clock.h"
-#include "core/exchange/bookmark_importer.h"
+#include "core/exchange/bookmark_reader.h"
 #include "core/storage/global_settings.h"
 #include "core/storage/tdm.h"
 #include "support/temp_home.h"

@@ -46,6 +46,9 @@ class RecordingView : public UpdateCheckView {
     void OpenStatus() override { events.push_back("open"); }
     void ShowStatus(const std::string& text) override { events.push_back(text); }
     void CloseStatus() override { events.push_back("close"); }
+    void ShowAutomaticFailure(const std::string& text) override {
+        events.push_back("failed: " + text);
+    }
     bool tutorial = false;
     std::vector<std::string> events;
 };

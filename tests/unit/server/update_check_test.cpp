@@ -125,7 +125,7 @@ TEST_F(UpdateCheckTest, ShowsTheServerTextsAsTheyCame) {
     ASSERT_EQ(answers.asked.size(), 3u);
     EXPECT_EQ(answers.asked[0].text,
               "There is a new version of Pagewren, would you like to download it?");
-    EXPECT_EQ(answers.asked[0].flags, kMbYesNo);
+    EXPECT_EQ(answers.asked[0].flags, kMbYesNo | kMbIconQuestion | kMbDefButton2);
     EXPECT_EQ(answers.asked[1].text, "Maintenance <Sunday>");
     EXPECT_EQ(answers.asked[1].flags, kMbOk);
     EXPECT_EQ(answers.asked[2].text, "First\n\nHello, world");
@@ -134,6 +134,86 @@ TEST_F(UpdateCheckTest, ShowsTheServerTextsAsTheyCame) {
               (Texts{"open", "Connecting...", "Logging In...", "Verifing Log In...",
                      "Downloading Updates...", "Processing...", "System Messages (1 of 2)",
                      "System Messages (2 of 2)", "close"}));
+    // The notices may close by themselves; the log keeps what they said.
+    Texts logged;
+    for (const test::LoggedLine& l : log.Lines())
+        if (l.level == kLogDebug) logged.push_back(l.message);
+    EXPECT_EQ(logged, (Texts{"Notice: Maintenance <Sunday>",
+                             "System Message: First\n\nHello, world"}));
+    EXPECT_TRUE(log.Errors().empty());
+}
+
+TEST_F(UpdateCheckTest, TheNewVersionOfferLeftAloneIsDeclined) {
+    // Nobody answers: every question takes the answer its box gives alone.
+    server.Answer("<VERSION>2.0.0.7</VERSION><VERSIONLOCATION>http://h/PWU.run</VERSIONLOCATION>");
+    ASSERT_EQ(NewCheck()->CheckforUpdatesClick(UpdateCheckStart::Automatic),
+              UpdateCheckOutcome::Checked);
+    EXPECT_EQ(answers.Captions(), Texts{"New Version"});
+    EXPECT_EQ(DefaultAnswer(answers.asked[0].flags), kIdNo);
+    EXPECT_TRUE(starter.calls.empty());
+}
+
+TEST_F(UpdateCheckTest, WithoutAServerNothingIsSentAndOnlyTheMenuSaysSo) {
+    settings.FeatureServer.clear();
+    auto check = NewCheck();
+    int probes = 0;
+    check->OnlineProbe = [&] {
+        ++probes;
+        return true;
+    };
+
+    const size_t linesBefore = log.Lines().size();
+    EXPECT_EQ(check->CheckforUpdatesClick(UpdateCheckStart::Automatic),
+              UpdateCheckOutcome::NoServer);
+    EXPECT_TRUE(answers.asked.empty());
+    const std::vector<test::LoggedLine> lines = log.Lines();
+    ASSERT_EQ(lines.size(), linesBefore + 1);
+    EXPECT_EQ(lines.back().level, kLogDebug);
+    EXPECT_EQ(lines.back().message, "Update check skipped: no update server is configured");
+
+    EXPECT_EQ(check->CheckforUpdatesClick(UpdateCheckStart::Menu), UpdateCheckOutcome::NoServer);
+    ASSERT_EQ(answers.Captions(), Texts{"Check for Updates"});
+    EXPECT_NE(answers.asked[0].text.find("No update server is configured"), std::string::npos);
+    EXPECT_NE(answers.asked[0].text.find("pagewren-cli settings FeatureServer ADDRESS"),
+              std::string::npos);
+    EXPECT_EQ(answers.asked[0].flags, kMbOk | kMbIconInformation);
+
+    EXPECT_EQ(server.RequestCount(), 0u);
+    EXPECT_TRUE(view.events.empty());
+    EXPECT_EQ(probes, 0);
+    EXPECT_EQ(settings.LastUpdate, kToday - 1);
+}
+
+TEST_F(UpdateCheckTest, AFailedCheckAsksOnlyWhenTheUserStartedIt) {
+    struct Case {
+        UpdateCheckStart start;
+        Texts captions;
+        std::string lastEvent;
+        size_t errorsLogged;  // besides the exchange's own lines
+    };
+    const std::vector<Case> cases = {
+        {UpdateCheckStart::Menu, {"Communication Error"}, "close", 0},
+        {UpdateCheckStart::Automatic, {}, "failed: Unable to Communicate with Server.", 1},
+    };
+    server.Answer("<VERSION>2.0.0.9</VERSION>", 500);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.captions.empty() ? "automatic" : "menu");
+        answers = {};
+        view.events.clear();
+        const size_t errorsBefore = log.Errors().size();
+
+        EXPECT_EQ(NewCheck()->CheckforUpdatesClick(c.start), UpdateCheckOutcome::Failed);
+        EXPECT_EQ(answers.Captions(), c.captions);
+        ASSERT_FALSE(view.events.empty());
+        EXPECT_EQ(view.events.back(), c.lastEvent);
+        const std::vector<test::LoggedLine> errors = log.Errors();
+        size_t own = 0;
+        for (size_t i = errorsBefore; i < errors.size(); ++i)
+            if (errors[i].message == "Automatic update check: Unable to Communicate with Server.")
+                ++own;
+        EXPECT_EQ(own, c.errorsLogged);
+        EXPECT_EQ(settings.LastUpdate, kToday - 1);
+    }
 }
 
 TEST_F(UpdateCheckTest, AFailedExchangeChangesNothing) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "core/app/defaults_key.h"
 #include "core/base/text.h"
 #include "core/storage/settings_store.h"
 #include "storage_fixture.h"
@@ -72,9 +74,9 @@ TEST_F(SettingsTest, EmptyTableLoadsDefaultsAndFirstSaveWritesEveryKey) {
 
     GlobalSettings defaults;
     defaults.DataPath = s.DataPath;
+    // No server address is built in; this machine has no installation one.
     EXPECT_EQ(s.FeatureServer, BuiltInFeatureServer());
-    EXPECT_FALSE(s.FeatureServer.empty());
-    EXPECT_NE(s.FeatureServer.back(), '/');
+    EXPECT_EQ(s.FeatureServer, InstalledFeatureServer(kDefaultsFile));
 #define EXPECT_DEFAULT(field) EXPECT_EQ(s.field, defaults.field) << #field
     EXPECT_DEFAULT(Threads);
     EXPECT_DEFAULT(FeaturePathName);
@@ -157,6 +159,23 @@ TEST_F(SettingsTest, EmptyTableLoadsDefaultsAndFirstSaveWritesEveryKey) {
     EXPECT_EQ(Stored("ShowTip"), "1");
     EXPECT_EQ(Stored("MW_TabSize"), "250");
     EXPECT_EQ(Stored("ProxyPassword"), "") << "no secret, nothing to protect";
+}
+
+TEST_F(SettingsTest, AnInstallationSetsTheServerInItsDefaultsFile) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", ""},  // no file
+        {"AutoUpdate=0\n", ""},
+        {"# the site's server\nFeatureServer = http://updates.example/pw/\n",
+         "http://updates.example/pw"},
+        {"FeatureServer=\n", ""},
+    };
+    const std::string file = home_ / "defaults.conf";
+    for (const auto& [text, server] : cases) {
+        SCOPED_TRACE(text);
+        std::remove(file.c_str());
+        if (!text.empty()) ASSERT_TRUE(WriteFile(file, text));
+        EXPECT_EQ(InstalledFeatureServer(file), server);
+    }
 }
 
 TEST_F(SettingsTest, StoredValuesAreReadWithTheirRules) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // The texts a download run shows.
 namespace pw::run_text {
 
@@ -19,5 +21,9 @@ constexpr const char* kCompletedRefreshing = "Completed... Refreshing Timer Star
 constexpr const char* kCompleted = "Completed...";
 constexpr const char* kWaiting = "Waiting...";
 constexpr const char* kTrayPrefix = "Pagewren: ";
+
+// The summary of a finished run, in the window and on the CLI's stdout.
+inline std::string DownloadedItemsText(int count) { return "Downloaded " + std::to_string(count) + " items."; }
+inline std::string ErrorCountText(int count) { return std::to_string(count) + " errors."; }
 
 }  // namespace pw::run_text

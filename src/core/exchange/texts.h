@@ -1,6 +1,6 @@
 #pragma once
 
-namespace pw {
+namespace pw::exchange_text {
 
 // The program's own texts of the bookmark exchange (import, export and the
 // export dialog), kept in one place.
@@ -29,4 +29,4 @@ constexpr const char* kBookmarkFileFilter = "Pagewren Bookmark|*.pwb";
 constexpr const char* kBookmarkFileDefaultExt = "*.pwb";
 constexpr const char* kExportDefaultFileName = "MyBookmarks.pwb";
 
-}  // namespace pw
+}  // namespace pw::exchange_text

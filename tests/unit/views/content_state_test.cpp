@@ -1,4 +1,4 @@
-#include "core/run/content_state.h"
+#include "core/views/content_state.h"
 
 #include <gtest/gtest.h>
 

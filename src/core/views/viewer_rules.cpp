@@ -1,4 +1,4 @@
-#include "core/run/viewer_page.h"
+#include "core/views/viewer_rules.h"
 
 #include <sys/stat.h>
 

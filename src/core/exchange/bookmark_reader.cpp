@@ -1,12 +1,12 @@
-#include "core/exchange/bookmark_importer.h"
+#include "core/exchange/bookmark_reader.h"
 
 #include <exception>
 
 #include "core/app/error_log.h"
-#include "core/app/message_box.h"
+#include "core/app/questions.h"
 #include "core/base/clock.h"
 #include "core/base/text.h"
-#include "core/exchange/strings.h"
+#include "core/exchange/texts.h"
 #include "core/storage/tdm.h"
 
 namespace pw {
@@ -61,9 +61,9 @@ void TImportPWBookmarks::StartTag(const std::string& rawName) {
         if (name.find(kVersionPrefix) != std::string::npos) {
             ++counts_.newerVersions;
             if (questions_) {
-                questions_->Ask(kNewerVersionText, kNewerVersionCaption, kMbOk);
+                questions_->Ask(exchange_text::kNewerVersionText, exchange_text::kNewerVersionCaption, kMbOk);
             } else {
-                LogLineTo(kNewerVersionText, kLogError, PW_HERE);
+                LogLineTo(exchange_text::kNewerVersionText, kLogError, PW_HERE);
             }
         }
         return;

@@ -1,5 +1,8 @@
 #pragma once
 
+// The viewer's rules without widgets: which template a folder offers, the
+// output text an item becomes, and where a navigation goes.
+
 #include <string>
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "core/run/viewer_page.h"
+#include "core/views/viewer_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 namespace pw {
 namespace {
 
-TEST(ViewerPageTest, OutputTextGetsTheTemplateAndTheTransition) {
+TEST(ViewerRulesTest, OutputTextGetsTheTemplateAndTheTransition) {
     const std::string page = "<head>%FILTER%</head><a href='%URL_DEFAULT_RSS%'>%default_rss%</a>";
     const std::string file = "/home/u/Templates/Blue.xsl";
     const std::string links =
@@ -37,7 +37,7 @@ TEST(ViewerPageTest, OutputTextGetsTheTemplateAndTheTransition) {
     EXPECT_NE(std::string(kFilterTransitions[0]).find("Fade(Overlap=.75)"), std::string::npos);
 }
 
-TEST(ViewerPageTest, NavigationsAreKeptRunOrSentOutside) {
+TEST(ViewerRulesTest, NavigationsAreKeptRunOrSentOutside) {
     const std::string home = "/home/u/.local/share/pagewren/";
     using K = NavigationDecision::Kind;
     struct Case {
@@ -70,7 +70,7 @@ TEST(ViewerPageTest, NavigationsAreKeptRunOrSentOutside) {
     }
 }
 
-TEST(ViewerPageTest, TemplatesAreTheXslFilesNamedWithoutTheirExtension) {
+TEST(ViewerRulesTest, TemplatesAreTheXslFilesNamedWithoutTheirExtension) {
     test::TempHome home;
     const std::string folder = TemplateFolder(home.Path(), "Templates/");
     EXPECT_EQ(folder, home.Path() + "Templates/");

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Runs the layering check on the slip tree: it must fail and name every slip.
+set -uo pipefail
+check=$1
+tree=$2
+output=$("$check" "$tree")
+status=$?
+echo "$output"
+expected=(
+  "src/core/low/low.h:3: low includes core/high/high.h but pagewren_low does not link pagewren_high"
+  "src/core/mid/mid.cpp:2: mid includes core/high/high.h but pagewren_mid does not link pagewren_high"
+  "src/core/high/CMakeLists.txt: pagewren_high links pagewren_gui_user, which is not a module below high"
+  "src/core/gui_user/gui_user.cpp:2: gui_user includes gui/texts.h, which is outside the core"
+  "check-layering: 4 layering fault(s)"
+)
+failed=0
+[ "$status" -eq 1 ] || { echo "FAIL: exit status $status, expected 1"; failed=1; }
+for line in "${expected[@]}"; do
+  grep -qxF "$line" <<<"$output" || { echo "FAIL: missing: $line"; failed=1; }
+done
+exit "$failed"

@@ -1,0 +1,2 @@
+#include "core/gui_user/gui_user.h"
+#include "gui/texts.h"

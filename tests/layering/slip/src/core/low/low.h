@@ -1,0 +1,5 @@
+#pragma once
+
+#include "core/high/high.h"
+#include "core/low/other.h"
+#include <vector>
