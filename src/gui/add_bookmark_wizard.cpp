@@ -56,12 +56,20 @@ constexpr int kPageWidth = 640;
 const char* const kPageNames[] = {"Start",       "TextHtml", "Image",    "ParsedImage", "Object",
                                   "TitleAuthor", "Dates",    "Counters", "Script"};
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-std::string S(const QString& text) { return text.toStdString(); }
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+std::string S(const QString& text) {
+    return text.toStdString();
+}
 
 const QDate kDayZero(1899, 12, 30);
-QDate DateOfDay(DayNumber day) { return kDayZero.addDays(day); }
-DayNumber DayOfDate(const QDate& date) { return static_cast<DayNumber>(kDayZero.daysTo(date)); }
+QDate DateOfDay(DayNumber day) {
+    return kDayZero.addDays(day);
+}
+DayNumber DayOfDate(const QDate& date) {
+    return static_cast<DayNumber>(kDayZero.daysTo(date));
+}
 
 QLabel* Label(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -258,8 +266,10 @@ void TAddFeature::BuildTextHtml() {
     nextFromText_ = NavButton(page, "NextFromText", "&Next");
     layout->addLayout(ButtonRow({codes, viewSource_}, {back, nextFromText_}));
 
-    connect(codes, &QPushButton::toggled, this, [this, codes] { ShowPanel(codes, Q(std::string(CodesHelpText()))); });
-    connect(viewSource_, &QPushButton::toggled, this, [this] { ShowPanel(viewSource_, Q(pageSource_)); });
+    connect(codes, &QPushButton::toggled, this,
+            [this, codes] { ShowPanel(codes, Q(std::string(CodesHelpText()))); });
+    connect(viewSource_, &QPushButton::toggled, this,
+            [this] { ShowPanel(viewSource_, Q(pageSource_)); });
     connect(urlEdit_, &QLineEdit::textChanged, this, &TAddFeature::UpdateContentNext);
     connect(back, &QPushButton::clicked, this, [this] {
         HidePage(WizardPage::TextHtml);
@@ -294,7 +304,8 @@ void TAddFeature::BuildImage() {
     nextFromImage_ = NavButton(page, "NextFromImage", "&Next");
     layout->addLayout(ButtonRow({codes}, {back, nextFromImage_}));
 
-    connect(codes, &QPushButton::toggled, this, [this, codes] { ShowPanel(codes, Q(std::string(CodesHelpText()))); });
+    connect(codes, &QPushButton::toggled, this,
+            [this, codes] { ShowPanel(codes, Q(std::string(CodesHelpText()))); });
     connect(imageUrlEdit_, &QLineEdit::textChanged, this, &TAddFeature::UpdateContentNext);
     connect(back, &QPushButton::clicked, this, [this] {
         HidePage(WizardPage::Image);
@@ -337,8 +348,10 @@ void TAddFeature::BuildParsedImage() {
     nextFromParsedImage_ = NavButton(page, "NextFromParsedImage", "&Next");
     layout->addLayout(ButtonRow({codes, viewSource2_}, {back, nextFromParsedImage_}));
 
-    connect(codes, &QPushButton::toggled, this, [this, codes] { ShowPanel(codes, Q(std::string(CodesHelpText()))); });
-    connect(viewSource2_, &QPushButton::toggled, this, [this] { ShowPanel(viewSource2_, Q(pageSource_)); });
+    connect(codes, &QPushButton::toggled, this,
+            [this, codes] { ShowPanel(codes, Q(std::string(CodesHelpText()))); });
+    connect(viewSource2_, &QPushButton::toggled, this,
+            [this] { ShowPanel(viewSource2_, Q(pageSource_)); });
     connect(parsedImageUrlEdit_, &QLineEdit::textChanged, this, &TAddFeature::UpdateContentNext);
     connect(imageMatch_, &QLineEdit::textChanged, this, &TAddFeature::UpdateContentNext);
     connect(back, &QPushButton::clicked, this, [this] {
@@ -364,7 +377,8 @@ void TAddFeature::BuildObject() {
     nextFromObject_ = NavButton(page, "NextFromObject", "&Next");
     layout->addLayout(ButtonRow({codes}, {back, nextFromObject_}));
 
-    connect(codes, &QPushButton::toggled, this, [this, codes] { ShowPanel(codes, Q(std::string(CodesHelpText()))); });
+    connect(codes, &QPushButton::toggled, this,
+            [this, codes] { ShowPanel(codes, Q(std::string(CodesHelpText()))); });
     connect(objUrlEdit_, &QLineEdit::textChanged, this, &TAddFeature::UpdateContentNext);
     connect(back, &QPushButton::clicked, this, [this] {
         HidePage(WizardPage::Object);
@@ -412,9 +426,9 @@ void TAddFeature::BuildDates() {
     layout->addLayout(grid);
     layout->addSpacing(8);
     layout->addWidget(Label("What days is this content available:", page));
-    const char* names[8] = {"SundayCheckbox",   "MondayCheckbox", "TuesdayCheckbox",
+    const char* names[8] = {"SundayCheckbox",    "MondayCheckbox",   "TuesdayCheckbox",
                             "WednesdayCheckbox", "ThursdayCheckbox", "FridayCheckbox",
-                            "SaturdayCheckbox", "RandomCheckbox"};
+                            "SaturdayCheckbox",  "RandomCheckbox"};
     const char* captions[8] = {"Sun", "Mon", "Tues", "Wed", "Thur", "Fri", "Sat", "Random"};
     auto* days = new QHBoxLayout;
     for (int i = 0; i < 8; ++i) {
@@ -444,7 +458,8 @@ void TAddFeature::BuildCounters() {
     auto* row = new QHBoxLayout;
     counterStartEdit_ = Edit("CounterStartEdit", page);
     counterStartEdit_->setText("0");
-    row->addWidget(Label("If the script or urls use a counter this is the starting number:", page), 1);
+    row->addWidget(Label("If the script or urls use a counter this is the starting number:", page),
+                   1);
     row->addWidget(counterStartEdit_);
     layout->addLayout(row);
     layout->addSpacing(8);
@@ -452,7 +467,8 @@ void TAddFeature::BuildCounters() {
         new QLabel("The counter will automatically increment if the download succeeds.  \nHowever, "
                    "if you want the counter to increment regardless; enable the below checkbox.",
                    page));
-    incrementCounter_ = new QCheckBox("Counter increments even if failed to download content.", page);
+    incrementCounter_ =
+        new QCheckBox("Counter increments even if failed to download content.", page);
     incrementCounter_->setObjectName("IncrementCounter");
     layout->addWidget(incrementCounter_);
     layout->addStretch(1);
@@ -509,7 +525,8 @@ void TAddFeature::BuildScript() {
     saveButton_ = NavButton(page, "Button8", "&Save");
     layout->addLayout(ButtonRow({codes, testButton_}, {back, saveButton_}));
 
-    connect(codes, &QPushButton::toggled, this, [this, codes] { ShowPanel(codes, Q(std::string(CodesHelpText()))); });
+    connect(codes, &QPushButton::toggled, this,
+            [this, codes] { ShowPanel(codes, Q(std::string(CodesHelpText()))); });
     connect(testButton_, &QPushButton::clicked, this, &TAddFeature::TestScript);
     // Back skips the Counters page.
     connect(back, &QPushButton::clicked, this, [this] {
@@ -599,9 +616,13 @@ WizardContentType TAddFeature::ContentType() const {
     return static_cast<WizardContentType>(contentType_->currentIndex());
 }
 
-bool TAddFeature::Manual() const { return helperBox_->currentIndex() == 1; }
+bool TAddFeature::Manual() const {
+    return helperBox_->currentIndex() == 1;
+}
 
-DayNumber TAddFeature::ProcessDay() const { return DayOfDate(processDate_->date()); }
+DayNumber TAddFeature::ProcessDay() const {
+    return DayOfDate(processDate_->date());
+}
 
 void TAddFeature::UpdateStartRules() {
     nextButton_->setEnabled(StartNextEnabled(Manual(), ContentType()));
@@ -664,8 +685,8 @@ void TAddFeature::UpdateDatesNext() {
 void TAddFeature::StartNext() {
     if (!Manual() && captureHelper_) {
         hide();
-        const std::optional<CaptureResult> capture =
-            captureHelper_(ProcessDay(), processUrl_->isChecked(), WantedCaptureKind(ContentType()));
+        const std::optional<CaptureResult> capture = captureHelper_(
+            ProcessDay(), processUrl_->isChecked(), WantedCaptureKind(ContentType()));
         show();
         if (!capture || !ApplyCapture(*capture)) return;
     }
@@ -676,7 +697,8 @@ void TAddFeature::StartNext() {
 }
 
 bool TAddFeature::ApplyCapture(const CaptureResult& capture) {
-    const std::optional<WizardContentType> type = ContentTypeForCapture(capture.Kind, ContentType());
+    const std::optional<WizardContentType> type =
+        ContentTypeForCapture(capture.Kind, ContentType());
     if (!type) return false;
     std::string fetched = kPageSourceNotFound;
     if (const std::optional<SourceFetch> fetch = SourceToFetch(capture, *type))
@@ -737,8 +759,8 @@ void TAddFeature::ContentNext() {
 
 void TAddFeature::TitleBack() {
     HidePage(WizardPage::TitleAuthor);
-    for (WizardPage page : {WizardPage::TextHtml, WizardPage::Image, WizardPage::ParsedImage,
-                            WizardPage::Object}) {
+    for (WizardPage page :
+         {WizardPage::TextHtml, WizardPage::Image, WizardPage::ParsedImage, WizardPage::Object}) {
         if (PageVisible(page)) {
             ShowPage(page);
             return;
@@ -814,7 +836,8 @@ void TAddFeature::TestScript() {
 }
 
 void TAddFeature::ShowTestResult() {
-    std::vector<SingleScriptItem> items = testRun_ ? testRun_->Items() : std::vector<SingleScriptItem>{};
+    std::vector<SingleScriptItem> items =
+        testRun_ ? testRun_->Items() : std::vector<SingleScriptItem>{};
     testRun_.reset();
     testButton_->setEnabled(true);
     if (items.empty()) {

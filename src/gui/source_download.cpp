@@ -11,11 +11,14 @@ namespace pw {
 
 SourceDownload::SourceDownload(SourceFetch fetch, GlobalSettings settings, QObject* parent)
     : QObject(parent), fetch_(std::move(fetch)), settings_(std::move(settings)) {
-    connect(this, &SourceDownload::Fetched, this, [this](const QByteArray& source) {
-        if (thread_.joinable()) thread_.join();
-        running_ = false;
-        emit Finished(source);
-    }, Qt::QueuedConnection);
+    connect(
+        this, &SourceDownload::Fetched, this,
+        [this](const QByteArray& source) {
+            if (thread_.joinable()) thread_.join();
+            running_ = false;
+            emit Finished(source);
+        },
+        Qt::QueuedConnection);
 }
 
 SourceDownload::~SourceDownload() {
@@ -33,7 +36,9 @@ void SourceDownload::Start() {
     });
 }
 
-void SourceDownload::Cancel() { client_.RequestAbort(); }
+void SourceDownload::Cancel() {
+    client_.RequestAbort();
+}
 
 std::string DownloadSourceWithStatus(QWidget* owner, const SourceFetch& fetch,
                                      const GlobalSettings& settings) {
@@ -42,11 +47,10 @@ std::string DownloadSourceWithStatus(QWidget* owner, const SourceFetch& fetch,
     SourceDownload download(fetch, settings);
     QEventLoop loop;
     std::string source = kPageSourceNotFound;
-    QObject::connect(&download, &SourceDownload::Finished, &loop,
-                     [&](const QByteArray& body) {
-                         source = body.toStdString();
-                         loop.quit();
-                     });
+    QObject::connect(&download, &SourceDownload::Finished, &loop, [&](const QByteArray& body) {
+        source = body.toStdString();
+        loop.quit();
+    });
     QObject::connect(cancel, &QPushButton::clicked, &download, &SourceDownload::Cancel);
     status.SetStatus(kDownloadingSourceText);
     status.ShowCentred();

@@ -193,11 +193,11 @@ class AddBookmarkWizardTest : public QObject {
 
         // The stored script works: pagewren-cli runs it for two days.
         test::TempHome cliHome;
-        const test::ProcessResult r = test::RunProcess(
-            {PAGEWREN_CLI, "--home", cliHome.Path(), "--today", "2003-12-05T10:00:00", "script",
-             "-", "--title", row.Title, "--author", row.Author, "--date", "2003-12-04", "--to",
-             "2003-12-05"},
-            row.Scripts);
+        const test::ProcessResult r =
+            test::RunProcess({PAGEWREN_CLI, "--home", cliHome.Path(), "--today",
+                              "2003-12-05T10:00:00", "script", "-", "--title", row.Title,
+                              "--author", row.Author, "--date", "2003-12-04", "--to", "2003-12-05"},
+                             row.Scripts);
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(QString::fromStdString(r.err), QString());
         QCOMPARE(test::ReadFile(cliHome / "Content/Daily Strip/Daily Strip-120403.png"), picture);
@@ -253,9 +253,9 @@ class AddBookmarkWizardTest : public QObject {
         const int height = W().height();
         Click("CodesButton");
         QTRY_COMPARE(W().height(), height + 170);
-        QCOMPARE(ScriptFromEditor(
-                     Child<QPlainTextEdit>(W(), "SourceCode")->toPlainText().toStdString()),
-                 ScriptFromEditor(CodesHelpText()));
+        QCOMPARE(
+            ScriptFromEditor(Child<QPlainTextEdit>(W(), "SourceCode")->toPlainText().toStdString()),
+            ScriptFromEditor(CodesHelpText()));
         Click("CodesButton");
         QTRY_COMPARE(W().height(), height);
         QVERIFY(!Child<QWidget>(W(), "SourcePanel")->isVisible());
@@ -302,7 +302,8 @@ class AddBookmarkWizardTest : public QObject {
             "<html><head><title>The daily page</title></head><body><p>menu and other things "
             "here</p><div id='strip'>Today's joke</div><p>footer text, copyright and "
             "more</p></body></html>";
-        server_->Get("/page20031205.html", [&](const httplib::Request& req, httplib::Response& res) {
+        server_->Get("/page20031205.html", [&](const httplib::Request& req,
+                                               httplib::Response& res) {
             res.set_content(page + "<!-- " + req.get_header_value("Referer") + " -->", "text/html");
         });
         CaptureResult capture;

@@ -87,7 +87,8 @@ TEST_F(SingleScriptRunTest, ATrialHandsOverTheLinesItsRunLogged) {
 
 TEST_F(SingleScriptRunTest, CancelEndsAStalledFetchAtOnce) {
     server.ServeStalled("/slow.gif", "GIF89a");
-    SingleScriptRequest request = Request(BuildDownloadImageCall(Url("/slow.gif"), "", 0), kToday, kToday);
+    SingleScriptRequest request =
+        Request(BuildDownloadImageCall(Url("/slow.gif"), "", 0), kToday, kToday);
     request.trial = true;
     request.trialFolder = home / "trial/%TITLE%/";
     SingleScriptRun run(main, *dm, *errorLog);

@@ -17,9 +17,8 @@ using test::LocalHttpServer;
 TEST(SourceDownloadTest, GivesTheBodyOnlyForAnAnswerOf200) {
     LocalHttpServer server;
     server.Serve("/page", "<html>comic</html>");
-    server.Get("/moved", [](const httplib::Request&, httplib::Response& res) {
-        res.set_redirect("/page");
-    });
+    server.Get("/moved",
+               [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/page"); });
     server.Get("/broken", [](const httplib::Request&, httplib::Response& res) {
         res.status = 500;
         res.set_content("<html>oops</html>", "text/html");

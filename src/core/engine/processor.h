@@ -110,9 +110,9 @@ class TProcessor {
     // handed to it (on the main thread) instead of being recorded, and
     // when TrialFeatureFolder is not empty it stands in for the
     // FeaturePathName setting, so the files land in a throwaway folder.
-    using TrialItemHandler = std::function<void(TProcessor& sender, DayNumber contentDay,
-                                                const std::string& file,
-                                                const std::string& output)>;
+    using TrialItemHandler =
+        std::function<void(TProcessor& sender, DayNumber contentDay, const std::string& file,
+                           const std::string& output)>;
     TrialItemHandler OnTrialItem;
     std::string TrialFeatureFolder;
     // Steps a script run may take before it is ended.

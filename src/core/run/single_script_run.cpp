@@ -30,7 +30,8 @@ SingleScriptRun::~SingleScriptRun() {
     if (listener_) log_.RemoveListener(listener_.get());
 }
 
-void SingleScriptRun::Start(const SingleScriptRequest& request, LineHandler onLine, DoneHandler onDone) {
+void SingleScriptRun::Start(const SingleScriptRequest& request, LineHandler onLine,
+                            DoneHandler onDone) {
     onDone_ = std::move(onDone);
     listener_ = std::make_unique<Listener>(std::move(onLine));
     log_.AddListener(listener_.get());
@@ -65,7 +66,8 @@ void SingleScriptRun::Cancel() {
 }
 
 void RunScriptToEnd(MainThread& mainThread, TDM& dm, ErrorLog& log,
-                    const SingleScriptRequest& request, const SingleScriptRun::LineHandler& onLine) {
+                    const SingleScriptRequest& request,
+                    const SingleScriptRun::LineHandler& onLine) {
     SingleScriptRun run(mainThread, dm, log);
     run.Start(request, onLine, nullptr);
     mainThread.PumpUntil([&run] { return run.Done(); }, std::chrono::hours(24));

@@ -41,9 +41,9 @@ struct SingleScriptItem {
 // Runs the request on the main thread's behalf without blocking it: Start
 // returns once the processor has begun, onDone is raised on the main
 // thread when the run is over (while the processor waits for it, so onDone
-// must not destroy the run; let the caller's event loop do that). Every error-log line added while the run
-// goes on is handed to onLine (on the main thread). Destroying the run
-// stops its processor and waits for it, serving hand-overs meanwhile.
+// must not destroy the run; let the caller's event loop do that). Every error-log line added while
+// the run goes on is handed to onLine (on the main thread). Destroying the run stops its processor
+// and waits for it, serving hand-overs meanwhile.
 class SingleScriptRun {
   public:
     using LineHandler = std::function<void(const LogLine& line)>;
