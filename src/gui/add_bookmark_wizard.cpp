@@ -45,6 +45,7 @@ constexpr const char* kTestHint =
     "Runs the script once for the date of the Start page and shows what it fetched; nothing "
     "is stored.";
 constexpr const char* kTesting = "Testing the script...";
+constexpr const char* kNoTestFolder = "No folder for the test's files: ";
 constexpr const char* kNothingFetched = "The script fetched nothing.";
 constexpr const char* kFetchedOne = "The script fetched 1 item.";
 constexpr const char* kFetchedMany = "The script fetched %1 items.";
@@ -817,8 +818,16 @@ void TAddFeature::TestScript() {
     request.info.OffsetDays = 0;
     request.first = request.last = ProcessDay();
     request.trial = true;
-    // Each test writes into a fresh folder that goes with the wizard.
-    testFolder_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/pagewren-test-XXXXXX");
+    // Each test writes into a fresh folder in the program's private
+    // temporary folder; it goes with the wizard.
+    QString temp = Q(TheStartup().TempFolder);
+    if (temp.isEmpty() || !QDir(temp).exists()) temp = QDir::tempPath();
+    testFolder_ = std::make_unique<QTemporaryDir>(QDir(temp).filePath("test-XXXXXX"));
+    if (!testFolder_->isValid()) {
+        testPane_->show();
+        testLog_->setPlainText(QString(kNoTestFolder) + testFolder_->errorString());
+        return;
+    }
     request.trialFolder = S(testFolder_->path()) + "/%TITLE%/";
 
     testPane_->show();
