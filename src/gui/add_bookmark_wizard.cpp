@@ -685,10 +685,10 @@ void TAddFeature::UpdateDatesNext() {
 
 void TAddFeature::StartNext() {
     if (!Manual() && captureHelper_) {
-        hide();
+        // The wizard stays shown under the helper: hiding a dialog that
+        // runs modally would end its modal loop and so close it.
         const std::optional<CaptureResult> capture = captureHelper_(
             ProcessDay(), processUrl_->isChecked(), WantedCaptureKind(ContentType()));
-        show();
         if (!capture || !ApplyCapture(*capture)) return;
     }
     const WizardPage page = ContentPageFor(ContentType());

@@ -21,7 +21,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/authoring/capture_result.h"
 #include "core/authoring/wizard_script.h"
@@ -358,6 +360,46 @@ class AddBookmarkWizardTest : public QObject {
         QCOMPARE(W().PageSource(), std::string("NOTFOUND"));
         QVERIFY(Edit("IgnoreBefore")->text().isEmpty());
         server_->Release();
+    }
+
+    void anAttachedHelperRunsOnNextAndOnlyACaptureMovesOn() {
+        struct Call {
+            DayNumber day;
+            bool useDate;
+            int32_t kind;
+        };
+        std::vector<Call> calls;
+        std::optional<CaptureResult> answer;
+        W().SetCaptureHelper([&](DayNumber day, bool useDate, int32_t kind) {
+            calls.push_back({day, useDate, kind});
+            return answer;
+        });
+        QCOMPARE(Child<QComboBox>(W(), "HelperBox")->currentIndex(), 0);
+        QVERIFY(Child<QCheckBox>(W(), "ProcessURL")->isChecked());
+        QVERIFY(Button("NextButton")->isEnabled());
+        Choose("ContentType", 1);
+        Click("NextButton");
+        QCOMPARE(calls.size(), size_t{1});
+        QCOMPARE(calls[0].day, kToday);
+        QVERIFY(calls[0].useDate);
+        QCOMPARE(calls[0].kind, kCaptureImage);
+        QCOMPARE(W().CurrentPage(), WizardPage::Start);
+        QVERIFY(W().isVisible());
+
+        answer = CaptureResult{};
+        answer->Kind = kCaptureImage;
+        answer->Day = kToday;
+        answer->Address = "http://example.test/strip20031205.gif";
+        answer->PageAddress = "http://example.test/comics";
+        answer->Title = "Captured";
+        Click("NextButton");
+        QCOMPARE(W().CurrentPage(), WizardPage::Image);
+        QVERIFY(W().Captured());
+        // "Use Date:" was off: the address stays as captured.
+        QCOMPARE(Edit("ImageURLEdit")->text(), QString("http://example.test/strip20031205.gif"));
+        QCOMPARE(Edit("ImageReferrerEdit")->text(), QString("http://example.test/comics"));
+        QCOMPARE(Edit("TitleEdit")->text(), QString("Captured"));
+        QVERIFY(Button("NextFromImage")->isEnabled());
     }
 
     void aCaptureOfNoUsableKindChangesNothing() {
