@@ -377,7 +377,8 @@ void TPWMainScreen::CheckforUpdatesClick() {
 
 void TPWMainScreen::AutomaticUpdateCheck() {
     try {
-        UpdateCheck check(*dm_, Ask(), *this, updater_.get());
+        UpdateCheck check(*dm_, Ask(), *this, updater_.get(), TheStartup().FileVersion,
+                          TheStartup().AppFolder);
         check.CheckforUpdatesClick(UpdateCheckStart::Automatic);
     } catch (const std::exception& e) {
         LogLineTo(e.what(), kLogError, PW_HERE);

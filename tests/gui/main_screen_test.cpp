@@ -25,7 +25,7 @@
 #include "gui/status_display.h"
 #include "gui/viewer_schemes.h"
 #include "support/local_http_server.h"
-#include "unit/server/update_server.h"
+#include "support/update_server.h"
 #include "window_fixture.h"
 
 namespace pw {
@@ -444,7 +444,7 @@ class MainScreenTest : public QObject {
         QVERIFY(w.Updater().Updater() == nullptr);  // no installer download started
         QCOMPARE(server.http.Hits("/PWU.run"), 0);
         QVERIFY(w.PanelText(0) != "Downloading Update...");
-        QCOMPARE(s.LastUpdate, kWindowToday);
+        QCOMPARE(s.LastUpdate, kToday);
         const std::string log = test::ReadFile(home.home / "Pagewren.ERR");
         QVERIFY2(log.find("Debug: Notice: Maintenance on Sunday") != std::string::npos, log.c_str());
     }
@@ -504,7 +504,7 @@ class MainScreenTest : public QObject {
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.Dm().Settings().IgnoreOnlineTest = true;
-        w.Dm().Settings().LastUpdate = kWindowToday;
+        w.Dm().Settings().LastUpdate = kToday;
         AddFeed(w, "Slow", server.Url("/slow.xml"));
         QSignalSpy closed(&w, &TPWMainScreen::Closed);
         w.GoClick();
@@ -672,7 +672,7 @@ class MainScreenTest : public QObject {
         home.PresetSettings([&](GlobalSettings& s, WindowPlacement&) {
             s.IgnoreOnlineTest = true;
             s.FeatureServer = server.BaseUrl();
-            s.LastUpdate = kWindowToday;
+            s.LastUpdate = kToday;
         });
         AutoUpdateAllowed() = true;
         TPWMainScreen& w = home.Open();
