@@ -255,12 +255,7 @@ struct ContentViews::Impl : public ContentViewsHost {
                          &owner, onListEntry);
         QObject::connect(retrievedListBox, &QListView::clicked, &owner, onListEntry);
 
-        dm.RetrievedItems().OnChanged = [this] {
-            selecting = true;
-            newItemsModel->Reset();
-            Select(retrievedListBox, newItemsModel, state.ListCurrent());
-            selecting = false;
-        };
+        dm.RetrievedItems().OnChanged = [this] { RefreshList(); };
         QObject::connect(templateBox, &QComboBox::currentIndexChanged, &owner, [this](int index) {
             // TemplateChange: the next item shown uses the new template.
             if (index >= 0) dm.Settings().TemplateName = templateBox->currentText().toStdString();
@@ -268,6 +263,15 @@ struct ContentViews::Impl : public ContentViewsHost {
         auto* page = static_cast<ViewerPage*>(viewer->page());
         QObject::connect(page, &ViewerPage::InternalCommand, &owner,
                          [this](const QString& command) { RunCommand(command); });
+    }
+
+    // Shows the list of new items again in its sorted order, keeping the
+    // chosen entry.
+    void RefreshList() {
+        selecting = true;
+        newItemsModel->Reset();
+        Select(retrievedListBox, newItemsModel, state.ListCurrent());
+        selecting = false;
     }
 
     void RunCommand(const QString& command) {
@@ -391,6 +395,10 @@ void ContentViews::NoteNewItem(DayNumber contentDate) {
 
 void ContentViews::RebuildCalendar() {
     impl_->Guarded([this] { impl_->state.Rebuild(); });
+}
+
+void ContentViews::RefreshList() {
+    impl_->RefreshList();
 }
 
 void ContentViews::ReshowCurrentItem(int activeTab) {

@@ -42,6 +42,8 @@ class ContentViews : public QObject {
     void NoteNewItem(DayNumber contentDate);
     // The calendar's marks and day list again (after a disk cleanup).
     void RebuildCalendar();
+    // The List tab's sorted list read again (Debug "Refresh").
+    void RefreshList();
     // Shows the selected entry of the active tab again; `activeTab` is 0 for
     // Calendar, 1 for List, other values do nothing.
     void ReshowCurrentItem(int activeTab);

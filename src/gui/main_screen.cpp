@@ -35,6 +35,7 @@
 #include "gui/file_type_registration.h"
 #include "gui/splash_screen.h"
 #include "gui/status_display.h"
+#include "gui/subscription_tree_view.h"
 #include "gui/texts.h"
 
 namespace pw {
@@ -85,6 +86,7 @@ TPWMainScreen::TPWMainScreen(const MainScreenOptions& options, QWidget* parent)
         tutorialRunning_ = false;
         RunStartupImports();
         ShowToday();
+        SetUpSubscriptions();
         FillSubscriptionTree();
         StartProcessors();
     } catch (...) {
@@ -312,6 +314,7 @@ void TPWMainScreen::RunStartupImports() {
 }
 
 void TPWMainScreen::FillSubscriptionTree() {
+    if (subscriptions_) subscriptions_->FillSubscriptionTree();
     emit BookmarksChanged();
 }
 

@@ -31,6 +31,7 @@ class ContentViews;
 class DownloadRun;
 class ErrorLog;
 class ProgramUpdater;
+class SubscriptionTreeView;
 class TDM;
 class TErrorLogger;
 class TSplashScreen;
@@ -105,6 +106,7 @@ class TPWMainScreen : public QMainWindow, public RunView, public UpdateCheckView
     TDM& Dm() { return *dm_; }
     DownloadRun& Run() { return *run_; }
     ContentViews& Views() { return *views_; }
+    SubscriptionTreeView& Subscriptions() { return *subscriptions_; }
     ProgramUpdater& Updater() { return *updater_; }
     TErrorLogger* ErrorLogger() const { return errorLogger_; }
     ErrorLog& Log() { return *log_; }
@@ -122,6 +124,8 @@ class TPWMainScreen : public QMainWindow, public RunView, public UpdateCheckView
     QString SiteAddress(const QString& page) const;
     // Chooses the file of the Import command; the file dialog by default.
     std::function<QString()> ChooseImportFile;
+    // Chooses the file of an export; the save dialog by default.
+    std::function<QString()> ChooseExportFile;
     // Opens an address outside (Help Feedback, Web Forums); the desktop's
     // browser by default.
     std::function<void(const QString& address)> OpenAddress;
@@ -189,6 +193,13 @@ class TPWMainScreen : public QMainWindow, public RunView, public UpdateCheckView
     // The Calendar tab on today and today's list.
     void ShowToday();
     void FillSubscriptionTree();
+    // The Subscriptions tab and the commands that work on bookmarks: the
+    // content-added listener, add RSS feed, export, Debug "Refresh"
+    // (main_screen_subscriptions.cpp).
+    void SetUpSubscriptions();
+    void AddRssFeedClick();
+    void ExportClick();
+    void RefreshListClick();
     void StartProcessors();
     void ConnectTimers();
 
@@ -219,6 +230,7 @@ class TPWMainScreen : public QMainWindow, public RunView, public UpdateCheckView
     TErrorLogger* errorLogger_ = nullptr;
     std::unique_ptr<TDM> dm_;
     ContentViews* views_ = nullptr;
+    SubscriptionTreeView* subscriptions_ = nullptr;
     std::unique_ptr<DownloadRun> run_;
     std::unique_ptr<ProgramUpdater> updater_;
 

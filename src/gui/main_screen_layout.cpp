@@ -161,7 +161,6 @@ void TPWMainScreen::BuildMenus() {
     debugMenu_ = file->addMenu("Debug");
     debugMenu_->setObjectName("DebugMenu");
     debugAbortItem_ = Command("Count1", "Abort", false, &S::AbortClick);
-    // The List tab's views offer no re-sort of their own yet.
     debugRefreshItem_ = Command("Refresh1", "Refresh", false, nullptr);
     debugMenu_->addActions({debugAbortItem_, debugRefreshItem_});
     file->addSeparator();

@@ -33,4 +33,41 @@ constexpr const char* kStartingUp = "Starting Up...";
 constexpr const char* kFeedbackPage = "submit.php";
 constexpr const char* kForumPage = "forum/";
 
+// The Subscriptions tab.
+constexpr const char* kTreeHeader = "Title";
+constexpr const char* kAddGroupHint = "Add New Group";
+constexpr const char* kEditEntryHint = "Edit Group or Content";
+constexpr const char* kDeleteEntryHint = "Delete Group or Content";
+constexpr const char* kAuthorLabel = "Author:";
+constexpr const char* kDaysLabel = "Days:";
+constexpr const char* kMenuAddBookmark = "Add Bookmark";
+constexpr const char* kMenuAddRssFeed = "&Add RSS Feed";
+constexpr const char* kMenuAddGroup = "Add Group";
+constexpr const char* kMenuEdit = "Edit";
+constexpr const char* kMenuDelete = "Delete";
+
+// The edit feature dialog.
+constexpr const char* kEditFeatureCaption = "Edit Feature";
+constexpr const char* kTitleOfFeature = "Title of Feature";
+constexpr const char* kAuthorOfFeature = "Author of this new Feature:";
+constexpr const char* kArchiveDaysLabel = "The number of days the Feature is Archived:";
+constexpr const char* kOffsetDaysLabel = "Offset Days in the Past this Feature Ran:";
+constexpr const char* kCounterLabel = "Counter is set to:";
+constexpr const char* kDaysAvailableLabel = "What days is this content available:";
+constexpr const char* kControlScriptLabel = "Control Script:";
+constexpr const char* kSaveButton = "&Save";
+constexpr const char* kCancelButton = "&Cancel";
+
+// The add RSS feed dialog.
+constexpr const char* kAddRssCaption = "Add RSS Feed";
+constexpr const char* kRssTitleLabel = "RSS Feed Title:";
+constexpr const char* kRssUrlLabel = "RSS Feed URL:";
+constexpr const char* kAddButton = "&Add";
+constexpr const char* kRssDropHint =
+    "Hint: Instead of typing in the url, you can drag and drop the rss feed link onto this "
+    "diaglog box.";
+
+// The export dialog's failure (its other texts are the exchange module's).
+constexpr const char* kExportFailed = "The bookmark file could not be written:\n";
+
 }  // namespace pw::gui_text

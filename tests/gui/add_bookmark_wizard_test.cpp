@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QTreeWidgetItem>
 
 #include <filesystem>
 #include <functional>
@@ -31,6 +32,7 @@
 #include "core/library/script_calls.h"
 #include "core/storage/tdm.h"
 #include "gui/add_bookmark_wizard.h"
+#include "gui/subscription_tree_view.h"
 #include "gui/viewer_schemes.h"
 #include "support/child_process.h"
 #include "support/local_http_server.h"
@@ -192,6 +194,11 @@ class AddBookmarkWizardTest : public QObject {
         QCOMPARE(row.FeaturesDays, 63);
         QCOMPARE(row.FileType, 1);
         QCOMPARE(row.NextDownloadDate, kToday - 1);
+        // The window's tree shows it at once.
+        QTreeWidgetItem* item = home_->window->Subscriptions().ItemFor(
+            NodeRef{TreeNodeKind::Bookmark, row.id});
+        QVERIFY(item);
+        QCOMPARE(item->text(0), QString("Daily Strip"));
 
         // The stored script works: pagewren-cli runs it for two days.
         test::TempHome cliHome;

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -14,15 +15,20 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include "core/authoring/add_rss.h"
 #include "core/exchange/bookmark_writer.h"
 #include "core/run/download_run.h"
 #include "core/server/program_updater.h"
 #include "gui/about_box.h"
+#include "gui/add_rss_dialog.h"
 #include "gui/content_views.h"
+#include "gui/edit_feature_dialog.h"
 #include "gui/error_logger.h"
+#include "gui/export_dialog.h"
 #include "gui/status_display.h"
+#include "gui/subscription_tree_view.h"
 #include "gui/viewer_schemes.h"
 #include "support/local_http_server.h"
 #include "support/update_server.h"
@@ -91,14 +97,14 @@ class MainScreenTest : public QObject {
             {"Stop1", "&Stop", false, false},
             {"CheckforUpdates", "Check for Updates", true, false},
             {"Count1", "Abort", true, false},
-            {"Refresh1", "Refresh", false, false},
+            {"Refresh1", "Refresh", true, false},
             {"ImportPWBookmark", "Pagewren Bookmark", true, true},
             {"ImportOPML", "&RSS OPML", false, false},
-            {"ExportPWBookmark", "Pagewren Bookmark", false, true},
+            {"ExportPWBookmark", "Pagewren Bookmark", true, true},
             {"ExportOPML", "RSS OPML", false, false},
             {"Quit1", "&Quit", true, false},
             {"AddBookmark1", "&Add Bookmark", true, true},
-            {"AddRSSFeed1", "A&dd RSS Feed", false, true},
+            {"AddRSSFeed1", "A&dd RSS Feed", true, true},
             {"DiskCleanup1", "&Disk Cleanup", false, false},
             {"RunWizard", "Setup Wizard", false, true},
             {"Preferences1", "&Preferences", false, true},
@@ -114,7 +120,7 @@ class MainScreenTest : public QObject {
             {"Start2", "&Go", true, false},
             {"Stop2", "&Stop", false, false},
             {"AddBookmark2", "&Add Bookmark", true, true},
-            {"AddRSSFeed2", "Add Rss &Feed", false, true},
+            {"AddRSSFeed2", "Add Rss &Feed", true, true},
             {"Quit2", "&Quit", true, false},
             {"TrayStatus", "Pagewren", false, false},
         };
@@ -138,7 +144,7 @@ class MainScreenTest : public QObject {
             {"GoSpeedButton", "Start Download", true},
             {"StopSpeedButton", "Stop Download", false},
             {"AddBookmarkSpeedButton", "Add Bookmark", true},
-            {"AddRSSSpeedButton", "Add RSS Feed", false},
+            {"AddRSSSpeedButton", "Add RSS Feed", true},
             {"GeneralSpeedButton", "Change your Preferences", false},
             {"TipSpeedButton", "Tip Of The Day", false},
             {"ExitSpeedButton", "Quit", true},
@@ -438,7 +444,8 @@ class MainScreenTest : public QObject {
         watch.start(1);
         w.CheckforUpdatesClick();
         watch.stop();
-        QVERIFY2(titles.contains("New Version (Auto-Close in 5 seconds)"), qPrintable(titles.join('|')));
+        QVERIFY2(titles.contains("New Version (Auto-Close in 5 seconds)"),
+                 qPrintable(titles.join('|')));
         QVERIFY2(titles.contains("Notice (Auto-Close in 5 seconds)"), qPrintable(titles.join('|')));
         QCOMPARE(server.Posts().size(), size_t(1));
         QVERIFY(w.Updater().Updater() == nullptr);  // no installer download started
@@ -446,7 +453,8 @@ class MainScreenTest : public QObject {
         QVERIFY(w.PanelText(0) != "Downloading Update...");
         QCOMPARE(s.LastUpdate, kToday);
         const std::string log = test::ReadFile(home.home / "Pagewren.ERR");
-        QVERIFY2(log.find("Debug: Notice: Maintenance on Sunday") != std::string::npos, log.c_str());
+        QVERIFY2(log.find("Debug: Notice: Maintenance on Sunday") != std::string::npos,
+                 log.c_str());
     }
 
     void aForwardedRestoreBringsTheMinimisedWindowBack() {
@@ -594,6 +602,152 @@ class MainScreenTest : public QObject {
         }
         QCOMPARE(w.Dm().AllContent().front().Title, std::string("Imported Feed"));
         QCOMPARE(changed.count(), 1);
+        // The tree shows the imported bookmark in the built-in group.
+        const int32_t id = w.Dm().AllContent().front().id;
+        QTreeWidgetItem* entry = w.Subscriptions().ItemFor({TreeNodeKind::Bookmark, id});
+        QVERIFY(entry);
+        QCOMPARE(entry->text(0), QString("Imported Feed"));
+        QCOMPARE(entry->parent(), w.Subscriptions().ItemFor({TreeNodeKind::Group, 1}));
+        QCOMPARE(entry->checkState(0), Qt::Unchecked);
+    }
+
+    void addRssFeedFromTheStartPageLinkAndTheMenusShowsInTheTree() {
+        WindowHome home;
+        TPWMainScreen& w = home.Open();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        struct Case {
+            const char* title;
+            std::function<void()> open;
+        };
+        const std::vector<Case> cases = {
+            {"From Link", [&] { emit w.Views().Command("ANR"); }},
+            {"From Menu", [&] { ActionOf(w, "AddRSSFeed1")->trigger(); }},
+            {"From Button",
+             [&] {
+                 QTest::mouseClick(w.findChild<QToolButton*>("AddRSSSpeedButton"), Qt::LeftButton);
+             }},
+            {"From Tree Menu", [&] { ActionOf(w, "AddRSSFeed3")->trigger(); }},
+        };
+        for (const Case& c : cases) {
+            test::WhenModal<AddRssDialog>([&](AddRssDialog* d) {
+                QTest::keyClicks(d->TitleEdit(), c.title);
+                QTest::keyClicks(d->Url(), "http://127.0.0.1:1/feed.xml");
+                QTest::mouseClick(d->AddButton(), Qt::LeftButton);
+            });
+            c.open();
+            const auto all = w.Dm().AllContent();
+            QVERIFY2(!all.empty() && all.back().Title == c.title, c.title);
+            QTreeWidgetItem* entry =
+                w.Subscriptions().ItemFor({TreeNodeKind::Bookmark, all.back().id});
+            QVERIFY2(entry && entry->text(0) == c.title, c.title);
+        }
+        // Cancel stores nothing.
+        test::WhenModal<AddRssDialog>([](AddRssDialog* d) {
+            QTest::keyClicks(d->TitleEdit(), "Dropped");
+            QTest::mouseClick(d->CancelButton(), Qt::LeftButton);
+        });
+        ActionOf(w, "AddRSSFeed2")->trigger();
+        QCOMPARE(w.Dm().AllContent().size(), size_t(4));
+
+        w.BoxControl()->setCurrentWidget(w.findChild<QWidget*>("SubscriptionTab"));
+        w.Subscriptions().Tree()->expandAll();
+        w.Subscriptions().Tree()->setCurrentItem(
+            w.Subscriptions().ItemFor({TreeNodeKind::Bookmark, w.Dm().AllContent()[0].id}));
+        const QString shot =
+            QCoreApplication::applicationDirPath() + "/main_window_subscriptions.png";
+        QVERIFY(w.grab().save(shot));
+    }
+
+    void editSaveKeepsTheDownloadStateOfARunThatEndedMeanwhile() {
+        WindowHome home;
+        test::LocalHttpServer server;
+        server.Serve("/news.xml", kFeed, "application/rss+xml");
+        TPWMainScreen& w = home.Open();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.Dm().Settings().IgnoreOnlineTest = true;
+        w.Dm().Settings().LastUpdate = kToday;
+        AddFeed(w, "News", server.Url("/news.xml"));
+        const int32_t id = w.Dm().AllContent().front().id;
+        Content_Info before;
+        QVERIFY(w.Dm().LoadContent(before, id));
+
+        w.BoxControl()->setCurrentWidget(w.findChild<QWidget*>("SubscriptionTab"));
+        SubTreeWidget* tree = w.Subscriptions().Tree();
+        tree->setFocus();
+        tree->setCurrentItem(w.Subscriptions().ItemFor({TreeNodeKind::Bookmark, id}));
+        QTest::keyClick(tree, Qt::Key_Return);
+        EditFeatureDialog* d = w.Subscriptions().EditDialog();
+        QVERIFY(d);
+
+        w.GoClick();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.Run().RunInProgress(), kBound);
+        QCOMPARE(server.Hits("/news.xml"), 1);
+        Content_Info afterRun;
+        QVERIFY(w.Dm().LoadContent(afterRun, id));
+        QVERIFY(afterRun.NextDownloadDate != before.NextDownloadDate ||
+                afterRun.NextDownloadTime != before.NextDownloadTime);
+
+        d->TitleEdit()->clear();
+        QTest::keyClicks(d->TitleEdit(), "Morning News");
+        QTest::mouseClick(d->SaveButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(w.Subscriptions().EditDialog() == nullptr, kBound);
+        Content_Info saved;
+        QVERIFY(w.Dm().LoadContent(saved, id));
+        QCOMPARE(saved.Title, std::string("Morning News"));
+        QCOMPARE(saved.LastDownloaded, afterRun.LastDownloaded);
+        QCOMPARE(saved.LastDownloadTime, afterRun.LastDownloadTime);
+        QCOMPARE(saved.NextDownloadDate, afterRun.NextDownloadDate);
+        QCOMPARE(saved.NextDownloadTime, afterRun.NextDownloadTime);
+        QCOMPARE(saved.LastCounter, afterRun.LastCounter);
+        QCOMPARE(saved.Variables, afterRun.Variables);
+        QCOMPARE(w.Subscriptions().ItemFor({TreeNodeKind::Bookmark, id})->text(0),
+                 QString("Morning News"));
+        // Not due again: the run's next due time stands.
+        w.GoClick();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.Run().RunInProgress(), kBound);
+        QCOMPARE(server.Hits("/news.xml"), 1);
+    }
+
+    void exportCommandWritesTheTickedBookmarksOfTheTreeCopy() {
+        WindowHome home;
+        TPWMainScreen& w = home.Open();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        AddFeed(w, "One", "http://127.0.0.1:1/one.xml");
+        AddFeed(w, "Two", "http://127.0.0.1:1/two.xml");
+        AddFeed(w, "Three", "http://127.0.0.1:1/three.xml");
+        const std::string path = home.home / "MyBookmarks.pwb";
+        w.ChooseExportFile = [&] { return QString::fromStdString(path); };
+        std::vector<int32_t> ticked;
+        test::WhenModal<ExportDialog>([&](ExportDialog* d) {
+            QTreeWidget* tree = d->SubTree();
+            for (const char* title : {"Two", "One"}) {
+                tree->setFocus();
+                tree->setCurrentItem(tree->findItems(title, Qt::MatchRecursive).first());
+                QTest::keyClick(tree, Qt::Key_Space);
+            }
+            ticked = d->CheckedIds();
+            QTest::mouseClick(d->ExportButton(), Qt::LeftButton);
+        });
+        ActionOf(w, "ExportPWBookmark")->trigger();
+        QCOMPARE(ticked.size(), size_t(2));
+        // In tree order: "One" before "Two".
+        QCOMPARE(w.Dm().AllContent()[0].id, ticked[0]);
+        QCOMPARE(test::ReadFile(path), BookmarkFileText(w.Dm(), ticked));
+    }
+
+    void debugRefreshShowsTheListAgain() {
+        WindowHome home(true);
+        TPWMainScreen& w = home.Open();
+        AddFeed(w, "News", "http://127.0.0.1:1/news.xml");
+        const int32_t id = w.Dm().AllContent().front().id;
+        w.Dm().AddToRetrievedList(1, id, kToday, "News", "<p>x</p>", 0, "news.htm", 0);
+        auto* list = w.findChild<QAbstractItemView*>("RetrievedListBox");
+        QVERIFY(list);
+        ActionOf(w, "Refresh1")->trigger();
+        QCOMPARE(list->model()->rowCount(), 1);
     }
 
     void startImportsTheNamedFilesAndUpdatePwbOnce() {
@@ -603,11 +757,9 @@ class MainScreenTest : public QObject {
         {
             GlobalSettings settings;
             TDM dm(other.Path() + "Data/", settings);
-            Content_Info a =
-                NewFeedBookmark("From Switch", "http://127.0.0.1:1/a.xml", kToday);
+            Content_Info a = NewFeedBookmark("From Switch", "http://127.0.0.1:1/a.xml", kToday);
             dm.SaveContent(a);
-            Content_Info b =
-                NewFeedBookmark("From Update", "http://127.0.0.1:1/b.xml", kToday);
+            Content_Info b = NewFeedBookmark("From Update", "http://127.0.0.1:1/b.xml", kToday);
             dm.SaveContent(b);
             first = BookmarkFileText(dm, {a.id});
             second = BookmarkFileText(dm, {b.id});
@@ -724,6 +876,7 @@ class MainScreenTest : public QObject {
         const std::vector<std::pair<QString, std::function<void()>>> commands = {
             {"Customize menu", [&] { ActionOf(w, "AddBookmark1")->trigger(); }},
             {"tray menu", [&] { ActionOf(w, "AddBookmark2")->trigger(); }},
+            {"tree menu", [&] { ActionOf(w, "AddBookmark3")->trigger(); }},
             {"tool bar",
              [&] {
                  QTest::mouseClick(w.findChild<QToolButton*>("AddBookmarkSpeedButton"),

@@ -2,6 +2,10 @@
 
 #include <unistd.h>
 
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
 #include <deque>
 #include <functional>
 #include <memory>
@@ -20,6 +24,18 @@
 #include "support/temp_home.h"
 
 namespace pw::test {
+
+// Runs `step` on the next modal dialog of type T once it is shown (the
+// dialog's exec() does not return before the step has closed it).
+template <typename T>
+void WhenModal(std::function<void(T*)> step, int boundMs = 10000) {
+    QTimer::singleShot(0, [step, boundMs] {
+        T* dialog = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (dialog = qobject_cast<T*>(QApplication::activeModalWidget())) != nullptr, boundMs);
+        step(dialog);
+    });
+}
 
 // Answers the window's questions from a script (then with the default
 // answer) and remembers them as "caption: text".

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/storage/content_info.h"
+
+namespace pw {
+
+class TDM;
+
+// A bookmark the user may look at but not change: marked protected in its
+// FileType, or one of the distributed bookmarks.
+bool IsProtectedBookmark(const Content_Info& info);
+// Whether the edit dialog offers Save: for unprotected bookmarks, and always
+// in developer mode.
+bool EditSaveOffered(const Content_Info& info, bool developer);
+
+// What the edit dialog's controls hold, as typed.
+struct EditFeatureValues {
+    std::string title;
+    std::string author;
+    std::string archiveDays;
+    std::string offsetDays;
+    std::string counter;
+    std::string script;
+    int32_t featuresDays = 0;
+};
+
+// The control texts for a loaded bookmark.
+EditFeatureValues EditValuesFor(const Content_Info& info);
+
+// Writes the edited values over `row` (the row as stored now) and leaves
+// every other field alone. Archive and offset days that are not decimal
+// integers become 14 and 0. The counter is written only when the user
+// changed its text to a decimal integer, so a counter that a download run
+// advanced meanwhile is not put back.
+void ApplyEditValues(const EditFeatureValues& edited, const Content_Info& loaded,
+                     Content_Info& row);
+
+enum class EditSaveOutcome {
+    Refused,  // protected by its FileType: nothing written, the dialog stays
+    Saved,    // written; `saved` holds the stored record
+    Gone      // the local bookmark was deleted meanwhile: nothing written
+};
+
+// The dialog's Save: reads the row again just before writing, so that the
+// download state a run stored while the dialog was open survives. A
+// distributed bookmark that disappeared is added again under its id from the
+// loaded record with the edited values.
+EditSaveOutcome SaveEditedFeature(TDM& dm, const Content_Info& loaded,
+                                  const EditFeatureValues& edited, Content_Info* saved = nullptr);
+
+}  // namespace pw

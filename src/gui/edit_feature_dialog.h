@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDialog>
+
+#include "core/storage/content_info.h"
+
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace pw {
+
+class TDM;
+
+// "Edit Feature": changes an existing bookmark's title, author, archive and
+// offset days, counter, weekdays and script. Modeless; it deletes itself
+// when it closes, whatever closes it.
+class EditFeatureDialog : public QDialog {
+    Q_OBJECT
+  public:
+    EditFeatureDialog(TDM& dm, bool developer, QWidget* parent = nullptr);
+
+    // Loads bookmark `id` and shows the dialog; a bookmark that is gone
+    // gives a dialog that closes at once (false).
+    bool Open(int32_t id);
+    // The Save button: stores the shown fields over the row as it is now.
+    void SaveClick();
+
+    const Content_Info& Loaded() const { return loaded_; }
+    QLineEdit* TitleEdit() const { return titleEdit_; }
+    QLineEdit* AuthorNameEdit() const { return authorEdit_; }
+    QLineEdit* ArchiveDaysEdit() const { return archiveEdit_; }
+    QLineEdit* OffsetDaysEdit() const { return offsetEdit_; }
+    QLineEdit* CounterEdit() const { return counterEdit_; }
+    QPlainTextEdit* OutputScript() const { return script_; }
+    QCheckBox* DayBox(int index) const { return days_[index]; }  // Sun .. Sat, Random
+    QPushButton* SaveButton() const { return saveButton_; }
+    QPushButton* CancelButton() const { return cancelButton_; }
+
+  signals:
+    // The bookmark was stored with these values (the tree shows them).
+    void Saved(const Content_Info& info);
+
+  private:
+    TDM& dm_;
+    bool developer_;
+    Content_Info loaded_;
+    QLineEdit* titleEdit_;
+    QLineEdit* authorEdit_;
+    QLineEdit* archiveEdit_;
+    QLineEdit* offsetEdit_;
+    QLineEdit* counterEdit_;
+    QPlainTextEdit* script_;
+    QCheckBox* days_[8];
+    QPushButton* saveButton_;
+    QPushButton* cancelButton_;
+};
+
+}  // namespace pw

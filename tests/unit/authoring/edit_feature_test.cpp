@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/authoring/edit_feature.h"
+#include "core/storage/tdm.h"
+#include "support/bookmarks.h"
+#include "support/temp_home.h"
+
+namespace pw {
+namespace {
+
+TEST(EditFeature, ProtectionAndTheSaveButton) {
+    struct Case {
+        int32_t id;
+        int32_t fileType;
+        bool isProtected;
+        bool offered, offeredToDeveloper;
+    };
+    const std::vector<Case> cases = {
+        {5, kFileTypeDaily, false, true, true},
+        {99999999, kFileTypeFeed, false, true, true},
+        {kFirstDistributedId, kFileTypeDaily, true, false, true},
+        {7, kFileTypeDaily | kFileTypeProtected, true, false, true},
+    };
+    for (const Case& c : cases) {
+        Content_Info info;
+        info.id = c.id;
+        info.FileType = c.fileType;
+        EXPECT_EQ(IsProtectedBookmark(info), c.isProtected) << c.id;
+        EXPECT_EQ(EditSaveOffered(info, false), c.offered) << c.id;
+        EXPECT_EQ(EditSaveOffered(info, true), c.offeredToDeveloper) << c.id;
+    }
+}
+
+TEST(EditFeature, EditedTextsBecomeFieldsWithDefaultsForBadNumbers) {
+    Content_Info loaded;
+    loaded.id = 3;
+    loaded.Title = "Old";
+    loaded.ArchiveDays = 30;
+    loaded.OffsetDays = 2;
+    loaded.LastCounter = 41;
+    loaded.FeaturesDays = 127;
+    struct Case {
+        const char *archive, *offset, *counter;
+        int32_t storedCounter;  // the row's counter now (a run may have moved it)
+        int32_t archiveDays, offsetDays, lastCounter;
+    };
+    const std::vector<Case> cases = {
+        {"30", "2", "41", 41, 30, 2, 41},
+        {" 9 ", "-1", "7", 41, 9, -1, 7},
+        {"abc", "", "abc", 41, 14, 0, 41},
+        {"", "x1", "", 41, 14, 0, 41},
+        // Untouched counter text: the run's newer counter stays.
+        {"30", "2", "41", 45, 30, 2, 45},
+        // A counter the user typed wins over the run's.
+        {"30", "2", "50", 45, 30, 2, 50},
+        {"99999999999", "2", "1e3", 45, 14, 2, 45},
+    };
+    for (const Case& c : cases) {
+        EditFeatureValues v = EditValuesFor(loaded);
+        v.title = "New";
+        v.archiveDays = c.archive;
+        v.offsetDays = c.offset;
+        v.counter = c.counter;
+        v.featuresDays = 0;
+        Content_Info row = loaded;
+        row.LastCounter = c.storedCounter;
+        row.LastDownloaded = 777;
+        ApplyEditValues(v, loaded, row);
+        const std::string trace = std::string(c.archive) + "|" + c.offset + "|" + c.counter;
+        EXPECT_EQ(row.ArchiveDays, c.archiveDays) << trace;
+        EXPECT_EQ(row.OffsetDays, c.offsetDays) << trace;
+        EXPECT_EQ(row.LastCounter, c.lastCounter) << trace;
+        EXPECT_EQ(row.Title, "New");
+        EXPECT_EQ(row.FeaturesDays, 0);
+        EXPECT_EQ(row.LastDownloaded, 777);
+    }
+}
+
+class EditFeatureSave : public ::testing::Test {
+  protected:
+    test::TempHome home;
+    GlobalSettings settings;
+    TDM dm{home.Path() + "Data/", settings};
+};
+
+TEST_F(EditFeatureSave, KeepsTheDownloadStateARunStoredMeanwhile) {
+    const int32_t id = test::StoreBookmark(dm, test::SubscribedBookmark("Comic", "download() {}"));
+    Content_Info loaded;
+    ASSERT_TRUE(dm.LoadContent(loaded, id));
+    EditFeatureValues v = EditValuesFor(loaded);
+    v.title = "Comic Strip";
+    v.script = "download() { log_error(\"x\"); }";
+    v.featuresDays = 0x3E;
+
+    // A run finishes while the dialog is open.
+    dm.SaveDownloadState(id, 37000, 12, 3600, 7200, 37001);
+    dm.SaveVariables(id, {"page=4"});
+
+    Content_Info saved;
+    ASSERT_EQ(SaveEditedFeature(dm, loaded, v, &saved), EditSaveOutcome::Saved);
+    Content_Info row;
+    ASSERT_TRUE(dm.LoadContent(row, id));
+    EXPECT_EQ(row.Title, "Comic Strip");
+    EXPECT_EQ(row.Scripts, v.script);
+    EXPECT_EQ(row.FeaturesDays, 0x3E);
+    EXPECT_EQ(row.LastDownloaded, 37000);
+    EXPECT_EQ(row.LastCounter, 12);
+    EXPECT_EQ(row.LastDownloadTime, 3600);
+    EXPECT_EQ(row.NextDownloadTime, 7200);
+    EXPECT_EQ(row.NextDownloadDate, 37001);
+    EXPECT_EQ(row.Variables, std::vector<std::string>{"page=4"});
+    EXPECT_EQ(row.Subscribed, 1);
+    EXPECT_EQ(saved.Title, row.Title);
+}
+
+TEST_F(EditFeatureSave, ProtectedOrVanishedBookmarks) {
+    Content_Info locked =
+        test::SubscribedBookmark("Locked", "s", kFileTypeDaily | kFileTypeProtected);
+    const int32_t lockedId = test::StoreBookmark(dm, locked);
+    Content_Info loaded;
+    ASSERT_TRUE(dm.LoadContent(loaded, lockedId));
+    EditFeatureValues v = EditValuesFor(loaded);
+    v.title = "Changed";
+    EXPECT_EQ(SaveEditedFeature(dm, loaded, v), EditSaveOutcome::Refused);
+    ASSERT_TRUE(dm.LoadContent(loaded, lockedId));
+    EXPECT_EQ(loaded.Title, "Locked");
+
+    // A local bookmark deleted while the dialog was open stays deleted.
+    const int32_t localId = test::StoreBookmark(dm, test::SubscribedBookmark("Local", "s"));
+    ASSERT_TRUE(dm.LoadContent(loaded, localId));
+    dm.DeleteContent(localId);
+    v = EditValuesFor(loaded);
+    EXPECT_EQ(SaveEditedFeature(dm, loaded, v), EditSaveOutcome::Gone);
+    EXPECT_FALSE(dm.LoadContent(loaded, localId));
+
+    // A distributed one comes back under its id with the edits.
+    Content_Info shipped = test::SubscribedBookmark("Shipped", "s");
+    shipped.id = kFirstDistributedId + 7;
+    dm.SaveContent(shipped);
+    ASSERT_TRUE(dm.LoadContent(loaded, shipped.id));
+    dm.DeleteContent(shipped.id);
+    v = EditValuesFor(loaded);
+    v.title = "Shipped again";
+    EXPECT_EQ(SaveEditedFeature(dm, loaded, v), EditSaveOutcome::Saved);
+    Content_Info row;
+    ASSERT_TRUE(dm.LoadContent(row, shipped.id));
+    EXPECT_EQ(row.Title, "Shipped again");
+}
+
+}  // namespace
+}  // namespace pw
