@@ -132,7 +132,7 @@ int Cleanup(Context& context, Args& args) {
     const int days = CleanupDays(daysText, corrected);
     if (corrected) throw CommandError{kCleanupTooFewDaysText};
     CleanupResult r = DiskCleanup(context.Dm(), ids, days, TheClock().Today());
-    std::cout << "Deleted " << r.rowsDeleted << " items and " << r.filesDeleted << " files.\n";
+    std::cout << CleanupSummaryText(r) << "\n";
     return 0;
 }
 

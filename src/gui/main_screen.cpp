@@ -19,6 +19,8 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include <stdexcept>
+
 #include "core/app/error_log.h"
 #include "core/app/global_startup.h"
 #include "core/base/clock.h"
@@ -31,12 +33,14 @@
 #include "gui/add_bookmark_wizard.h"
 #include "gui/app_icons.h"
 #include "gui/content_views.h"
+#include "gui/disk_cleanup_dialog.h"
 #include "gui/error_logger.h"
 #include "gui/file_type_registration.h"
 #include "gui/splash_screen.h"
 #include "gui/status_display.h"
 #include "gui/subscription_tree_view.h"
 #include "gui/texts.h"
+#include "gui/tip_window.h"
 
 namespace pw {
 
@@ -206,6 +210,8 @@ void TPWMainScreen::ConnectTimers() {
 // ---------------------------------------------------------------- shutdown
 
 void TPWMainScreen::SaveSettingsOnExit() {
+    // An open tip window hands its "Always show" choice over first.
+    if (tipWindow_) tipWindow_->close();
     try {
         SaveSettings(*dm_, CurrentPlacement());
     } catch (const std::exception& e) {
@@ -252,7 +258,11 @@ void TPWMainScreen::PlaceViews() {
 void TPWMainScreen::ApplyPlacement(WindowPlacement placement) {
     QRect area(0, 0, 1024, 768);
     if (QScreen* screen = QGuiApplication::primaryScreen()) area = screen->availableGeometry();
-    if (placement.Width < kSmallestSize.width() || placement.Height < kSmallestSize.height()) {
+    // No stored size (a home the window never saved) opens centred at the
+    // first size.
+    const bool none = !HasPlacement(placement);
+    if (none || placement.Width < kSmallestSize.width() ||
+        placement.Height < kSmallestSize.height()) {
         placement.Width = kDefaultSize.width();
         placement.Height = kDefaultSize.height();
     }
@@ -262,7 +272,7 @@ void TPWMainScreen::ApplyPlacement(WindowPlacement placement) {
     resize(placement.Width, placement.Height);
     // A place saved on a screen that is gone falls back to the centre.
     const QPoint centre(placement.Left + placement.Width / 2, placement.Top + placement.Height / 2);
-    if (QGuiApplication::screenAt(centre) == nullptr) {
+    if (none || QGuiApplication::screenAt(centre) == nullptr) {
         placement.Left = area.left() + (area.width() - placement.Width) / 2;
         placement.Top = area.top() + (area.height() - placement.Height) / 2;
     }
@@ -321,15 +331,20 @@ void TPWMainScreen::FillSubscriptionTree() {
 void TPWMainScreen::FormCreate() {
     GlobalSettings& s = dm_->Settings();
     const bool ranWizard = s.RanWizard;
-    // The setup wizard, the tutorial question and the tip of the day are
-    // dialogs of their own that this build does not have yet. RanWizard
-    // stays false until they exist, so that the first-run steps still come
-    // once. Until then every start is a first start; a check already done
-    // today is not repeated (a real first start has never checked).
-    if (AutoUpdateAllowed() && s.LastUpdate != TheClock().Today() &&
-        (s.AutoStartUpdate || !ranWizard)) {
+    // 1. The very first start walks the user through the setup wizard.
+    if (!ranWizard) RunFirstStartWizard();
+    // 2. The daily update check, and always on the first start.
+    if (AutoUpdateAllowed() &&
+        ((s.AutoStartUpdate && s.LastUpdate != TheClock().Today()) || !ranWizard)) {
         SplashStatus(text::kCheckingUpdates);
         AutomaticUpdateCheck();
+    }
+    // 3, 4. The tutorial question and the tip of the day are dialogs of
+    // their own that this build does not have yet.
+    // 5. The first start is complete, also when the wizard was quit.
+    if (!ranWizard) {
+        s.RanWizard = true;
+        Guarded([this] { SaveSettings(*dm_, CurrentPlacement()); });
     }
     SplashStatus(text::kStartingUp);
 }
@@ -447,6 +462,29 @@ void TPWMainScreen::AboutClick() {
     TAboutBox box(Q(TheStartup().FileVersion), SiteAddress(""), SiteAddress(text::kFeedbackPage),
                   this);
     box.exec();
+}
+
+TTipOfTheDay* TPWMainScreen::TipWindow() const {
+    return tipWindow_;
+}
+
+void TPWMainScreen::TipOfTheDayClick() {
+    if (!tipWindow_) tipWindow_ = new TTipOfTheDay(*dm_, this);
+    tipWindow_->show();
+    tipWindow_->raise();
+    tipWindow_->activateWindow();
+}
+
+void TPWMainScreen::DiskCleanupClick() {
+    Guarded([this] {
+        TDiskCleanupForm form(*dm_, Ask(), this);
+        form.exec();
+        views_->RebuildCalendar();
+        if (!form.Failure().empty()) throw std::runtime_error(form.Failure());
+        if (form.Ran())
+            Ask().Ask(CleanupSummaryText(form.Result()), text::kCleanupCaption,
+                      kMbOk | kMbIconInformation);
+    });
 }
 
 QString TPWMainScreen::SiteAddress(const QString& page) const {

@@ -34,8 +34,11 @@ class ProgramUpdater;
 class SubscriptionTreeView;
 class TDM;
 class TErrorLogger;
+class TGeneralSettings;
+class TSetupWizard;
 class TSplashScreen;
 class TStatusDisplay;
+class TTipOfTheDay;
 
 struct MainScreenOptions {
     // Answers the window's questions; null: the auto-closing box.
@@ -91,9 +94,18 @@ class TPWMainScreen : public QMainWindow, public RunView, public UpdateCheckView
     void WhatsNewClick();
     void ViewErrorLogClick();
     void AboutClick();
+    // The tip of the day, without waiting; raised when it is already open.
+    void TipOfTheDayClick();
+    // The disk cleanup dialog, then the calendar rebuilt.
+    void DiskCleanupClick();
     void FeedbackClick();
     void QuitClick() { close(); }
     void WebForumsClick();
+    // The preferences dialog and the setup wizard, modal.
+    void PreferencesClick();
+    void RunWizardClick();
+    // "&Reset Windows": the window's first size and panel width, at once.
+    void ResetWindows();
     // Imports one bookmark file with the "Importing..." popup; a missing
     // file is ignored.
     void ImportBookmarkFile(const QString& path);
@@ -109,6 +121,9 @@ class TPWMainScreen : public QMainWindow, public RunView, public UpdateCheckView
     SubscriptionTreeView& Subscriptions() { return *subscriptions_; }
     ProgramUpdater& Updater() { return *updater_; }
     TErrorLogger* ErrorLogger() const { return errorLogger_; }
+    TGeneralSettings* Preferences() const { return preferences_; }
+    TSetupWizard* SetupWizard() const;
+    TTipOfTheDay* TipWindow() const;
     ErrorLog& Log() { return *log_; }
     QString PanelText(int index) const;
     const QString& TrayHint() const { return trayHint_; }
@@ -189,6 +204,8 @@ class TPWMainScreen : public QMainWindow, public RunView, public UpdateCheckView
     void CreateViews();
     void PlaceViews();
     void ApplyPlacement(WindowPlacement placement);
+    // The first start's setup wizard, shown in place of the splash.
+    void RunFirstStartWizard();
     void RunStartupImports();
     // The Calendar tab on today and today's list.
     void ShowToday();
@@ -303,6 +320,9 @@ class TPWMainScreen : public QMainWindow, public RunView, public UpdateCheckView
     QSoundEffect* sound_ = nullptr;
     int soundsStarted_ = 0;
     QPointer<TStatusDisplay> updatePopup_;
+    TGeneralSettings* preferences_ = nullptr;
+    QPointer<TSetupWizard> setupWizard_;
+    QPointer<TTipOfTheDay> tipWindow_;
     int tabSize_ = kDefaultTabSize;
     bool tutorialRunning_ = false;
     bool firstIdleDone_ = false;

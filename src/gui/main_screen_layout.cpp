@@ -105,7 +105,7 @@ void TPWMainScreen::BuildToolBars() {
          QStyle::SP_FileLinkIcon, nullptr, true},
         {},
         {&S::preferencesButton_, "GeneralSpeedButton", "Change your Preferences",
-         "preferences-system", QStyle::SP_FileDialogDetailedView, nullptr, true},
+         "preferences-system", QStyle::SP_FileDialogDetailedView, &S::PreferencesClick, true},
         {&S::tipButton_, "TipSpeedButton", "Tip Of The Day", "help-hint",
          QStyle::SP_MessageBoxInformation, nullptr, true},
         {},
@@ -185,8 +185,8 @@ void TPWMainScreen::BuildMenus() {
     customize->addActions({addBookmarkItem_, addRssFeedItem_});
     customize->addSeparator();
     diskCleanupItem_ = Command("DiskCleanup1", "&Disk Cleanup", false, nullptr);
-    setupWizardItem_ = Command("RunWizard", "Setup Wizard", true, nullptr);
-    preferencesItem_ = Command("Preferences1", "&Preferences", true, nullptr);
+    setupWizardItem_ = Command("RunWizard", "Setup Wizard", true, &S::RunWizardClick);
+    preferencesItem_ = Command("Preferences1", "&Preferences", true, &S::PreferencesClick);
     customize->addActions({diskCleanupItem_, setupWizardItem_, preferencesItem_});
     customize->addSeparator();
     viewErrorLogItem_ = Command("ViewErrorLog1", "&View Error Log", true, &S::ViewErrorLogClick);
@@ -206,6 +206,10 @@ void TPWMainScreen::BuildMenus() {
     help->addSeparator();
     aboutItem_ = Command("About1", "&About", true, &S::AboutClick);
     help->addAction(aboutItem_);
+
+    BindCommand(tipButton_, &S::TipOfTheDayClick);
+    BindCommand(tipOfTheDayItem_, &S::TipOfTheDayClick);
+    BindCommand(diskCleanupItem_, &S::DiskCleanupClick);
 }
 
 void TPWMainScreen::BuildStatusBar() {

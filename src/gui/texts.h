@@ -27,8 +27,25 @@ constexpr const char* kOpeningDatabases = "Opening Databases...";
 constexpr const char* kStartingBrowser = "Starting Browser...";
 constexpr const char* kSearchingTemplates = "Searching for Templates...";
 constexpr const char* kSettingUpCalendar = "Setting up Calendar...";
+constexpr const char* kStartingWizard = "Starting Wizard...";
 constexpr const char* kCheckingUpdates = "Checking for Updates...";
 constexpr const char* kStartingUp = "Starting Up...";
+
+constexpr const char* kTipCaption = "Tip of the day";
+constexpr const char* kTipAlwaysShow = "Always show tips on Startup";
+constexpr const char* kTipNext = "&Next";
+constexpr const char* kTipPrior = "&Prior";
+constexpr const char* kTipClose = "&Close";
+
+constexpr const char* kCleanupCaption = "Disk Cleanup";
+constexpr const char* kCleanupListLabel = "Delete these checked features:";
+constexpr const char* kCleanupOlderLabel = "When they are older than:";
+constexpr const char* kCleanupDaysLabel = "days.";
+constexpr const char* kCleanupInitialDays = "30";
+constexpr const char* kCleanupSelectAll = "Select All";
+constexpr const char* kCleanupUnselectAll = "Unselect All";
+constexpr const char* kCleanupDelete = "&Delete";
+constexpr const char* kCleanupCancel = "&Cancel";
 
 constexpr const char* kFeedbackPage = "submit.php";
 constexpr const char* kForumPage = "forum/";

@@ -133,6 +133,28 @@ TEST_F(CliTest, SettingsFollowThePreferencesRulesAndAreSaved) {
     EXPECT_EQ(db.find("s3cret"), std::string::npos);
 }
 
+TEST_F(CliTest, SavingSettingsKeepsTheWindowPlacementItRead) {
+    auto stored = [&](const char* key) {
+        GlobalSettings settings;
+        TDM dm(home / "Data/", settings);
+        return dm.GetSettingString(key, "none");
+    };
+    // A home the window never opened gets no placement of zero size.
+    Ok({"settings", "Threads", "3"});
+    EXPECT_EQ(stored("MW_Width"), "none");
+    {
+        GlobalSettings settings;
+        TDM dm(home / "Data/", settings);
+        dm.SetSettingInt("MW_Width", 640);
+        dm.SetSettingInt("MW_Height", 400);
+        dm.SetSettingInt("MW_Left", 30);
+    }
+    Ok({"settings", "Threads", "4"});
+    EXPECT_EQ(stored("MW_Width"), "640");
+    EXPECT_EQ(stored("MW_Height"), "400");
+    EXPECT_EQ(stored("MW_Left"), "30");
+}
+
 TEST_F(CliTest, RunWithTwoProcessorsDownloadsEveryDueFeedOnce) {
     test::LocalHttpServer server;
     for (const char* name : {"a", "b", "c"}) {

@@ -3,14 +3,18 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -27,9 +31,12 @@
 #include "gui/edit_feature_dialog.h"
 #include "gui/error_logger.h"
 #include "gui/export_dialog.h"
+#include "gui/preferences_dialog.h"
+#include "gui/setup_wizard.h"
 #include "gui/status_display.h"
 #include "gui/subscription_tree_view.h"
 #include "gui/viewer_schemes.h"
+#include "modal_helper.h"
 #include "support/local_http_server.h"
 #include "support/update_server.h"
 #include "window_fixture.h"
@@ -78,6 +85,40 @@ std::string SmallWave() {
            le32(8000) + le32(8000) + le16(1) + le16(8) + "data" + le32(data.size()) + data;
 }
 
+// Clicks the tab of page `index` of a page control.
+void ClickTab(QTabWidget* pages, int index) {
+    QTabBar* bar = pages->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+}
+
+// Clicks a check box on its box, as its caption may be far narrower than
+// the control.
+void Tick(QCheckBox* box) {
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+}
+
+// Replaces an edit's text by typing.
+void Type(QLineEdit* edit, const QString& text) {
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+// Every byte the home's database files and the error log hold.
+std::string DatabaseAndLogBytes(const std::string& home) {
+    std::string all;
+    QDirIterator files(QString::fromStdString(home), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (file.open(QIODevice::ReadOnly)) all += file.readAll().toStdString();
+    }
+    return all;
+}
+
+const std::string kQuitQuestion =
+    "Quit?: This is your very first time running the Wizard, do you really want to Quit?";
+
 }  // namespace
 
 class MainScreenTest : public QObject {
@@ -105,13 +146,13 @@ class MainScreenTest : public QObject {
             {"Quit1", "&Quit", true, false},
             {"AddBookmark1", "&Add Bookmark", true, true},
             {"AddRSSFeed1", "A&dd RSS Feed", true, true},
-            {"DiskCleanup1", "&Disk Cleanup", false, false},
-            {"RunWizard", "Setup Wizard", false, true},
-            {"Preferences1", "&Preferences", false, true},
+            {"DiskCleanup1", "&Disk Cleanup", true, false},
+            {"RunWizard", "Setup Wizard", true, true},
+            {"Preferences1", "&Preferences", true, true},
             {"ViewErrorLog1", "&View Error Log", true, true},
             {"HelpTopics1", "&Help Topics", false, false},
             {"Tutorial1", "&Tutorial", false, false},
-            {"TipOfTheDay1", "Tip of the Day", false, true},
+            {"TipOfTheDay1", "Tip of the Day", true, true},
             {"WhatsNew1", "&Whats New", true, true},
             {"Feedback1", "&Feedback", true, false},
             {"WebForums1", "&Web Forums", true, false},
@@ -145,8 +186,8 @@ class MainScreenTest : public QObject {
             {"StopSpeedButton", "Stop Download", false},
             {"AddBookmarkSpeedButton", "Add Bookmark", true},
             {"AddRSSSpeedButton", "Add RSS Feed", true},
-            {"GeneralSpeedButton", "Change your Preferences", false},
-            {"TipSpeedButton", "Tip Of The Day", false},
+            {"GeneralSpeedButton", "Change your Preferences", true},
+            {"TipSpeedButton", "Tip Of The Day", true},
             {"ExitSpeedButton", "Quit", true},
         };
         for (const Button& b : buttons) {
@@ -404,10 +445,15 @@ class MainScreenTest : public QObject {
         QStringList boxes;
         QTimer watch;
         connect(&watch, &QTimer::timeout, this, [&] {
-            if (QWidget* box = QApplication::activeModalWidget()) {
-                boxes << box->windowTitle();
-                box->close();
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box || !box->isVisible()) return;
+            // The first start's setup wizard comes before the check.
+            if (auto* wizard = qobject_cast<TSetupWizard*>(box)) {
+                wizard->findChild<QPushButton*>("FinishButton")->click();
+                return;
             }
+            boxes << box->windowTitle();
+            box->close();
         });
         watch.start(1);
         w.FormCreate();
@@ -801,21 +847,154 @@ class MainScreenTest : public QObject {
         QCOMPARE(again.CurrentPlacement(), stored);
     }
 
-    void firstStartLeavesTheFirstRunStepsForTheirDialogs() {
-        // Neither the setup wizard nor the tutorial question exists yet, so
-        // the start does not claim they ran.
+    void firstStartRunsTheSetupWizardThenMarksItRunAndSavesAtOnce() {
         WindowHome home;
         TPWMainScreen& w = home.Open();
         QVERIFY(!w.Dm().Settings().RanWizard);
+        bool wizardShown = false;
+        test::WhenModalShows([&](QWidget* dialog) {
+            auto* wizard = qobject_cast<TSetupWizard*>(dialog);
+            if (!wizard) return;
+            wizardShown = true;
+            auto* pages = wizard->findChild<QTabWidget*>("WizPanel");
+            ClickTab(pages, 1);
+            if (pages->currentIndex() != 0) return;  // the tab click must be refused
+            home.answers.answers = {kIdNo};
+            wizard->close();
+            if (!wizard->isVisible()) return;
+            // ISDN (two threads), no automatic download.
+            auto* type = wizard->findChild<QComboBox*>("ConnectionType");
+            QTest::keyClick(type, Qt::Key_Down);
+            Tick(wizard->findChild<QCheckBox*>("AutoStartDownload"));
+            QTest::mouseClick(wizard->findChild<QPushButton*>("NextButton"), Qt::LeftButton);
+            QTest::mouseClick(wizard->findChild<QPushButton*>("Button9"), Qt::LeftButton);
+            QTest::mouseClick(wizard->findChild<QPushButton*>("FinishButton"), Qt::LeftButton);
+        });
         w.FormCreate();
-        QVERIFY(!w.Dm().Settings().RanWizard);
-        w.close();
-        home.window.reset();  // saves the settings
+        QVERIFY(wizardShown);
+        QVERIFY(!w.SetupWizard());
+        QCOMPARE(home.answers.asked, std::vector<std::string>{kQuitQuestion});
+
+        // Stored at once, read back through the data module.
         GlobalSettings settings;
         TDM dm(home.home.Path() + "Data/", settings);
         WindowPlacement placement;
         LoadSettings(dm, placement);
-        QVERIFY(!settings.RanWizard);
+        QVERIFY(settings.RanWizard);
+        QCOMPARE(settings.Threads, 2);
+        QVERIFY(!settings.AutoStartDownload);
+    }
+
+    void firstStartWizardQuitStillCompletesTheStartWithTheLoadedSettings() {
+        WindowHome home;
+        TPWMainScreen& w = home.Open();
+        test::WhenModalShows([&](QWidget* dialog) {
+            auto* wizard = qobject_cast<TSetupWizard*>(dialog);
+            if (!wizard) return;
+            Tick(wizard->findChild<QCheckBox*>("AutoStartDownload"));
+            home.answers.answers = {kIdYes};
+            QTest::keyClick(wizard->findChild<QComboBox*>("ConnectionType"), Qt::Key_Escape);
+        });
+        w.FormCreate();
+        QCOMPARE(home.answers.asked, std::vector<std::string>{kQuitQuestion});
+        GlobalSettings settings;
+        TDM dm(home.home.Path() + "Data/", settings);
+        WindowPlacement placement;
+        LoadSettings(dm, placement);
+        QVERIFY(settings.RanWizard);
+        QVERIFY(settings.AutoStartDownload);
+
+        // A later start goes straight on; the command still runs the wizard.
+        home.window.reset();
+        home.answers.asked.clear();
+        TPWMainScreen& again = home.Open();
+        QVERIFY(again.Dm().Settings().RanWizard);
+        again.FormCreate();
+        QVERIFY(!again.SetupWizard());
+        bool shown = false;
+        test::WhenModalShows([&](QWidget* dialog) {
+            shown = qobject_cast<TSetupWizard*>(dialog) != nullptr;
+            dialog->close();
+        });
+        ActionOf(again, "RunWizard")->trigger();
+        QVERIFY(shown);
+        QVERIFY(home.answers.asked.empty());
+    }
+
+    void preferencesOpenFromTheToolbarAndNeverStoreThePasswordInClear() {
+        const std::string password = "s3cret-Pw9";
+        WindowHome home;
+        home.PresetSettings([](GlobalSettings& s, WindowPlacement&) {
+            s.RanWizard = true;
+            s.Threads = 2;
+        });
+        {
+            TPWMainScreen& w = home.Open();
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            const int poolSize = w.Run().PoolSize();
+            test::WhenModalShows([&](QWidget* dialog) {
+                auto* prefs = qobject_cast<TGeneralSettings*>(dialog);
+                if (!prefs) return;
+                auto* threads = prefs->findChild<QLineEdit*>("NumberThreads");
+                if (threads->text() != "2") return;
+                Type(threads, "5");
+                ClickTab(prefs->findChild<QTabWidget*>("SettingsControl"), 2);
+                Tick(prefs->findChild<QCheckBox*>("ProxyActive"));
+                Type(prefs->findChild<QLineEdit*>("ProxyPassword"),
+                     QString::fromStdString(password));
+                QTest::mouseClick(prefs->findChild<QPushButton*>("AcceptButton"), Qt::LeftButton);
+            });
+            QTest::mouseClick(w.findChild<QToolButton*>("GeneralSpeedButton"), Qt::LeftButton);
+            QCOMPARE(w.Dm().Settings().Threads, 5);
+            QCOMPARE(w.Dm().Settings().ProxyPassword, password);
+            QCOMPARE(home.answers.asked.size(), size_t(1));
+            // The pool was made at start; a new count changes only the slots a run visits.
+            QCOMPARE(w.Run().PoolSize(), poolSize);
+
+            // The same dialog again, refilled; Reset Windows acts at once.
+            TGeneralSettings* first = w.Preferences();
+            w.resize(900, 600);
+            QSize sizeInDialog;
+            test::WhenModalShows([&](QWidget* dialog) {
+                auto* prefs = qobject_cast<TGeneralSettings*>(dialog);
+                if (!prefs) return;
+                if (prefs->findChild<QLineEdit*>("NumberThreads")->text() != "5") return;
+                QTest::mouseClick(prefs->findChild<QPushButton*>("Button2"), Qt::LeftButton);
+                sizeInDialog = w.size();
+                QTest::mouseClick(prefs->findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
+            });
+            ActionOf(w, "Preferences1")->trigger();
+            QCOMPARE(w.Preferences(), first);
+            QCOMPARE(sizeInDialog, QSize(761, 418));
+            QCOMPARE(w.CurrentPlacement().TabSize, 170);
+            home.window.reset();  // saves the settings
+        }
+        const std::string bytes = DatabaseAndLogBytes(home.home.Path());
+        QVERIFY(bytes.find("PROXYPASSWORD") != std::string::npos);
+        QVERIFY(bytes.find(password) == std::string::npos);
+        GlobalSettings settings;
+        TDM dm(home.home.Path() + "Data/", settings);
+        WindowPlacement placement;
+        LoadSettings(dm, placement);
+        QCOMPARE(settings.ProxyPassword, password);
+        QVERIFY(dm.GetSettingString("ProxyPassword", "").find(password) == std::string::npos);
+    }
+
+    void placementWithoutASizeOpensCentredAtTheFirstSize() {
+        WindowHome home;
+        {
+            GlobalSettings settings;
+            TDM dm(home.home.Path() + "Data/", settings);
+            for (const char* key : {"MW_Height", "MW_Width", "MW_Top", "MW_Left", "MW_TabSize"})
+                dm.SetSettingInt(key, 0);
+        }
+        TPWMainScreen& w = home.Open();
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(w.size(), QSize(761, 418));
+        QCOMPARE(w.pos(), QPoint(area.left() + (area.width() - 761) / 2,
+                                 area.top() + (area.height() - 418) / 2));
+        QCOMPARE(w.CurrentPlacement().TabSize, 170);
     }
 
     void aStartAfterTodaysCheckDoesNotCheckAgain() {
@@ -825,6 +1004,7 @@ class MainScreenTest : public QObject {
             s.IgnoreOnlineTest = true;
             s.FeatureServer = server.BaseUrl();
             s.LastUpdate = kToday;
+            s.RanWizard = true;  // a later start
         });
         AutoUpdateAllowed() = true;
         TPWMainScreen& w = home.Open();

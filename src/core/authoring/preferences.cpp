@@ -63,6 +63,33 @@ void AcceptPreferences(const PreferencesForm& f, GlobalSettings& s) {
 
 namespace {
 
+// Where the substitution-code tail of a path setting starts: the first
+// folder whose name holds a "%"; the text's end when there is none.
+size_t PatternTailStart(const std::string& pattern) {
+    const size_t code = pattern.find('%');
+    if (code == std::string::npos) return pattern.size();
+    const size_t slash = pattern.rfind('/', code);
+    return slash == std::string::npos ? 0 : slash + 1;
+}
+
+}  // namespace
+
+std::string PathPatternFolder(const std::string& pattern) {
+    return pattern.substr(0, PatternTailStart(pattern));
+}
+
+std::string PathPatternWithFolder(const std::string& pattern, const std::string& folder) {
+    if (folder.empty()) return pattern;
+    std::string base = folder;
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    if (base != "/") base += '/';
+    std::string result = base + pattern.substr(PatternTailStart(pattern));
+    if (result.back() != '/') result += '/';
+    return result;
+}
+
+namespace {
+
 enum class Kind { Text, Integer, YesNo, Form, FormYesNo };
 
 struct SettingKey {

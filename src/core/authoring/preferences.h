@@ -46,6 +46,16 @@ PreferencesForm FillPreferences(const GlobalSettings& settings);
 // paths get a trailing "/", the server loses one trailing "/".
 void AcceptPreferences(const PreferencesForm& form, GlobalSettings& settings);
 
+// The folder a path setting's folder picker starts in: the part before the
+// first folder named with a substitution code ("Content/%TITLE%/" gives
+// "Content/"); empty when the setting starts with one.
+std::string PathPatternFolder(const std::string& pattern);
+// The path setting after the user picked `folder` for it: the picked folder
+// takes the place of that part and the substitution-code tail stays
+// ("Content/%TITLE%/" with "/data/comics" gives "/data/comics/%TITLE%/").
+// An empty pick keeps the setting.
+std::string PathPatternWithFolder(const std::string& pattern, const std::string& folder);
+
 // One setting by its key (any case), for the command line: the keys the
 // dialog edits follow its rules; the others take a yes/no value (0 or 1), an
 // integer or a text as their type asks. False with a reason for an unknown

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,13 @@ struct CleanupResult {
 // Deletes, for each bookmark in order, every item whose content date is on or
 // before today - days: the row, then its file when it has one and it exists.
 // Files that cannot be deleted stay; folders are never removed. Does
-// nothing when days is 0 or less.
-CleanupResult DiskCleanup(TDM& dm, const std::vector<int32_t>& bookmarkIds, int days, DayNumber today);
+// nothing when days is 0 or less. `progress`, when given, hears how many of
+// all the items found have been deleted so far (0 of n before the first).
+using CleanupProgress = std::function<void(int done, int total)>;
+CleanupResult DiskCleanup(TDM& dm, const std::vector<int32_t>& bookmarkIds, int days, DayNumber today,
+                          const CleanupProgress& progress = {});
+
+// The closing summary of a cleanup.
+std::string CleanupSummaryText(const CleanupResult& result);
 
 }  // namespace pw

@@ -83,6 +83,12 @@ struct WindowPlacement {
     bool operator==(const WindowPlacement&) const = default;
 };
 
+// A placement of zero width or height is none: the window opens centred at
+// its first size, and saving it stores no placement.
+inline bool HasPlacement(const WindowPlacement& p) {
+    return p.Width > 0 && p.Height > 0;
+}
+
 // The program's record. Changed only on the main thread; worker threads read it.
 GlobalSettings& TheSettings();
 

@@ -127,11 +127,15 @@ void SaveSettings(TDM& dm, const WindowPlacement& placement, const SecretBox& bo
     if (passwordReady) dm.SetSettingString("ProxyPassword", storedPassword);
     dm.SetSettingString("ProxyServer", s.ProxyServer);
     dm.SetSettingInt("ProxyPort", s.ProxyPort);
-    dm.SetSettingInt("MW_Height", placement.Height);
-    dm.SetSettingInt("MW_Width", placement.Width);
-    dm.SetSettingInt("MW_Top", placement.Top);
-    dm.SetSettingInt("MW_Left", placement.Left);
-    dm.SetSettingInt("MW_TabSize", placement.TabSize);
+    // A placement without a size is none (a home the window never saved):
+    // it leaves the stored one alone rather than store a window of nothing.
+    if (HasPlacement(placement)) {
+        dm.SetSettingInt("MW_Height", placement.Height);
+        dm.SetSettingInt("MW_Width", placement.Width);
+        dm.SetSettingInt("MW_Top", placement.Top);
+        dm.SetSettingInt("MW_Left", placement.Left);
+        dm.SetSettingInt("MW_TabSize", placement.TabSize);
+    }
     batch.Commit();
 }
 

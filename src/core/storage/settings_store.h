@@ -14,7 +14,8 @@ class TDM;
 void LoadSettings(TDM& dm, WindowPlacement& placement, const SecretBox& box = SecretBox());
 
 // Writes every setting of dm.Settings() and the placement in one transaction,
-// the proxy password in protected form.
+// the proxy password in protected form. A placement that is none (see
+// HasPlacement) keeps the stored placement keys as they are.
 void SaveSettings(TDM& dm, const WindowPlacement& placement, const SecretBox& box = SecretBox());
 
 }  // namespace pw

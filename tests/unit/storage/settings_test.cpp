@@ -289,6 +289,29 @@ TEST_F(SettingsTest, SaveThenLoadGivesBackEveryFieldAndThePlacement) {
     EXPECT_EQ(s.ProxyPort, 3128);
 }
 
+TEST_F(SettingsTest, PlacementWithoutASizeIsNoneAndKeepsTheStoredOne) {
+    struct Case {
+        const char* name;
+        WindowPlacement saved;
+        const char* storedWidth;  // MW_Width afterwards
+    };
+    const std::vector<Case> cases = {
+        {"a fresh home stores no placement", {0, 0, 0, 0, 0}, "<missing>"},
+        {"zero width keeps the stored one", {300, 0, 5, 6, 100}, "640"},
+        {"zero height keeps the stored one", {0, 500, 5, 6, 100}, "640"},
+        {"a real placement is stored", {400, 500, 5, 6, 100}, "500"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.storedWidth) != "<missing>")
+            SaveSettings(Dm(), WindowPlacement{480, 640, 10, 20, 170}, box_);
+        SaveSettings(Dm(), c.saved, box_);
+        EXPECT_EQ(Stored("MW_Width"), c.storedWidth);
+    }
+    EXPECT_FALSE(HasPlacement(WindowPlacement{}));
+    EXPECT_TRUE(HasPlacement(WindowPlacement{1, 1, 0, 0, 0}));
+}
+
 TEST_F(SettingsTest, ProxyPasswordInClearIsTakenAndStoredProtectedNextTime) {
     Dm().SetSettingString("ProxyPassword", "old clear");
     WindowPlacement placement;
