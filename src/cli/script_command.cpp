@@ -9,21 +9,11 @@
 #include "core/base/clock.h"
 #include "core/base/paths.h"
 #include "core/base/text.h"
-#include "core/engine/processor.h"
+#include "core/run/single_script_run.h"
 
 namespace pw::cli {
 
 namespace {
-
-// Prints every recorded log line as the log file holds it, without date and
-// location.
-class StderrEcho : public ErrorLogListener {
-public:
-    void OnLogLine(const LogLine& line) override {
-        std::fprintf(stderr, "%s\n", line.fileText.c_str());
-        std::fflush(stderr);
-    }
-};
 
 int32_t IntOption(Args& args, const std::string& name, int32_t defaultValue) {
     std::string text;
@@ -61,26 +51,17 @@ int ScriptCommand(Context& context, Args& args) {
     }
     info.TTL = context.Settings().RSS_TTL;
 
-    StderrEcho echo;
-    context.Log().AddListener(&echo);
     const int errorsBefore = context.Log().ErrorCount();
-    bool completed = false;
-    {
-        TProcessor processor(context.Main(), context.Dm(),
-                             ScriptPlaces{TheStartup().AppFolder, TheStartup().ExePath});
-        context.Main().PumpUntil([&] { return processor.Status() == ProcessStatusList::Done; });
-        processor.Tag = 0;
-        processor.TypeOfProcessing = TypeOfDownload::PROCESS_SCRIPT;
-        processor.TypeRangeStart = first;
-        processor.TypeRangeEnd = last;
-        processor.SetScriptContent(info);
-        processor.OnCompleted = [&](TProcessor&) { completed = true; };
-        processor.Activate();
-        context.Main().PumpUntil([&] { return completed; }, std::chrono::hours(24));
-        processor.Terminate();
-        context.Main().PumpUntil([&] { return processor.Finished(); });
-    }
-    context.Log().RemoveListener(&echo);
+    SingleScriptRequest request;
+    request.places = ScriptPlaces{TheStartup().AppFolder, TheStartup().ExePath};
+    request.info = info;
+    request.first = first;
+    request.last = last;
+    RunScriptToEnd(context.Main(), context.Dm(), context.Log(), request, [](const LogLine& line) {
+        // As the log file holds it, without date and location.
+        std::fprintf(stderr, "%s\n", line.fileText.c_str());
+        std::fflush(stderr);
+    });
     // A run that logged errors did not do what it was asked to.
     return context.Log().ErrorCount() > errorsBefore ? 1 : 0;
 }

@@ -30,6 +30,7 @@
 #include "core/storage/settings_store.h"
 #include "core/storage/tdm.h"
 #include "gui/about_box.h"
+#include "gui/add_bookmark_wizard.h"
 #include "gui/app_icons.h"
 #include "gui/content_views.h"
 #include "gui/disk_cleanup_dialog.h"
@@ -440,6 +441,12 @@ void TPWMainScreen::ImportBookmarkFile(const QString& path) {
 void TPWMainScreen::ForwardedImport(const QString& path) {
     ImportBookmarkFile(path);
     FillSubscriptionTree();
+}
+
+void TPWMainScreen::AddBookmarkClick() {
+    if (tutorialRunning_) return;
+    TAddFeature wizard(*dm_, *log_, this);
+    wizard.exec();
 }
 
 void TPWMainScreen::WhatsNewClick() {

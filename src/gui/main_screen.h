@@ -89,6 +89,8 @@ class TPWMainScreen : public QMainWindow, public RunView, public UpdateCheckView
     void CheckforUpdatesClick();
     void AutomaticUpdateCheck();
     void ImportClick();
+    // The add-bookmark wizard, modal; Customize, tool bar, tray, int://ANB.
+    void AddBookmarkClick();
     void WhatsNewClick();
     void ViewErrorLogClick();
     void AboutClick();

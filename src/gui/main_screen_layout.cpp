@@ -100,7 +100,7 @@ void TPWMainScreen::BuildToolBars() {
          QStyle::SP_MediaStop, &S::StopClick, false},
         {},
         {&S::addBookmarkButton_, "AddBookmarkSpeedButton", "Add Bookmark", "bookmark-new",
-         QStyle::SP_FileDialogNewFolder, nullptr, true},
+         QStyle::SP_FileDialogNewFolder, &S::AddBookmarkClick, true},
         {&S::addRssFeedButton_, "AddRSSSpeedButton", "Add RSS Feed", "application-rss+xml",
          QStyle::SP_FileLinkIcon, nullptr, true},
         {},
@@ -180,7 +180,7 @@ void TPWMainScreen::BuildMenus() {
 
     QMenu* customize = bar->addMenu("&Customize");
     customize->setObjectName("Customize1");
-    addBookmarkItem_ = Command("AddBookmark1", "&Add Bookmark", true, nullptr);
+    addBookmarkItem_ = Command("AddBookmark1", "&Add Bookmark", true, &S::AddBookmarkClick);
     addRssFeedItem_ = Command("AddRSSFeed1", "A&dd RSS Feed", true, nullptr);
     customize->addActions({addBookmarkItem_, addRssFeedItem_});
     customize->addSeparator();
@@ -247,7 +247,7 @@ void TPWMainScreen::BuildTray() {
     trayStop_->setEnabled(false);
     trayMenu_->addActions({trayRestore_, trayGo_, trayStop_});
     trayMenu_->addSeparator();
-    trayAddBookmark_ = Command("AddBookmark2", "&Add Bookmark", true, nullptr);
+    trayAddBookmark_ = Command("AddBookmark2", "&Add Bookmark", true, &S::AddBookmarkClick);
     trayAddRssFeed_ = Command("AddRSSFeed2", "Add Rss &Feed", true, nullptr);
     trayMenu_->addActions({trayAddBookmark_, trayAddRssFeed_});
     trayMenu_->addSeparator();

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 
 namespace pw {
@@ -25,6 +26,15 @@ TStatusDisplay::TStatusDisplay(QWidget* mainWindow)
 void TStatusDisplay::SetStatus(const QString& text) {
     label_->setText(text);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+QPushButton* TStatusDisplay::AddCancelButton() {
+    if (cancel_) return cancel_;
+    setFixedSize(385, 88);
+    cancel_ = new QPushButton("Cancel", this);
+    cancel_->setObjectName("StatusCancelButton");
+    cancel_->setGeometry(385 - 8 - 80, 52, 80, 28);
+    return cancel_;
 }
 
 void TStatusDisplay::ShowCentred(int dropBy) {

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QLabel;
+class QPushButton;
 
 namespace pw {
 
@@ -15,6 +16,9 @@ class TStatusDisplay : public QWidget {
     QLabel* StatusLabel() const { return label_; }
     // Sets the text and lets the popup paint it.
     void SetStatus(const QString& text);
+    // Adds a "Cancel" button under the text (for work that can be
+    // stopped) and makes room for it; the button is returned for wiring.
+    QPushButton* AddCancelButton();
     // Shows it centred on the main window (on the screen while the main
     // window is not shown), `dropBy` pixels lower.
     void ShowCentred(int dropBy = 0);
@@ -22,6 +26,7 @@ class TStatusDisplay : public QWidget {
   private:
     QWidget* mainWindow_;
     QLabel* label_;
+    QPushButton* cancel_ = nullptr;
 };
 
 }  // namespace pw

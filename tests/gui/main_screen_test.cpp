@@ -1,3 +1,6 @@
+#include <functional>
+#include <utility>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -141,7 +144,7 @@ class MainScreenTest : public QObject {
             {"ExportPWBookmark", "Pagewren Bookmark", true, true},
             {"ExportOPML", "RSS OPML", false, false},
             {"Quit1", "&Quit", true, false},
-            {"AddBookmark1", "&Add Bookmark", false, true},
+            {"AddBookmark1", "&Add Bookmark", true, true},
             {"AddRSSFeed1", "A&dd RSS Feed", true, true},
             {"DiskCleanup1", "&Disk Cleanup", true, false},
             {"RunWizard", "Setup Wizard", true, true},
@@ -157,7 +160,7 @@ class MainScreenTest : public QObject {
             {"Restore1", "&Restore", true, false},
             {"Start2", "&Go", true, false},
             {"Stop2", "&Stop", false, false},
-            {"AddBookmark2", "&Add Bookmark", false, true},
+            {"AddBookmark2", "&Add Bookmark", true, true},
             {"AddRSSFeed2", "Add Rss &Feed", true, true},
             {"Quit2", "&Quit", true, false},
             {"TrayStatus", "Pagewren", false, false},
@@ -181,7 +184,7 @@ class MainScreenTest : public QObject {
         const std::vector<Button> buttons = {
             {"GoSpeedButton", "Start Download", true},
             {"StopSpeedButton", "Stop Download", false},
-            {"AddBookmarkSpeedButton", "Add Bookmark", false},
+            {"AddBookmarkSpeedButton", "Add Bookmark", true},
             {"AddRSSSpeedButton", "Add RSS Feed", true},
             {"GeneralSpeedButton", "Change your Preferences", true},
             {"TipSpeedButton", "Tip Of The Day", true},
@@ -1044,6 +1047,35 @@ class MainScreenTest : public QObject {
         w.show();
         ActionOf(w, "ViewErrorLog1")->trigger();
         QVERIFY(w.ErrorLogger()->isVisible());
+    }
+
+    void everyAddBookmarkCommandOpensTheWizardModally() {
+        WindowHome home;
+        TPWMainScreen& w = home.Open();
+        w.show();
+        const std::vector<std::pair<QString, std::function<void()>>> commands = {
+            {"Customize menu", [&] { ActionOf(w, "AddBookmark1")->trigger(); }},
+            {"tray menu", [&] { ActionOf(w, "AddBookmark2")->trigger(); }},
+            {"tree menu", [&] { ActionOf(w, "AddBookmark3")->trigger(); }},
+            {"tool bar",
+             [&] {
+                 QTest::mouseClick(w.findChild<QToolButton*>("AddBookmarkSpeedButton"),
+                                   Qt::LeftButton);
+             }},
+            {"int://ANB", [&] { emit w.Views().Command("ANB"); }},
+        };
+        for (const auto& [name, command] : commands) {
+            QString opened;
+            QTimer::singleShot(0, &w, [&] {
+                QWidget* modal = QApplication::activeModalWidget();
+                if (!modal) return;
+                opened = modal->objectName() + " " + modal->windowTitle();
+                QTest::keyClick(modal, Qt::Key_Escape);
+            });
+            command();
+            QCOMPARE(opened + " " + name, "TAddFeature Add Bookmark Wizard " + name);
+        }
+        QVERIFY(w.Dm().AllContent().empty());
     }
 
     void aboutBoxShowsTheVersionInBoldAndCtrlEnterCloses() {

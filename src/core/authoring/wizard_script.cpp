@@ -59,4 +59,21 @@ std::string GenerateWizardScript(WizardContentType type, const WizardContentPage
     }
 }
 
+std::string ScriptFromEditor(std::string_view text) {
+    std::string script;
+    script.reserve(text.size() + text.size() / 16);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r') {
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            script += "\r\n";
+        } else if (c == '\n') {
+            script += "\r\n";
+        } else {
+            script += c;
+        }
+    }
+    return script;
+}
+
 }  // namespace pw

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/authoring/wizard_content_type.h"
 
@@ -47,6 +48,10 @@ bool StartNextEnabled(bool manual, WizardContentType type);
 bool ContentNextEnabled(WizardPage page, const WizardContentPages& pages);
 // Next on the Dates page: at least one of the eight day boxes checked.
 bool DatesNextEnabled(int32_t featuresDays);
+
+// The script as the edit box holds it, with every line ending (LF, CR LF
+// or a lone CR) made CR LF again, as the generated scripts end their lines.
+std::string ScriptFromEditor(std::string_view text);
 
 // The script Next on the type's content page puts into OutputScript; empty
 // for "Auto Detect".

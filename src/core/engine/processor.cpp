@@ -231,6 +231,14 @@ int64_t TProcessor::DaysToProcess(TypeOfDownload type, const Content_Info& info,
 }
 
 void TProcessor::ProcessBookmark() {
+    const bool trial = TypeOfProcessing == TypeOfDownload::PROCESS_SCRIPT;
+    run_.trialFeatureFolder = trial ? TrialFeatureFolder : std::string();
+    run_.trialItem = nullptr;
+    if (trial && OnTrialItem) {
+        run_.trialItem = [this](DayNumber day, const std::string& file, const std::string& output) {
+            OnTrialItem(*this, day, file, output);
+        };
+    }
     run_.BeginBookmark(Tag);
     Content_Info& current = run_.current;
 

@@ -105,6 +105,16 @@ class TProcessor {
     // holds what `get_pw_update` left there.
     void SetScriptContent(const Content_Info& info);
     const Content_Info& ScriptContent() const { return run_.scriptContent; }
+    // A trial of a PROCESS_SCRIPT run (a bookmark tried before it is
+    // saved): when OnTrialItem is set, every item the script writes is
+    // handed to it (on the main thread) instead of being recorded, and
+    // when TrialFeatureFolder is not empty it stands in for the
+    // FeaturePathName setting, so the files land in a throwaway folder.
+    using TrialItemHandler =
+        std::function<void(TProcessor& sender, DayNumber contentDay, const std::string& file,
+                           const std::string& output)>;
+    TrialItemHandler OnTrialItem;
+    std::string TrialFeatureFolder;
     // Steps a script run may take before it is ended.
     void SetStepLimit(uint64_t steps) { interp_.SetStepLimit(steps); }
 

@@ -38,6 +38,7 @@ void ScriptRun::BeginBookmark(int tag) {
     requests = 0;
     storageFailure.clear();
     sync_([this] { settings_ = dm.Settings(); });
+    if (!trialFeatureFolder.empty()) settings_.FeaturePathName = trialFeatureFolder;
     interp.SetTextLimit(static_cast<size_t>(settings_.MAX_TEXT_MB) << 20);
     std::vector<std::string> extra{SecretBox::DefaultKeyFile()};
     if (ErrorLog* log = TheErrorLog(); log && !log->LogFilePath().empty()) {
@@ -237,6 +238,10 @@ void ScriptRun::WriteItem(const std::string& file, int32_t flags, int32_t viewed
     state.OutputText = Sub(state.OutputText);
 
     ++outcome.items;
+    if (trialItem) {
+        Sync([&] { trialItem(contentDay, file, state.OutputText); });
+        return;
+    }
     Sync([&] {
         int32_t handedBack = viewed;
         bool replaced = false;

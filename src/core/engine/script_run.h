@@ -94,6 +94,13 @@ class ScriptRun {
     int32_t nowSeconds = 0;
     DayNumber today = 0;
     int logLevel = 0;  // the processor's Tag: the level of `log_error` lines
+    // A trial (a bookmark tried before it is saved): when set, items go to
+    // trialItem (on the main thread) instead of being recorded, and a
+    // non-empty trialFeatureFolder stands in for the FeaturePathName setting.
+    using TrialItemHook = std::function<void(DayNumber contentDay, const std::string& file,
+                                             const std::string& output)>;
+    TrialItemHook trialItem;
+    std::string trialFeatureFolder;
 
     // What one run of a script came to, so that a run that got nothing
     // because something failed is not taken for a quiet day.

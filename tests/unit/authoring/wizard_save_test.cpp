@@ -102,6 +102,23 @@ TEST(WizardScript, NextRules) {
     EXPECT_TRUE(DatesNextEnabled(128));
 }
 
+TEST(WizardSave, ScriptLinesFromTheEditBoxEndInCrLf) {
+    const struct {
+        std::string text, expected;
+    } cases[] = {
+        {"", ""},
+        {"a", "a"},
+        {"a\nb\n", "a\r\nb\r\n"},
+        {"a\r\nb", "a\r\nb"},
+        {"a\rb\n\n", "a\r\nb\r\n\r\n"},
+        {"\r\n\r\n", "\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ScriptFromEditor(c.text), c.expected);
+    }
+}
+
 TEST(WizardSave, StoredValues) {
     const DayNumber today = 40000;
     WizardSaveForm form;
