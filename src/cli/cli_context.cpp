@@ -23,8 +23,11 @@ std::string CurrentFolder() {
 }  // namespace
 
 Context::Context(const std::string& homeOption)
-    : startFolder_(CurrentFolder()), home_(ResolveHomeFolder(homeOption)), log_(home_ + "Pagewren.ERR") {
-    if (!ForceFolders(home_) || !FolderExists(home_)) throw CommandError{"cannot create the home folder " + home_};
+    : startFolder_(CurrentFolder()),
+      home_(ResolveHomeFolder(homeOption)),
+      log_(home_ + "Pagewren.ERR") {
+    if (!ForceFolders(home_) || !FolderExists(home_))
+        throw CommandError{"cannot create the home folder " + home_};
     if (chdir(home_.c_str()) != 0) throw CommandError{"cannot enter the home folder " + home_};
     GlobalStartupStruct& g = TheStartup();
     TExeVersion version;
@@ -62,7 +65,9 @@ TDM& Context::Dm() {
         } catch (const StorageError& e) {
             throw CommandError{e.what()};
         }
-        dm_->SetLog([this](const std::string& m, int level, const std::string& where) { log_.Line(m, level, where); });
+        dm_->SetLog([this](const std::string& m, int level, const std::string& where) {
+            log_.Line(m, level, where);
+        });
         LoadSettings(*dm_, placement_);
         s.LockedDown = false;
     }
@@ -78,7 +83,8 @@ bool Args::Option(const std::string& name, std::string& value) {
         if (args_[i] == name) {
             if (i + 1 >= args_.size()) throw UsageError{name + " needs a value"};
             value = args_[i + 1];
-            args_.erase(args_.begin() + static_cast<long>(i), args_.begin() + static_cast<long>(i) + 2);
+            args_.erase(args_.begin() + static_cast<long>(i),
+                        args_.begin() + static_cast<long>(i) + 2);
             return true;
         }
         if (args_[i].rfind(name + "=", 0) == 0) {
@@ -134,7 +140,8 @@ std::vector<int32_t> ChosenBookmarks(Context& context, Args& args, const std::st
 
 DayNumber ParseDayArg(const std::string& text) {
     DateTime when;
-    if (!ParseIsoDateTime(text, when)) throw UsageError{"\"" + text + "\" is not a date (YYYY-MM-DD)"};
+    if (!ParseIsoDateTime(text, when))
+        throw UsageError{"\"" + text + "\" is not a date (YYYY-MM-DD)"};
     return when.day;
 }
 

@@ -23,7 +23,7 @@ struct CommandError {
 // The program's state for one command: home folder, log, main thread and
 // the data module with its settings loaded.
 class Context {
-public:
+  public:
     explicit Context(const std::string& homeOption);
     ~Context();
 
@@ -40,7 +40,7 @@ public:
     void SaveSettingsAtEnd() { saveSettings_ = true; }
     void Finish();
 
-private:
+  private:
     std::string startFolder_;
     std::string home_;
     std::string tempFolder_;
@@ -53,7 +53,7 @@ private:
 
 // Arguments of one command after its name.
 class Args {
-public:
+  public:
     explicit Args(std::vector<std::string> args) : args_(std::move(args)) {}
     // Takes "--name VALUE" (or "--name=VALUE"); empty when absent.
     bool Option(const std::string& name, std::string& value);
@@ -63,7 +63,7 @@ public:
     // The remaining arguments; an unknown "--option" is a usage error.
     std::vector<std::string> Rest();
 
-private:
+  private:
     std::vector<std::string> args_;
 };
 

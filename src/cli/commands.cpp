@@ -36,21 +36,24 @@ int List(Context& context, Args& args) {
         std::map<int32_t, std::string> groups;
         for (const GroupRow& g : dm.AllGroups()) groups[g.id] = g.Group;
         for (const Content_Info& c : dm.AllContent()) {
-            std::cout << c.id << '\t' << OneLine(c.Title) << '\t' << OneLine(groups[c.Group]) << '\t' << c.Subscribed
-                      << '\t' << IsoDateTime(DateTime{c.NextDownloadDate, c.NextDownloadTime}) << '\n';
+            std::cout << c.id << '\t' << OneLine(c.Title) << '\t' << OneLine(groups[c.Group])
+                      << '\t' << c.Subscribed << '\t'
+                      << IsoDateTime(DateTime{c.NextDownloadDate, c.NextDownloadTime}) << '\n';
         }
         return 0;
     }
     if (what == "groups") {
-        for (const GroupRow& g : dm.AllGroups()) std::cout << g.id << '\t' << OneLine(g.Group) << '\t' << g.Parent << '\n';
+        for (const GroupRow& g : dm.AllGroups())
+            std::cout << g.id << '\t' << OneLine(g.Group) << '\t' << g.Parent << '\n';
         return 0;
     }
     if (what != "items") throw UsageError{"list takes one of: bookmarks, groups, items"};
-    if (hasDate + hasDownloaded + fresh > 1) throw UsageError{"list items takes one of --date, --downloaded, --new"};
-    auto print = [](int32_t id, int32_t bookmark, const std::string& title, DayNumber day, int32_t viewed,
-                    int32_t flags, const std::string& file) {
-        std::cout << id << '\t' << bookmark << '\t' << OneLine(title) << '\t' << IsoDate(day) << '\t' << viewed << '\t'
-                  << flags << '\t' << OneLine(file) << '\n';
+    if (hasDate + hasDownloaded + fresh > 1)
+        throw UsageError{"list items takes one of --date, --downloaded, --new"};
+    auto print = [](int32_t id, int32_t bookmark, const std::string& title, DayNumber day,
+                    int32_t viewed, int32_t flags, const std::string& file) {
+        std::cout << id << '\t' << bookmark << '\t' << OneLine(title) << '\t' << IsoDate(day)
+                  << '\t' << viewed << '\t' << flags << '\t' << OneLine(file) << '\n';
     };
     if (fresh) {
         dm.FillRetrievedList(TheClock().Today());
@@ -58,15 +61,18 @@ int List(Context& context, Args& args) {
             print(r.id, r.Content_id, r.TitleDate, r.Content_Date, r.Viewed, r.Flags, r.File);
         return 0;
     }
-    std::vector<RetrievedRow> rows = hasDownloaded ? dm.ListContent(ParseDayArg(downloaded))
-                                                   : dm.DateContent(hasDate ? ParseDayArg(date) : TheClock().Today());
-    for (const RetrievedRow& r : rows) print(r.id, r.Content_Id, r.Title, r.Content_Date, r.Viewed, r.Flags, r.File);
+    std::vector<RetrievedRow> rows =
+        hasDownloaded ? dm.ListContent(ParseDayArg(downloaded))
+                      : dm.DateContent(hasDate ? ParseDayArg(date) : TheClock().Today());
+    for (const RetrievedRow& r : rows)
+        print(r.id, r.Content_Id, r.Title, r.Content_Date, r.Viewed, r.Flags, r.File);
     return 0;
 }
 
 int AddRss(Context& context, Args& args) {
     std::vector<std::string> rest = args.Rest();
-    if (rest.size() != 2 || rest[0].empty() || rest[1].empty()) throw UsageError{"add-rss takes a title and a feed address"};
+    if (rest.size() != 2 || rest[0].empty() || rest[1].empty())
+        throw UsageError{"add-rss takes a title and a feed address"};
     Content_Info info = NewFeedBookmark(rest[0], rest[1], TheClock().Today());
     context.Dm().SaveContent(info);
     std::cout << info.id << "\n";
@@ -81,7 +87,8 @@ Content_Info ExistingBookmark(TDM& dm, int32_t id) {
 
 int Subscribe(Context& context, Args& args) {
     std::vector<std::string> rest = args.Rest();
-    if (rest.size() != 2 || (rest[1] != "on" && rest[1] != "off")) throw UsageError{"subscribe takes an id and on or off"};
+    if (rest.size() != 2 || (rest[1] != "on" && rest[1] != "off"))
+        throw UsageError{"subscribe takes an id and on or off"};
     const int32_t id = ParseIdArg(rest[0]);
     ExistingBookmark(context.Dm(), id);
     context.Dm().SetSubscribed(id, rest[1] == "on" ? 1 : 0);
@@ -95,7 +102,8 @@ int Delete(Context& context, Args& args) {
     const int32_t id = ParseIdArg(rest[0]);
     ExistingBookmark(context.Dm(), id);
     if (id >= kFirstDistributedId && !developer)
-        throw CommandError{"bookmark " + std::to_string(id) + " is protected; deleting it needs --developer"};
+        throw CommandError{"bookmark " + std::to_string(id) +
+                           " is protected; deleting it needs --developer"};
     context.Dm().DeleteContent(id);
     return 0;
 }
@@ -140,9 +148,12 @@ int Cleanup(Context& context, Args& args) {
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
-        {"run", "run [--threads N] [--mode automatic|missing|today|week|month] [--online-test] [--check-updates]",
+        {"run",
+         "run [--threads N] [--mode automatic|missing|today|week|month] [--online-test] "
+         "[--check-updates]",
          "A download run over every due subscribed bookmark, as the window's Go does.\n"
-         "Progress goes to stderr; the summary (\"Downloaded N items.\", \"N errors.\") to stdout.\n"
+         "Progress goes to stderr; the summary (\"Downloaded N items.\", \"N errors.\") to "
+         "stdout.\n"
          "Ctrl-C stops after the current bookmarks; a second Ctrl-C aborts.\n"
          "  --threads N      processors for this run (default: the Threads setting)\n"
          "  --mode M         which days: automatic (default), missing, today, week, month\n"
@@ -150,36 +161,49 @@ const std::vector<Command>& Commands() {
          "  --check-updates  run the daily update check first when today has not been checked\n"
          "                   (skipped without a FeatureServer; a new version is never installed)\n",
          true, RunCommand},
-        {"script", "script FILE|- [--title T] [--author A] [--id N] [--date D] [--to D] [--filetype N] [--handling N] "
-                   "[--offset N] [--counter N] [--variables TEXT]",
-         "Runs one script for the days D (default today) to --to (default D), joined with its library text.\n"
-         "Items it writes are recorded like any other; every error-log line is printed to stderr.\n",
+        {"script",
+         "script FILE|- [--title T] [--author A] [--id N] [--date D] [--to D] [--filetype N] "
+         "[--handling N] "
+         "[--offset N] [--counter N] [--variables TEXT]",
+         "Runs one script for the days D (default today) to --to (default D), joined with its "
+         "library text.\n"
+         "Items it writes are recorded like any other; every error-log line is printed to "
+         "stderr.\n",
          true, ScriptCommand},
-        {"import", "import FILE...", "Imports bookmark files; prints \"FILE: N added\" for each.\n", true, ImportCommand},
+        {"import", "import FILE...", "Imports bookmark files; prints \"FILE: N added\" for each.\n",
+         true, ImportCommand},
         {"export", "export FILE (--all | --id N...)",
-         "Writes a bookmark file of the given bookmarks (distributed ones never).\n", true, ExportCommand},
+         "Writes a bookmark file of the given bookmarks (distributed ones never).\n", true,
+         ExportCommand},
         {"list", "list bookmarks|groups|items [--date D | --downloaded D | --new]",
          "bookmarks: id, title, group, subscribed, next due.  groups: id, name, parent.\n"
-         "items: id, bookmark id, title, content date, viewed, flags, file; by content date (--date,\n"
+         "items: id, bookmark id, title, content date, viewed, flags, file; by content date "
+         "(--date,\n"
          "default today), by download date (--downloaded), or the list of new items (--new).\n",
          true, List},
         {"show", "show ID [--mark-viewed]",
-         "Prints the item's output text as the viewer writes it (template and transition put in).\n",
+         "Prints the item's output text as the viewer writes it (template and transition put "
+         "in).\n",
          true, ShowCommand},
-        {"add-rss", "add-rss TITLE URL", "Makes a feed bookmark, due at once; prints its id.\n", true, AddRss},
-        {"subscribe", "subscribe ID on|off", "Takes a bookmark into download runs or out of them.\n", true, Subscribe},
+        {"add-rss", "add-rss TITLE URL", "Makes a feed bookmark, due at once; prints its id.\n",
+         true, AddRss},
+        {"subscribe", "subscribe ID on|off",
+         "Takes a bookmark into download runs or out of them.\n", true, Subscribe},
         {"delete", "delete ID [--developer]",
          "Deletes a bookmark; protected (distributed) bookmarks need --developer.\n", true, Delete},
         {"settings", "settings [KEY [VALUE]]",
-         "Lists every setting as KEY=value, prints one, or sets one with the preferences' rules.\n", true, Settings},
+         "Lists every setting as KEY=value, prints one, or sets one with the preferences' rules.\n",
+         true, Settings},
         {"cleanup", "cleanup --days N (--all | --id N...)",
-         "Deletes the items (rows and files) whose content date is N days old or older.\n", true, Cleanup},
+         "Deletes the items (rows and files) whose content date is N days old or older.\n", true,
+         Cleanup},
         {"check-updates", "check-updates [--yes|--no]",
          "The update check: reports to the server (the setting FeatureServer) and acts on its\n"
          "answer. Questions take their default answer, or yes (--yes) or no (--no); a new version\n"
          "is fetched and its installer started only with --yes. Notices go to stderr.\n",
          true, CheckUpdatesCommand},
-        {"version", "version", "Prints the program's version from its version block.\n", false, Version},
+        {"version", "version", "Prints the program's version from its version block.\n", false,
+         Version},
     };
     return commands;
 }

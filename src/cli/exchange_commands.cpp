@@ -57,7 +57,8 @@ int ShowCommand(Context& context, Args& args) {
     const std::string folder = TemplateFolder(context.Home(), s.TemplatePathName);
     const std::vector<std::string> names = DiscoverTemplates(folder);
     const int chosen = SelectTemplate(names, s.TemplateName);
-    const std::string templateFile = folder + (chosen >= 0 ? names[static_cast<size_t>(chosen)] : "") + ".xsl";
+    const std::string templateFile =
+        folder + (chosen >= 0 ? names[static_cast<size_t>(chosen)] : "") + ".xsl";
     std::cout << ViewerOutputText(item.Output, templateFile, s.Filter);
     if (markViewed) dm.MarkViewed(item.id, item.Content_Date);
     return 0;

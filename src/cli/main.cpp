@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
         for (; i < args.size(); ++i) {
             const std::string& a = args[i];
             auto value = [&](const std::string& name) {
-                if (a.size() > name.size() && a[name.size()] == '=') return a.substr(name.size() + 1);
+                if (a.size() > name.size() && a[name.size()] == '=')
+                    return a.substr(name.size() + 1);
                 if (i + 1 >= args.size()) throw UsageError{name + " needs a value"};
                 return args[++i];
             };
@@ -59,7 +60,8 @@ int main(int argc, char** argv) {
                 const std::string when = value("--today");
                 pw::DateTime start;
                 if (!pw::ParseIsoDateTime(when, start))
-                    throw UsageError{"--today takes YYYY-MM-DD or YYYY-MM-DDTHH:MM:SS, not \"" + when + "\""};
+                    throw UsageError{"--today takes YYYY-MM-DD or YYYY-MM-DDTHH:MM:SS, not \"" +
+                                     when + "\""};
                 pw::SetClock(std::make_shared<pw::ShiftedClock>(start));
             } else if (a.rfind("-", 0) == 0) {
                 throw UsageError{"unknown option " + a};
@@ -75,10 +77,13 @@ int main(int argc, char** argv) {
         const Command* command = nullptr;
         for (const auto& c : Commands())
             if (name == c.name) command = &c;
-        if (!command) throw UsageError{"unknown command \"" + name + "\" (see pagewren-cli --help)"};
-        Args commandArgs(std::vector<std::string>(args.begin() + static_cast<long>(i) + 1, args.end()));
+        if (!command)
+            throw UsageError{"unknown command \"" + name + "\" (see pagewren-cli --help)"};
+        Args commandArgs(
+            std::vector<std::string>(args.begin() + static_cast<long>(i) + 1, args.end()));
         if (commandArgs.Flag("--help") || commandArgs.Flag("-h")) {
-            std::printf("Usage: pagewren-cli [--home DIR] [--today WHEN] %s\n\n%s", command->synopsis, command->help);
+            std::printf("Usage: pagewren-cli [--home DIR] [--today WHEN] %s\n\n%s",
+                        command->synopsis, command->help);
             return 0;
         }
         Context context(home);

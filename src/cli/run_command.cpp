@@ -21,11 +21,13 @@ namespace {
 
 std::atomic<int> gInterrupts{0};
 
-void OnInterrupt(int) { gInterrupts.fetch_add(1); }
+void OnInterrupt(int) {
+    gInterrupts.fetch_add(1);
+}
 
 // Shows the run on stderr: a live line on a terminal, plain lines otherwise.
 class CliRunView : public RunView {
-public:
+  public:
     explicit CliRunView(bool live) : live_(live) {}
     ~CliRunView() override { EndLive(); }
 
@@ -41,7 +43,8 @@ public:
         std::string line;
         for (size_t start = 0; start < text.size();) {
             size_t end = text.find("\r\n", start);
-            std::string part = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            std::string part =
+                text.substr(start, end == std::string::npos ? std::string::npos : end - start);
             if (!part.empty() && line.empty()) line = part;
             if (end == std::string::npos) break;
             start = end + 2;
@@ -62,7 +65,7 @@ public:
     }
     bool lockedDown = false;
 
-private:
+  private:
     void Show(const std::string& text) {
         if (text == last_) return;
         last_ = text;
@@ -98,14 +101,16 @@ int RunCommand(Context& context, Args& args) {
     const bool checkUpdates = args.Flag("--check-updates");
     if (!args.Rest().empty()) throw UsageError{"run takes no arguments besides its options"};
     int32_t threads = 0;
-    if (hasThreads && (!TryParseInt(threadsText, threads) || threads < 1 || threads > DownloadRun::kMaxThreads))
+    if (hasThreads &&
+        (!TryParseInt(threadsText, threads) || threads < 1 || threads > DownloadRun::kMaxThreads))
         throw UsageError{"--threads takes a number from 1 to 10"};
     const TypeOfDownload mode = hasMode ? ParseMode(modeText) : TypeOfDownload::PROCESS_AUTOMATIC;
 
     InstanceLock lock;
     if (!lock.TryAcquire(context.Home())) {
         if (lock.HeldElsewhere())
-            throw CommandError{"Pagewren is running on " + context.Home() + "; its window runs the downloads"};
+            throw CommandError{"Pagewren is running on " + context.Home() +
+                               "; its window runs the downloads"};
         throw CommandError{lock.Error()};
     }
 
@@ -128,7 +133,8 @@ int RunCommand(Context& context, Args& args) {
     struct sigaction action {};
     action.sa_handler = OnInterrupt;
     sigemptyset(&action.sa_mask);
-    struct sigaction oldInt {}, oldTerm {};
+    struct sigaction oldInt {
+    }, oldTerm{};
     sigaction(SIGINT, &action, &oldInt);
     sigaction(SIGTERM, &action, &oldTerm);
 
@@ -136,13 +142,16 @@ int RunCommand(Context& context, Args& args) {
     bool started = online && run.StartDownload();
     int handled = 0;
     while (started && run.RunInProgress()) {
-        context.Main().PumpUntil([&] { return !run.RunInProgress() || gInterrupts.load() != handled; },
-                                 std::chrono::milliseconds(500));
+        context.Main().PumpUntil(
+            [&] { return !run.RunInProgress() || gInterrupts.load() != handled; },
+            std::chrono::milliseconds(500));
         const int seen = gInterrupts.load();
         if (seen != handled) {
             if (handled == 0) {
                 view.EndLive();
-                std::fputs("pagewren-cli: stopping after the current bookmarks (Ctrl-C again aborts)\n", stderr);
+                std::fputs(
+                    "pagewren-cli: stopping after the current bookmarks (Ctrl-C again aborts)\n",
+                    stderr);
                 run.StopDownloads();
             } else if (handled == 1 || seen > 1) {
                 view.EndLive();
@@ -165,7 +174,8 @@ int RunCommand(Context& context, Args& args) {
         for (const auto& q : answers.asked) std::cerr << q.text << "\n";
         throw CommandError{"no network found (run without --online-test to skip the test)"};
     }
-    if (view.lockedDown) throw CommandError{"this version of Pagewren is locked out by its server; update it"};
+    if (view.lockedDown)
+        throw CommandError{"this version of Pagewren is locked out by its server; update it"};
     std::cout << run_text::DownloadedItemsText(run.DownloadedCount()) << "\n"
               << run_text::ErrorCountText(context.Log().ErrorCount()) << "\n";
     return context.Log().ErrorCount() > 0 ? 1 : 0;

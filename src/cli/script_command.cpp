@@ -19,7 +19,8 @@ int32_t IntOption(Args& args, const std::string& name, int32_t defaultValue) {
     std::string text;
     if (!args.Option(name, text)) return defaultValue;
     int32_t value = 0;
-    if (!TryParseInt(text, value)) throw UsageError{name + " takes a whole number, not \"" + text + "\""};
+    if (!TryParseInt(text, value))
+        throw UsageError{name + " takes a whole number, not \"" + text + "\""};
     return value;
 }
 
@@ -45,7 +46,8 @@ int ScriptCommand(Context& context, Args& args) {
     std::vector<std::string> rest = args.Rest();
     if (rest.size() != 1) throw UsageError{"script takes one script file, or - for standard input"};
     if (rest[0] == "-") {
-        info.Scripts.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        info.Scripts.assign(std::istreambuf_iterator<char>(std::cin),
+                            std::istreambuf_iterator<char>());
     } else if (!ReadWholeFile(rest[0], info.Scripts)) {
         throw CommandError{"cannot read " + rest[0]};
     }

@@ -13,7 +13,7 @@ namespace {
 
 // Answers every question as the command line told, and shows it on stderr.
 class CliAnswers : public Questions {
-public:
+  public:
     enum class Mode { Default, Yes, No };
     explicit CliAnswers(Mode mode) : mode_(mode) {}
     int Ask(const std::string& text, const std::string& caption, int flags) override {
@@ -25,23 +25,27 @@ public:
             return false;
         };
         if (mode_ == Mode::Yes) {
-            if (offered(kIdYes)) answer = kIdYes;
-            else if (offered(kIdOk)) answer = kIdOk;
+            if (offered(kIdYes))
+                answer = kIdYes;
+            else if (offered(kIdOk))
+                answer = kIdOk;
         } else if (mode_ == Mode::No) {
-            if (offered(kIdNo)) answer = kIdNo;
-            else if (offered(kIdCancel)) answer = kIdCancel;
+            if (offered(kIdNo))
+                answer = kIdNo;
+            else if (offered(kIdCancel))
+                answer = kIdCancel;
         }
         if (answer == 0) answer = layout.buttons[2].result;
         std::cerr << caption << ": " << text << "\n";
         return answer;
     }
 
-private:
+  private:
     Mode mode_;
 };
 
 class CliUpdateView : public UpdateCheckView {
-public:
+  public:
     void ShowStatus(const std::string& text) override { std::cerr << text << "\n"; }
 };
 
@@ -64,11 +68,15 @@ int Check(Context& context, CliAnswers::Mode mode, UpdateCheckStart start) {
     switch (outcome) {
         case UpdateCheckOutcome::NoServer:
             if (start == UpdateCheckStart::Automatic) return 0;  // quietly skipped
-            throw CommandError{"no update server is configured; set one with: pagewren-cli settings "
-                               "FeatureServer ADDRESS"};
-        case UpdateCheckOutcome::Offline: throw CommandError{"no network found"};
-        case UpdateCheckOutcome::Failed: throw CommandError{"the update check failed (see the error log)"};
-        default: break;
+            throw CommandError{
+                "no update server is configured; set one with: pagewren-cli settings "
+                "FeatureServer ADDRESS"};
+        case UpdateCheckOutcome::Offline:
+            throw CommandError{"no network found"};
+        case UpdateCheckOutcome::Failed:
+            throw CommandError{"the update check failed (see the error log)"};
+        default:
+            break;
     }
     if (exitRequested) std::cerr << "The program update was started.\n";
     return 0;
@@ -78,13 +86,18 @@ int CheckUpdates(Context& context, Args& args) {
     const bool yes = args.Flag("--yes");
     const bool no = args.Flag("--no");
     if (!args.Rest().empty() || (yes && no)) throw UsageError{"check-updates takes --yes or --no"};
-    return Check(context, yes ? CliAnswers::Mode::Yes : no ? CliAnswers::Mode::No : CliAnswers::Mode::Default,
+    return Check(context,
+                 yes  ? CliAnswers::Mode::Yes
+                 : no ? CliAnswers::Mode::No
+                      : CliAnswers::Mode::Default,
                  UpdateCheckStart::Menu);
 }
 
 }  // namespace
 
-int CheckUpdatesCommand(Context& context, Args& args) { return CheckUpdates(context, args); }
+int CheckUpdatesCommand(Context& context, Args& args) {
+    return CheckUpdates(context, args);
+}
 
 void RunUpdateCheck(Context& context) {
     try {

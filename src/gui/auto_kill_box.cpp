@@ -13,7 +13,8 @@
 namespace pw {
 
 TAutoKillBox::TAutoKillBox(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowStaysOnTopHint) {
     setObjectName("TAutoKillBox");
     setModal(true);
     textBox_ = new QLabel(this);
@@ -72,14 +73,24 @@ int TAutoKillBox::Show(const QString& text, const QString& caption, int flags, b
 
     QStyle::StandardPixmap pixmap = QStyle::SP_MessageBoxInformation;
     switch (layout_.icon) {
-        case BoxIcon::Exclamation: pixmap = QStyle::SP_MessageBoxWarning; break;
-        case BoxIcon::Information: pixmap = QStyle::SP_MessageBoxInformation; break;
-        case BoxIcon::Question: pixmap = QStyle::SP_MessageBoxQuestion; break;
-        case BoxIcon::Error: pixmap = QStyle::SP_MessageBoxCritical; break;
-        case BoxIcon::None: break;
+        case BoxIcon::Exclamation:
+            pixmap = QStyle::SP_MessageBoxWarning;
+            break;
+        case BoxIcon::Information:
+            pixmap = QStyle::SP_MessageBoxInformation;
+            break;
+        case BoxIcon::Question:
+            pixmap = QStyle::SP_MessageBoxQuestion;
+            break;
+        case BoxIcon::Error:
+            pixmap = QStyle::SP_MessageBoxCritical;
+            break;
+        case BoxIcon::None:
+            break;
     }
     image_->setVisible(layout_.icon != BoxIcon::None);
-    if (layout_.icon != BoxIcon::None) image_->setPixmap(style()->standardIcon(pixmap).pixmap(32, 32));
+    if (layout_.icon != BoxIcon::None)
+        image_->setPixmap(style()->standardIcon(pixmap).pixmap(32, 32));
 
     adjustSize();
     if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -95,7 +106,8 @@ int TAutoKillBox::Show(const QString& text, const QString& caption, int flags, b
 void TAutoKillBox::Tick() {
     --countdown_;
     if (countdown_ >= 0) {
-        setWindowTitle(QString::fromStdString(AutoCloseCaption(caption_.toStdString(), countdown_)));
+        setWindowTitle(
+            QString::fromStdString(AutoCloseCaption(caption_.toStdString(), countdown_)));
         return;
     }
     timer_.stop();

@@ -14,7 +14,7 @@ namespace pw {
 // when the count runs out, closes as if its default button were pressed.
 class TAutoKillBox : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TAutoKillBox(QWidget* parent = nullptr);
 
     // Shows the box modally and returns the result code of the button pressed
@@ -31,12 +31,12 @@ public:
     QLabel* Image() const { return image_; }
     int Countdown() const { return countdown_; }
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     int Show(const QString& text, const QString& caption, int flags, bool countDown);
     void Tick();
     void Press(int slot);
@@ -53,13 +53,13 @@ private:
 
 // Asks the program's questions with the auto-closing box.
 class BoxQuestions : public Questions {
-public:
+  public:
     explicit BoxQuestions(QWidget* parent = nullptr, int tickInterval = 1000)
         : parent_(parent), tickInterval_(tickInterval) {}
     int Ask(const std::string& text, const std::string& caption, int flags) override;
     int AskAndWait(const std::string& text, const std::string& caption, int flags) override;
 
-private:
+  private:
     QWidget* parent_;
     int tickInterval_;  // the countdown's tick; tests make it shorter
 };

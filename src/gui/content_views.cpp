@@ -25,9 +25,9 @@
 
 #include "core/base/clock.h"
 #include "core/base/paths.h"
+#include "core/storage/tdm.h"
 #include "core/views/content_state.h"
 #include "core/views/viewer_rules.h"
-#include "core/storage/tdm.h"
 #include "gui/item_list_models.h"
 #include "gui/item_viewer.h"
 #include "gui/viewer_schemes.h"

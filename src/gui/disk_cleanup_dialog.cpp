@@ -113,7 +113,8 @@ bool TDiskCleanupForm::eventFilter(QObject* watched, QEvent* event) {
     // or a menu taking the focus for a moment.
     if (watched == olderDays_ && event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) OlderDaysExit();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            OlderDaysExit();
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -138,7 +139,8 @@ void TDiskCleanupForm::DeleteButtonClick() {
     Repaint();
     std::vector<int32_t> checked;
     for (int i = 0; i < cleanBox_->count(); ++i)
-        if (cleanBox_->item(i)->checkState() == Qt::Checked) checked.push_back(ids_[static_cast<size_t>(i)]);
+        if (cleanBox_->item(i)->checkState() == Qt::Checked)
+            checked.push_back(ids_[static_cast<size_t>(i)]);
     try {
         result_ = DiskCleanup(dm_, checked, days, TheClock().Today(),
                               [this](int done, int total) { Progress(done, total); });

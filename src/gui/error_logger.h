@@ -12,14 +12,14 @@ namespace pw {
 // colour. Closing only hides it; it keeps its lines.
 class TErrorLogger : public QDialog, public ErrorLogListener {
     Q_OBJECT
-public:
+  public:
     explicit TErrorLogger(QWidget* parent = nullptr);
     void OnLogLine(const LogLine& line) override;
     // Shows the window without waiting, centred on its parent the first time.
     void ShowLog();
     QTextEdit* DebugText() const { return debugText_; }
 
-private:
+  private:
     QTextEdit* debugText_;
     bool placed_ = false;
 };

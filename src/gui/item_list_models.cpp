@@ -2,8 +2,8 @@
 
 #include <QColor>
 
-#include "core/views/content_state.h"
 #include "core/storage/retrieved_list.h"
+#include "core/views/content_state.h"
 
 namespace pw {
 

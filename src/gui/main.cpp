@@ -1,3 +1,5 @@
 #include "gui/startup.h"
 
-int main(int argc, char** argv) { return pw::RunProgram(argc, argv); }
+int main(int argc, char** argv) {
+    return pw::RunProgram(argc, argv);
+}

@@ -656,8 +656,8 @@ bool TPWMainScreen::event(QEvent* e) {
 void TPWMainScreen::closeEvent(QCloseEvent* e) {
     if (run_ && run_->IsDownloading()) {
         // Losing the downloads is never the answer of a box left alone.
-        if (Ask().AskAndWait(text::kQuitQuestion, text::kQuitCaption,
-                             kMbYesNo | kMbIconQuestion) != kIdYes) {
+        if (Ask().AskAndWait(text::kQuitQuestion, text::kQuitCaption, kMbYesNo | kMbIconQuestion) !=
+            kIdYes) {
             e->ignore();
             return;
         }

@@ -66,9 +66,9 @@ class TPWMainScreen : public QMainWindow, public RunView, public UpdateCheckView
   public:
     // The status bar's panels, numbered as RunView::SetPanel numbers them.
     enum StatusPanel : int {
-        kHintPanel = 0,      // hints of menus and buttons, the update check's status
-        kCountdownPanel = 1, // the time left until the next refresh
-        kProgressPanel = 2,  // what a run or an import is doing
+        kHintPanel = 0,       // hints of menus and buttons, the update check's status
+        kCountdownPanel = 1,  // the time left until the next refresh
+        kProgressPanel = 2,   // what a run or an import is doing
         kPanelCount
     };
 

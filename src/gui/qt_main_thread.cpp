@@ -8,9 +8,13 @@
 
 namespace pw {
 
-QtMainThread::QtMainThread() { receiver_.moveToThread(QCoreApplication::instance()->thread()); }
+QtMainThread::QtMainThread() {
+    receiver_.moveToThread(QCoreApplication::instance()->thread());
+}
 
-bool QtMainThread::IsMainThread() const { return QThread::currentThread() == receiver_.thread(); }
+bool QtMainThread::IsMainThread() const {
+    return QThread::currentThread() == receiver_.thread();
+}
 
 void QtMainThread::Sync(const std::function<void()>& fn) {
     if (IsMainThread()) {

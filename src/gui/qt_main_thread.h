@@ -10,13 +10,13 @@ namespace pw {
 // on the main thread must keep the event loop running (WaitPumping) so a
 // worker in the middle of a hand-over can finish.
 class QtMainThread : public MainThread {
-public:
+  public:
     QtMainThread();
     void Sync(const std::function<void()>& fn) override;
     bool IsMainThread() const override;
     bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) override;
 
-private:
+  private:
     QObject receiver_;
 };
 

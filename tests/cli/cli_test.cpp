@@ -19,7 +19,7 @@ namespace {
 constexpr const char* kToday = "2003-01-01T12:00:00";
 
 class CliTest : public ::testing::Test {
-protected:
+  protected:
     test::TempHome home;
 
     std::vector<std::string> Argv(const std::vector<std::string>& args) {
@@ -78,7 +78,8 @@ TEST_F(CliTest, UsageErrorsVersionAndHelp) {
     EXPECT_NE(none.err.find("Usage: pagewren-cli"), std::string::npos);
     EXPECT_EQ(Ok({"version"}), "Pagewren 2.0.0.6\n");
     EXPECT_NE(Ok({"run", "--help"}).find("Ctrl-C stops"), std::string::npos);
-    EXPECT_NE(test::RunProcess({PAGEWREN_CLI, "--help"}).out.find("check-updates"), std::string::npos);
+    EXPECT_NE(test::RunProcess({PAGEWREN_CLI, "--help"}).out.find("check-updates"),
+              std::string::npos);
 }
 
 TEST_F(CliTest, FeedBookmarksAreAddedListedSubscribedAndDeleted) {
@@ -87,7 +88,8 @@ TEST_F(CliTest, FeedBookmarksAreAddedListedSubscribedAndDeleted) {
     auto rows = Rows(Ok({"list", "bookmarks"}));
     ASSERT_EQ(rows.size(), 1u);
     // Due at once: yesterday at midnight.
-    EXPECT_EQ(rows[0], (std::vector<std::string>{id, "Daily News", "General", "1", "2002-12-31 00:00:00"}));
+    EXPECT_EQ(rows[0],
+              (std::vector<std::string>{id, "Daily News", "General", "1", "2002-12-31 00:00:00"}));
     Ok({"subscribe", id, "off"});
     EXPECT_EQ(Rows(Ok({"list", "bookmarks"}))[0][3], "0");
     EXPECT_EQ(Rows(Ok({"list", "groups"}))[0], (std::vector<std::string>{"1", "General", "0"}));
@@ -164,7 +166,8 @@ TEST_F(CliTest, RunWithTwoProcessorsDownloadsEveryDueFeedOnce) {
     test::ProcessResult r = Cli({"run", "--threads", "2"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "Downloaded 3 items.\n0 errors.\n");
-    for (const char* name : {"a", "b", "c"}) EXPECT_EQ(server.Hits(std::string("/") + name + ".xml"), 1);
+    for (const char* name : {"a", "b", "c"})
+        EXPECT_EQ(server.Hits(std::string("/") + name + ".xml"), 1);
     auto items = Rows(Ok({"list", "items", "--new"}));
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(items[0][2], "Feed a (1/1/03)");
@@ -179,7 +182,8 @@ TEST_F(CliTest, InterruptStopsAfterTheBookmarkInHandAndASecondAborts) {
         const char* summary;
     };
     // Stopped, the bookmark in hand is finished and saved; aborted, its fetch is cut.
-    const Case cases[] = {{"stop", false, "Downloaded 1 items."}, {"abort", true, "Downloaded 0 items."}};
+    const Case cases[] = {{"stop", false, "Downloaded 1 items."},
+                          {"abort", true, "Downloaded 0 items."}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test::TempHome caseHome;
@@ -187,12 +191,17 @@ TEST_F(CliTest, InterruptStopsAfterTheBookmarkInHandAndASecondAborts) {
         server.ServeStalled("/slow.xml", "<?xml");
         server.Serve("/later.xml", Feed("later"), "text/xml");
         auto argv = [&](std::vector<std::string> args) {
-            std::vector<std::string> all = {PAGEWREN_CLI, "--home", caseHome.Path(), "--today", kToday};
+            std::vector<std::string> all = {PAGEWREN_CLI, "--home", caseHome.Path(), "--today",
+                                            kToday};
             all.insert(all.end(), args.begin(), args.end());
             return all;
         };
-        ASSERT_EQ(test::RunProcess(argv({"add-rss", "A slow feed", server.Url("/slow.xml")})).exitCode, 0);
-        ASSERT_EQ(test::RunProcess(argv({"add-rss", "B later feed", server.Url("/later.xml")})).exitCode, 0);
+        ASSERT_EQ(
+            test::RunProcess(argv({"add-rss", "A slow feed", server.Url("/slow.xml")})).exitCode,
+            0);
+        ASSERT_EQ(
+            test::RunProcess(argv({"add-rss", "B later feed", server.Url("/later.xml")})).exitCode,
+            0);
 
         test::ChildProcess run(argv({"run", "--threads", "1"}));
         ASSERT_TRUE(run.WaitForStderr("A slow feed")) << run.Stderr();
@@ -205,7 +214,8 @@ TEST_F(CliTest, InterruptStopsAfterTheBookmarkInHandAndASecondAborts) {
         }
         EXPECT_EQ(run.Wait(), 0) << run.Stderr();
         EXPECT_EQ(run.Stderr().find("aborting") != std::string::npos, c.abort);
-        EXPECT_NE(run.Stderr().find(c.abort ? "Aborted..." : "Stopped..."), std::string::npos) << run.Stderr();
+        EXPECT_NE(run.Stderr().find(c.abort ? "Aborted..." : "Stopped..."), std::string::npos)
+            << run.Stderr();
         EXPECT_NE(run.Stdout().find(c.summary), std::string::npos) << run.Stdout();
         // The run ended with the bookmark in hand: the second feed was never fetched.
         EXPECT_EQ(server.Hits("/later.xml"), 0);
@@ -229,7 +239,8 @@ TEST_F(CliTest, CleanupDeletesTheCutOffDayAndKeepsANewerOne) {
             dm.WriteRetrieved(file, bookmark, today - age, 0, "Strip", "out", viewed, replaced);
         }
     }
-    EXPECT_EQ(Ok({"cleanup", "--days", "30", "--id", std::to_string(bookmark)}), "Deleted 2 items and 2 files.\n");
+    EXPECT_EQ(Ok({"cleanup", "--days", "30", "--id", std::to_string(bookmark)}),
+              "Deleted 2 items and 2 files.\n");
     EXPECT_FALSE(FileExists(home / "Content/strip30.gif"));
     EXPECT_TRUE(FileExists(home / "Content/strip29.gif"));
     EXPECT_TRUE(FolderExists(home / "Content"));
@@ -243,16 +254,19 @@ TEST_F(CliTest, ImportListExportRoundTrip) {
     const std::string record =
         "<CONTENT><TITLE>A&amp;B</TITLE><AUTHOR>Me</AUTHOR><ARCHIVEDAYS>14</ARCHIVEDAYS>"
         "<OFFSETDAYS>0</OFFSETDAYS><FEATUREDAYS>127</FEATUREDAYS><HANDLINGTYPE>0</HANDLINGTYPE>"
-        "<FILETYPE>1</FILETYPE><ROUTINES>0</ROUTINES><GROUP>Comics</GROUP><VARIABLES>{x=1}</VARIABLES>"
+        "<FILETYPE>1</FILETYPE><ROUTINES>0</ROUTINES><GROUP>Comics</GROUP><VARIABLES>{x=1}</"
+        "VARIABLES>"
         "<SCRIPT>download() {}</SCRIPT></CONTENT>";
     const std::string distributed =
-        "<CONTENT><ID>100000007</ID><TITLE>Shared</TITLE><AUTHOR></AUTHOR><ARCHIVEDAYS>0</ARCHIVEDAYS>"
+        "<CONTENT><ID>100000007</ID><TITLE>Shared</TITLE><AUTHOR></AUTHOR><ARCHIVEDAYS>0</"
+        "ARCHIVEDAYS>"
         "<OFFSETDAYS>0</OFFSETDAYS><FEATUREDAYS>128</FEATUREDAYS><HANDLINGTYPE>0</HANDLINGTYPE>"
         "<FILETYPE>1</FILETYPE><ROUTINES>0</ROUTINES><GROUP>Comics</GROUP><VARIABLES></VARIABLES>"
         "<SCRIPT>download() {}</SCRIPT></CONTENT>";
     ASSERT_TRUE(test::WriteFile(file, "<PWB VERSION=1>" + record + distributed + "</PWB>"));
     EXPECT_EQ(Ok({"import", file}), file + ": 2 added\n");
-    EXPECT_EQ(Ok({"import", file}), file + ": 0 added\n");  // known titles and ids are not added twice
+    EXPECT_EQ(Ok({"import", file}),
+              file + ": 0 added\n");  // known titles and ids are not added twice
 
     auto bookmarks = Rows(Ok({"list", "bookmarks"}));
     ASSERT_EQ(bookmarks.size(), 2u);
@@ -265,7 +279,9 @@ TEST_F(CliTest, ImportListExportRoundTrip) {
 
     const std::string out = home / "out.pwb";
     EXPECT_EQ(Ok({"export", out, "--all"}), out + ": 1 exported\n");
-    EXPECT_EQ(test::ReadFile(out), "<PWB VERSION=1>" + std::string(record).replace(record.find("<AUTHOR>Me"), 0, "") + "</PWB>");
+    EXPECT_EQ(test::ReadFile(out),
+              "<PWB VERSION=1>" + std::string(record).replace(record.find("<AUTHOR>Me"), 0, "") +
+                  "</PWB>");
 
     // Protected bookmarks stay unless the developer deletes them.
     test::ProcessResult r = Cli({"delete", "100000007"});
@@ -292,18 +308,25 @@ TEST_F(CliTest, ScriptRunsReportThroughTheErrorLog) {
          "download() {\r\n log_error(\"%TITLE% %YYYY%-%MM%-%DD% %COUNTER%\");\r\n}\r\n",
          {"--title", "Demo", "--date", "2003-01-01", "--counter", "41"},
          {"Error: Demo 2003-01-01 42"}},  // the day's counter is the last one plus one
-        {"every day of a range", "download() {\r\n log_error(\"%DD%\");\r\n}\r\n",
+        {"every day of a range",
+         "download() {\r\n log_error(\"%DD%\");\r\n}\r\n",
          {"--date", "2003-01-30", "--to", "2003-02-01"},
          {"Error: 30", "Error: 31", "Error: 01"}},
-        {"language error with its line", "download() {\r\n x = ;\r\n}\r\n", {}, {"Error: LC Error: 1, "}},
+        {"language error with its line",
+         "download() {\r\n x = ;\r\n}\r\n",
+         {},
+         {"Error: LC Error: 1, "}},
         {"a refused path says what it is",
          "download() {\r\n save_file(\"Data/pagewren.db\", 0);\r\n}\r\n",
          {},
-         {"Error: LC Error: 1, Path refused (only the content, support and template folders are open to "
+         {"Error: LC Error: 1, Path refused (only the content, support and template folders are "
+          "open to "
           "scripts): Data/pagewren.db in line "}},
-        {"a failed request is an error", "download() {\r\n get_http(\"http://127.0.0.1:1/x\", \"\", \"\");\r\n}\r\n",
+        {"a failed request is an error",
+         "download() {\r\n get_http(\"http://127.0.0.1:1/x\", \"\", \"\");\r\n}\r\n",
          {"--title", "Refused"},
-         {"Debug: Download failed: ", "(http://127.0.0.1:1/x)", "Error: Refused (", "): nothing retrieved: "}},
+         {"Debug: Download failed: ", "(http://127.0.0.1:1/x)", "Error: Refused (",
+          "): nothing retrieved: "}},
         {"a quiet run", "download() {\r\n add_output(\"x\");\r\n}\r\n", {}, {}, 0},
     };
     for (const auto& c : cases) {
@@ -334,17 +357,19 @@ TEST_F(CliTest, ShowWritesTheViewerTextAndMarksTheItemViewed) {
         dm.SaveContent(info);
         int32_t viewed = 0;
         bool replaced = false;
-        item = dm.WriteRetrieved("", info.id, today, 0, "Feed",
-                                 "<head>%FILTER%</head><a href=\"%URL_DEFAULT_RSS%\">%Default_RSS%</a>", viewed,
-                                 replaced);
+        item = dm.WriteRetrieved(
+            "", info.id, today, 0, "Feed",
+            "<head>%FILTER%</head><a href=\"%URL_DEFAULT_RSS%\">%Default_RSS%</a>", viewed,
+            replaced);
     }
     Ok({"settings", "Filter", "0"});
     const std::string plain = Ok({"show", std::to_string(item), "--mark-viewed"});
-    EXPECT_EQ(plain, "<head></head><a href=\"FILE://" + home.Path() + "Templates/Plain.xsl\">" + home.Path() +
-                         "Templates/Plain.xsl</a>");
+    EXPECT_EQ(plain, "<head></head><a href=\"FILE://" + home.Path() + "Templates/Plain.xsl\">" +
+                         home.Path() + "Templates/Plain.xsl</a>");
     EXPECT_EQ(Rows(Ok({"list", "items", "--date", "2003-01-01"}))[0][4], "1");
     Ok({"settings", "Filter", "1"});
-    EXPECT_NE(Ok({"show", std::to_string(item)}).find("progid:DXImageTransform.Microsoft.Fade(Overlap=.75)"),
+    EXPECT_NE(Ok({"show", std::to_string(item)})
+                  .find("progid:DXImageTransform.Microsoft.Fade(Overlap=.75)"),
               std::string::npos);
     EXPECT_EQ(Cli({"show", "999"}).exitCode, 1);
 }
@@ -416,7 +441,8 @@ TEST_F(CliTest, WithoutAServerTheRunSkipsTheCheckAndTheCommandSaysHowToSetOne) {
     r = Cli({"check-updates"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("No update server is configured"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("pagewren-cli settings FeatureServer ADDRESS"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("pagewren-cli settings FeatureServer ADDRESS"), std::string::npos)
+        << r.err;
 }
 
 }  // namespace

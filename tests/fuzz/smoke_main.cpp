@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::filesystem::is_directory(argv[1])) {
         for (const auto& entry : std::filesystem::directory_iterator(argv[1])) {
             std::ifstream in(entry.path(), std::ios::binary);
-            seeds.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            seeds.emplace_back(std::istreambuf_iterator<char>(in),
+                               std::istreambuf_iterator<char>());
         }
     }
     for (const auto& s : seeds) Feed(s);
@@ -43,9 +44,15 @@ int main(int argc, char** argv) {
             for (int e = 0; e < edits && !input.empty(); ++e) {
                 size_t at = rng() % input.size();
                 switch (rng() % 3) {
-                    case 0: input[at] = static_cast<char>(rng()); break;
-                    case 1: input.erase(at, 1 + rng() % 4); break;
-                    default: input.insert(at, input.substr(rng() % input.size(), rng() % 16)); break;
+                    case 0:
+                        input[at] = static_cast<char>(rng());
+                        break;
+                    case 1:
+                        input.erase(at, 1 + rng() % 4);
+                        break;
+                    default:
+                        input.insert(at, input.substr(rng() % input.size(), rng() % 16));
+                        break;
                 }
             }
         } else {

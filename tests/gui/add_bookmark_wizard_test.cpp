@@ -195,8 +195,8 @@ class AddBookmarkWizardTest : public QObject {
         QCOMPARE(row.FileType, 1);
         QCOMPARE(row.NextDownloadDate, kToday - 1);
         // The window's tree shows it at once.
-        QTreeWidgetItem* item = home_->window->Subscriptions().ItemFor(
-            NodeRef{TreeNodeKind::Bookmark, row.id});
+        QTreeWidgetItem* item =
+            home_->window->Subscriptions().ItemFor(NodeRef{TreeNodeKind::Bookmark, row.id});
         QVERIFY(item);
         QCOMPARE(item->text(0), QString("Daily Strip"));
 

@@ -10,20 +10,25 @@ namespace pw {
 
 class AutoKillBoxTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void buttonsAndTheAnswerWhenLeftAlone_data() {
         QTest::addColumn<int>("flags");
         QTest::addColumn<QStringList>("captions");  // left, middle, right ("" hidden)
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("icon");
-        QTest::newRow("308 yes/no exclamation second default") << 308 << QStringList{"", "&Yes", "&No"} << 7 << true;
+        QTest::newRow("308 yes/no exclamation second default")
+            << 308 << QStringList{"", "&Yes", "&No"} << 7 << true;
         QTest::newRow("36 yes/no question") << 36 << QStringList{"", "&Yes", "&No"} << 6 << true;
         QTest::newRow("0 ok") << 0 << QStringList{"", "", "&Ok"} << 1 << false;
-        QTest::newRow("3 yes/no/cancel") << 3 << QStringList{"&Yes", "&No", "&Cancel"} << 6 << false;
-        QTest::newRow("2 abort/retry/ignore") << 2 << QStringList{"&Abort", "&Retry", "&Ignore"} << 3 << false;
+        QTest::newRow("3 yes/no/cancel")
+            << 3 << QStringList{"&Yes", "&No", "&Cancel"} << 6 << false;
+        QTest::newRow("2 abort/retry/ignore")
+            << 2 << QStringList{"&Abort", "&Retry", "&Ignore"} << 3 << false;
         QTest::newRow("5 retry/cancel") << 5 << QStringList{"", "&Retry", "&Cancel"} << 4 << false;
-        QTest::newRow("1 ok/cancel second default") << (1 | 256) << QStringList{"", "&Ok", "&Cancel"} << 2 << false;
-        QTest::newRow("3 third default") << (3 | 512) << QStringList{"&Yes", "&No", "&Cancel"} << 2 << false;
+        QTest::newRow("1 ok/cancel second default")
+            << (1 | 256) << QStringList{"", "&Ok", "&Cancel"} << 2 << false;
+        QTest::newRow("3 third default")
+            << (3 | 512) << QStringList{"&Yes", "&No", "&Cancel"} << 2 << false;
         QTest::newRow("64 information") << 64 << QStringList{"", "", "&Ok"} << 1 << true;
     }
 
@@ -37,7 +42,8 @@ private slots:
         QStringList seen;
         bool iconShown = false;
         QTimer::singleShot(0, &box, [&] {
-            for (int i = 0; i < 3; ++i) seen << (box.Button(i)->isVisible() ? box.Button(i)->text() : QString());
+            for (int i = 0; i < 3; ++i)
+                seen << (box.Button(i)->isVisible() ? box.Button(i)->text() : QString());
             iconShown = box.Image()->isVisible();
         });
         QCOMPARE(box.ShowAutoClose("Question?", "Caption", flags), answer);
@@ -52,8 +58,10 @@ private slots:
         connect(&box, &QWidget::windowTitleChanged, this, [&](const QString& t) { titles << t; });
         QCOMPARE(box.ShowAutoClose("Delete it?", "Delete Group", 36), 6);
         QStringList expected;
-        expected << "Delete Group (Auto-Close in 5 seconds)";  // shown, then the first tick keeps it
-        for (int n = 4; n >= 0; --n) expected << QString("Delete Group (Auto-Close in %1 seconds)").arg(n);
+        expected
+            << "Delete Group (Auto-Close in 5 seconds)";  // shown, then the first tick keeps it
+        for (int n = 4; n >= 0; --n)
+            expected << QString("Delete Group (Auto-Close in %1 seconds)").arg(n);
         QCOMPARE(titles, expected);
     }
 

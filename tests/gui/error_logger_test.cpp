@@ -13,7 +13,7 @@ namespace pw {
 
 class ErrorLoggerTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void linesAppearInTheirColoursAndEscapeHides() {
         ErrorLog log("");
         TErrorLogger window;
@@ -24,7 +24,12 @@ private slots:
         QTextDocument* doc = window.DebugText()->document();
         QCOMPARE(doc->blockCount(), 3);
         auto colourOf = [&](int block) {
-            return doc->findBlockByNumber(block).begin().fragment().charFormat().foreground().color();
+            return doc->findBlockByNumber(block)
+                .begin()
+                .fragment()
+                .charFormat()
+                .foreground()
+                .color();
         };
         QCOMPARE(doc->findBlockByNumber(0).text(), QString("first"));
         QCOMPARE(colourOf(0), QColor(255, 0, 0));

@@ -117,14 +117,14 @@ class MaintenanceTest : public QObject {
 
         struct Step {
             QPushButton* button;
-            int tip;         // 1-based tip on show afterwards
+            int tip;  // 1-based tip on show afterwards
             int lastShown;
         };
         const std::vector<Step> steps = {
-            {nullptr, 8, 8},    // opening shows the tip after the last one read
-            {prior, 7, 8},      // going back never lowers the mark
+            {nullptr, 8, 8},  // opening shows the tip after the last one read
+            {prior, 7, 8},    // going back never lowers the mark
             {next, 8, 8},
-            {next, 9, 9},       // passing it raises the mark
+            {next, 9, 9},  // passing it raises the mark
         };
         for (size_t i = 0; i < steps.size(); ++i) {
             const QString trace = QString("step %1").arg(i);
@@ -192,10 +192,10 @@ class MaintenanceTest : public QObject {
         // Cleaning with 1 day cuts off at yesterday.
         const std::vector<Item> items = {
             {comics, kToday - 2, "c1.gif", true},
-            {comics, kToday - 1, "c2.gif", true},   // the cut-off day itself
-            {comics, kToday - 1, "", true},         // no file to delete
-            {comics, kToday, "c3.gif", false},      // a day newer
-            {news, kToday - 3, "n1.htm", false},    // not checked
+            {comics, kToday - 1, "c2.gif", true},  // the cut-off day itself
+            {comics, kToday - 1, "", true},        // no file to delete
+            {comics, kToday, "c3.gif", false},     // a day newer
+            {news, kToday - 3, "n1.htm", false},   // not checked
         };
         std::vector<int32_t> ids;
         for (const Item& item : items) {
@@ -217,42 +217,43 @@ class MaintenanceTest : public QObject {
         };
         for (DayNumber day : {kToday - 3, kToday - 2, kToday - 1, kToday}) QVERIFY(marked(day));
 
-        WithModal<TDiskCleanupForm>([&] { w.findChild<QAction*>("DiskCleanup1")->trigger(); },
-                                    [&](TDiskCleanupForm& form) {
-            QCOMPARE(form.windowTitle(), QString("Disk Cleanup"));
-            QCOMPARE(form.minimumSize(), form.maximumSize());
-            auto* list = form.findChild<QListWidget*>("CleanBox");
-            auto* days = form.findChild<QLineEdit*>("OlderDays");
-            QVERIFY(list && days);
-            QCOMPARE(list->count(), 3);
-            QCOMPARE(list->item(0)->text() + list->item(1)->text() + list->item(2)->text(),
-                     QString("ComicsNewsWeather"));
-            QVERIFY(Checked(list).isEmpty());
-            QCOMPARE(days->text(), QString("30"));
+        WithModal<TDiskCleanupForm>(
+            [&] { w.findChild<QAction*>("DiskCleanup1")->trigger(); },
+            [&](TDiskCleanupForm& form) {
+                QCOMPARE(form.windowTitle(), QString("Disk Cleanup"));
+                QCOMPARE(form.minimumSize(), form.maximumSize());
+                auto* list = form.findChild<QListWidget*>("CleanBox");
+                auto* days = form.findChild<QLineEdit*>("OlderDays");
+                QVERIFY(list && days);
+                QCOMPARE(list->count(), 3);
+                QCOMPARE(list->item(0)->text() + list->item(1)->text() + list->item(2)->text(),
+                         QString("ComicsNewsWeather"));
+                QVERIFY(Checked(list).isEmpty());
+                QCOMPARE(days->text(), QString("30"));
 
-            Click(form.findChild<QPushButton*>("SelectAllButton"));
-            QCOMPARE(Checked(list).size(), 3);
-            Click(form.findChild<QPushButton*>("UnselectAllButton"));
-            QVERIFY(Checked(list).isEmpty());
-            ToggleEntry(list, "Comics");
-            QCOMPARE(Checked(list), QStringList{"Comics"});
+                Click(form.findChild<QPushButton*>("SelectAllButton"));
+                QCOMPARE(Checked(list).size(), 3);
+                Click(form.findChild<QPushButton*>("UnselectAllButton"));
+                QVERIFY(Checked(list).isEmpty());
+                ToggleEntry(list, "Comics");
+                QCOMPARE(Checked(list), QStringList{"Comics"});
 
-            // Too few days are set to 1 when the field is left.
-            form.activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(&form));
-            for (const char* typed : {"0", "-4", "abc"}) {
-                days->setFocus();
-                days->selectAll();
-                QTest::keyClicks(days, typed);
-                QTest::keyClick(days, Qt::Key_Tab);
-                QCOMPARE(days->text() + " " + typed, QString("1 ") + typed);
-            }
-            Click(form.findChild<QPushButton*>("DeleteButton"));
-            QCOMPARE(form.findChild<QLabel*>("StatusLabel")->text(),
-                     QString("Running Disk Cleanup..."));
-            QVERIFY(!form.findChild<QPushButton*>("CancelButton")->isEnabled());
-            QVERIFY(!form.isVisible());
-        });
+                // Too few days are set to 1 when the field is left.
+                form.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&form));
+                for (const char* typed : {"0", "-4", "abc"}) {
+                    days->setFocus();
+                    days->selectAll();
+                    QTest::keyClicks(days, typed);
+                    QTest::keyClick(days, Qt::Key_Tab);
+                    QCOMPARE(days->text() + " " + typed, QString("1 ") + typed);
+                }
+                Click(form.findChild<QPushButton*>("DeleteButton"));
+                QCOMPARE(form.findChild<QLabel*>("StatusLabel")->text(),
+                         QString("Running Disk Cleanup..."));
+                QVERIFY(!form.findChild<QPushButton*>("CancelButton")->isEnabled());
+                QVERIFY(!form.isVisible());
+            });
 
         const std::string fixed = "Fixed: You cannot delete anything smaller than 1 day.";
         const std::vector<std::string> expected = {fixed, fixed, fixed,
@@ -284,25 +285,28 @@ class MaintenanceTest : public QObject {
         }
         auto left = [&] { return dm.DiskCleanupRetrievedList(comics, kToday).size(); };
 
-        WithModal<TDiskCleanupForm>([&] { w.DiskCleanupClick(); }, [&](TDiskCleanupForm& form) {
-            Click(form.findChild<QPushButton*>("SelectAllButton"));
-            Click(form.findChild<QPushButton*>("CancelButton"));
-        });
+        WithModal<TDiskCleanupForm>([&] { w.DiskCleanupClick(); },
+                                    [&](TDiskCleanupForm& form) {
+                                        Click(form.findChild<QPushButton*>("SelectAllButton"));
+                                        Click(form.findChild<QPushButton*>("CancelButton"));
+                                    });
         QCOMPARE(left(), size_t(many));
         QVERIFY(home.answers.asked.empty());
 
-        WithModal<TDiskCleanupForm>([&] { w.DiskCleanupClick(); }, [&](TDiskCleanupForm& form) {
-            Click(form.findChild<QPushButton*>("SelectAllButton"));
-            Click(form.findChild<QPushButton*>("DeleteButton"));
-            auto* bar = form.findChild<QProgressBar*>("CleanupProgress");
-            QVERIFY(bar->isVisibleTo(&form));
-            QCOMPARE(bar->maximum(), many);
-            QCOMPARE(bar->value(), many);
-        });
+        WithModal<TDiskCleanupForm>([&] { w.DiskCleanupClick(); },
+                                    [&](TDiskCleanupForm& form) {
+                                        Click(form.findChild<QPushButton*>("SelectAllButton"));
+                                        Click(form.findChild<QPushButton*>("DeleteButton"));
+                                        auto* bar =
+                                            form.findChild<QProgressBar*>("CleanupProgress");
+                                        QVERIFY(bar->isVisibleTo(&form));
+                                        QCOMPARE(bar->maximum(), many);
+                                        QCOMPARE(bar->value(), many);
+                                    });
         QCOMPARE(left(), size_t(0));
-        QCOMPARE(home.answers.asked, std::vector<std::string>{"Disk Cleanup: Deleted " +
-                                                              std::to_string(many) +
-                                                              " items and 0 files."});
+        QCOMPARE(home.answers.asked,
+                 std::vector<std::string>{"Disk Cleanup: Deleted " + std::to_string(many) +
+                                          " items and 0 files."});
     }
 };
 

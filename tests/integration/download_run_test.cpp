@@ -46,11 +46,12 @@ struct RecordingView : RunView {
 
 std::string Feed(const std::string& title) {
     return "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>" + title +
-           "</title><item><title>One</title><link>http://example.org/1</link></item></channel></rss>";
+           "</title><item><title>One</title><link>http://example.org/1</link></item></channel></"
+           "rss>";
 }
 
 class DownloadRunTest : public ::testing::Test {
-protected:
+  protected:
     test::TempHome home;
     QueueMainThread main;
     ErrorLog log{""};
@@ -208,8 +209,8 @@ TEST(Countdown, Texts) {
         int minutes;
         const char* text;
     };
-    const Case cases[] = {{59, "59 minutes"}, {60, "1:00"}, {90, "1:30"}, {65, "1:05"}, {1, "1 minutes"},
-                          {0, "0 minutes"},   {600, "10:00"}};
+    const Case cases[] = {{59, "59 minutes"}, {60, "1:00"},     {90, "1:30"},  {65, "1:05"},
+                          {1, "1 minutes"},   {0, "0 minutes"}, {600, "10:00"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.minutes);
         EXPECT_EQ(DownloadRun::CountdownText(c.minutes), c.text);

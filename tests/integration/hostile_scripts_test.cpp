@@ -70,10 +70,10 @@ class HostileScriptTest : public EngineTest {
             c = static_cast<char>(seed >> 24);
         }
         server.Get("/endless", [piece](const httplib::Request&, httplib::Response& res) {
-            res.set_chunked_content_provider(
-                "application/octet-stream", [piece](size_t, httplib::DataSink& sink) {
-                    return sink.write(piece.data(), piece.size());
-                });
+            res.set_chunked_content_provider("application/octet-stream",
+                                             [piece](size_t, httplib::DataSink& sink) {
+                                                 return sink.write(piece.data(), piece.size());
+                                             });
         });
         const std::string bomb = GzipOfZeros(size_t{16} << 20);
         server.Get("/bomb", [bomb](const httplib::Request&, httplib::Response& res) {
@@ -103,8 +103,7 @@ TEST_F(HostileScriptTest, EachEndsWithinItsLimitAndSaysWhy) {
          "Path refused"},
         {"database through the home", "Feed2",
          fetchPage + "save_file(\"%BASEPATH%Data/pagewren.db\", 0);", "Path refused"},
-        {"the log", "Log", fetchPage + "save_file(\"%BASEPATH%Pagewren.ERR\", 0);",
-         "Path refused"},
+        {"the log", "Log", fetchPage + "save_file(\"%BASEPATH%Pagewren.ERR\", 0);", "Path refused"},
         {"the lock", "Lock", fetchPage + "save_file(\"Pagewren.lock\", 0);", "Path refused"},
         {"endless body", "Endless", "get_http(" + Lit(Url("/endless")) + ", \"\", \"\");",
          "the answer passed the size limit of 1048576 bytes"},
@@ -132,7 +131,8 @@ TEST_F(HostileScriptTest, EachEndsWithinItsLimitAndSaysWhy) {
         Run();
         bool found = false;
         for (const LogLine& line : log.lines)
-            found = found || (line.level != kLogDebug && line.message.find(c.expected) != std::string::npos);
+            found = found ||
+                    (line.level != kLogDebug && line.message.find(c.expected) != std::string::npos);
         EXPECT_TRUE(found) << log.All();
         EXPECT_EQ(ProgramFiles(home.Path()), before);
         // The database still answers and still is one.

@@ -106,7 +106,8 @@ int ChildProcess::Wait(std::chrono::milliseconds bound) {
     return exitCode_;
 }
 
-bool ChildProcess::WaitFor(const std::string& text, const std::string& stream, std::chrono::milliseconds bound) {
+bool ChildProcess::WaitFor(const std::string& text, const std::string& stream,
+                           std::chrono::milliseconds bound) {
     const auto deadline = std::chrono::steady_clock::now() + bound;
     for (;;) {
         {

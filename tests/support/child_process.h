@@ -14,7 +14,7 @@ namespace pw::test {
 // string and its output collected by background threads. The destructor
 // kills a child that is still running.
 class ChildProcess {
-public:
+  public:
     ChildProcess(const std::vector<std::string>& argv, const std::string& input = {},
                  const std::vector<std::string>& extraEnv = {});
     ~ChildProcess();
@@ -26,13 +26,16 @@ public:
     // code, or 128 + signal for a child ended by a signal.
     int Wait(std::chrono::milliseconds bound = std::chrono::seconds(120));
     // Waits until the output so far contains `text` (or the bound passes).
-    bool WaitForStderr(const std::string& text, std::chrono::milliseconds bound = std::chrono::seconds(60));
-    bool WaitForStdout(const std::string& text, std::chrono::milliseconds bound = std::chrono::seconds(60));
+    bool WaitForStderr(const std::string& text,
+                       std::chrono::milliseconds bound = std::chrono::seconds(60));
+    bool WaitForStdout(const std::string& text,
+                       std::chrono::milliseconds bound = std::chrono::seconds(60));
     std::string Stdout() const;
     std::string Stderr() const;
 
-private:
-    bool WaitFor(const std::string& text, const std::string& stream, std::chrono::milliseconds bound);
+  private:
+    bool WaitFor(const std::string& text, const std::string& stream,
+                 std::chrono::milliseconds bound);
 
     pid_t pid_ = -1;
     int exitCode_ = -1;

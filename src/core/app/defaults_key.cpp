@@ -21,7 +21,8 @@ RegKey RegKey::Open(const std::string& path) {
     return key;
 }
 
-std::string ReadRegString(const RegKey* key, const std::string& name, const std::string& defaultValue) {
+std::string ReadRegString(const RegKey* key, const std::string& name,
+                          const std::string& defaultValue) {
     return key && key->Has(name) ? key->Get(name) : defaultValue;
 }
 

@@ -9,7 +9,7 @@ namespace pw {
 // normally /etc/pagewren/defaults.conf ("AutoUpdate=0", "TempPath=/var/tmp/x").
 // Blank lines and lines starting with "#" are skipped.
 class RegKey {
-public:
+  public:
     // Loads the file; a missing or unreadable file gives an empty key.
     static RegKey Open(const std::string& path);
     bool Has(const std::string& name) const { return values_.count(name) != 0; }
@@ -17,7 +17,7 @@ public:
     void Set(const std::string& name, const std::string& value) { values_[name] = value; }
     const std::string& Path() const { return path_; }
 
-private:
+  private:
     std::string path_;
     std::map<std::string, std::string> values_;
 };
@@ -26,7 +26,8 @@ private:
 constexpr const char* kDefaultsFile = "/etc/pagewren/defaults.conf";
 
 // Each returns the default without a key or when the value does not exist.
-std::string ReadRegString(const RegKey* key, const std::string& name, const std::string& defaultValue);
+std::string ReadRegString(const RegKey* key, const std::string& name,
+                          const std::string& defaultValue);
 int ReadRegInteger(const RegKey* key, const std::string& name, int defaultValue);
 // "1", "true" and "yes" (any case) read as true; "0", "false", "no" as false;
 // anything else gives the default.

@@ -125,8 +125,8 @@ void ErrorLog::AppendToLogFile(const std::string& text, const std::string& locat
     if (fd < 0) return;
     // Past its size the file becomes "<log>.old" (one older file is kept).
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && static_cast<uint64_t>(info.st_size) + record.size() > maxFileBytes_ &&
-        info.st_size > 0) {
+    if (::fstat(fd, &info) == 0 &&
+        static_cast<uint64_t>(info.st_size) + record.size() > maxFileBytes_ && info.st_size > 0) {
         ::close(fd);
         ::rename(logFilePath_.c_str(), (logFilePath_ + kOldLogSuffix).c_str());
         fd = ::open(logFilePath_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_SYNC | O_CLOEXEC, 0644);
@@ -148,8 +148,12 @@ namespace {
 std::atomic<ErrorLog*> gLog{nullptr};
 }
 
-ErrorLog* TheErrorLog() { return gLog.load(); }
-void SetTheErrorLog(ErrorLog* log) { gLog.store(log); }
+ErrorLog* TheErrorLog() {
+    return gLog.load();
+}
+void SetTheErrorLog(ErrorLog* log) {
+    gLog.store(log);
+}
 
 void LogLineTo(const std::string& message, int level, const std::string& location) {
     if (ErrorLog* log = TheErrorLog()) {

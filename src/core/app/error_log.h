@@ -43,7 +43,7 @@ struct LogLine {
 // CLI's stderr echo). Called on the main thread with the line lock held: do
 // not add lines from inside.
 class ErrorLogListener {
-public:
+  public:
     virtual ~ErrorLogListener() = default;
     virtual void OnLogLine(const LogLine& line) = 0;
 };
@@ -51,7 +51,7 @@ public:
 // The program's one error log: the lines since start (held by the listeners),
 // their count, and the log file that receives every line.
 class ErrorLog {
-public:
+  public:
     // logFilePath: the log file, normally "<home>/Pagewren.ERR"; empty writes
     // no file.
     explicit ErrorLog(std::string logFilePath);
@@ -90,7 +90,7 @@ public:
     // Identical lines in a row written before the rest are only counted.
     static constexpr int kRepeatsWritten = 3;
 
-private:
+  private:
     std::string logFilePath_;
     MainThread* mainThread_ = nullptr;
     mutable std::recursive_mutex lineLock_;

@@ -42,7 +42,13 @@ std::string ReadVersionSection(const std::string& path) {
     if (!in) return {};
     unsigned char ident[16] = {};
     in.read(reinterpret_cast<char*>(ident), 16);
-    if (!in || std::memcmp(ident, "\x7f" "ELF", 4) != 0 || ident[5] != 1) return {};
+    if (!in ||
+        std::memcmp(ident,
+                    "\x7f"
+                    "ELF",
+                    4) != 0 ||
+        ident[5] != 1)
+        return {};
     const bool is64 = ident[4] == 2;
     uint64_t shoff = 0;
     uint16_t shentsize = 0, shnum = 0, shstrndx = 0;
@@ -61,9 +67,12 @@ std::string ReadVersionSection(const std::string& path) {
 
     auto section = [&](uint16_t index, uint32_t& name, uint64_t& offset, uint64_t& size) {
         const uint64_t base = shoff + static_cast<uint64_t>(index) * shentsize;
-        if (is64) return ReadAt(in, base, name) && ReadAt(in, base + 0x18, offset) && ReadAt(in, base + 0x20, size);
+        if (is64)
+            return ReadAt(in, base, name) && ReadAt(in, base + 0x18, offset) &&
+                   ReadAt(in, base + 0x20, size);
         uint32_t off32 = 0, size32 = 0;
-        bool ok = ReadAt(in, base, name) && ReadAt(in, base + 0x10, off32) && ReadAt(in, base + 0x14, size32);
+        bool ok = ReadAt(in, base, name) && ReadAt(in, base + 0x10, off32) &&
+                  ReadAt(in, base + 0x14, size32);
         offset = off32;
         size = size32;
         return ok;
@@ -124,8 +133,8 @@ uint32_t VersionNumber(const std::string& text) {
 
 }  // namespace
 
-size_t GetFileVersionField(const std::string& fileName, const std::string& stringName, uint32_t* number,
-                           size_t bufferSize, char* buffer) {
+size_t GetFileVersionField(const std::string& fileName, const std::string& stringName,
+                           uint32_t* number, size_t bufferSize, char* buffer) {
     if (number) *number = 0;
     const std::string block = ReadVersionSection(fileName);
     if (block.empty()) return 0;

@@ -12,15 +12,15 @@ namespace pw {
 // most bufferSize - 1 bytes into `buffer` (when given) and closes it with a
 // NUL. Returns the length of the value; 0 when the file, its block or the
 // string is missing.
-size_t GetFileVersionField(const std::string& fileName, const std::string& stringName, uint32_t* number,
-                           size_t bufferSize, char* buffer);
+size_t GetFileVersionField(const std::string& fileName, const std::string& stringName,
+                           uint32_t* number, size_t bufferSize, char* buffer);
 
 // The version strings of an executable. Every string is read from the file on
 // each access, cut to 259 bytes and trimmed of blanks and control
 // characters; it is empty when the file, its version block or the string is
 // missing.
 class TExeVersion {
-public:
+  public:
     // An empty name means this program's own executable.
     explicit TExeVersion(std::string fileName = {});
 
@@ -45,7 +45,7 @@ public:
     std::string Release() const { return Piece(2); }
     std::string Build() const { return Piece(3); }
 
-private:
+  private:
     std::string Field(const std::string& name) const;
     std::string Piece(size_t index) const;
 

@@ -14,7 +14,8 @@
 
 namespace pw {
 
-const char* const kTempFolderFailureText = "Please have System Administrator create a Temporary Directory!";
+const char* const kTempFolderFailureText =
+    "Please have System Administrator create a Temporary Directory!";
 const char* const kTempFolderFailureCaption = "Unable to read/write a Temporary Directory!";
 const char* const kSwitchHelpText = "/-AUTOUPDATE = Skip Auto Update Feature";
 const char* const kSwitchHelpCaption = "Command Line Parameters";
@@ -60,7 +61,8 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& args) {
         } else if (ParseIsoDateTime(value, options.today)) {
             options.hasToday = true;
         } else {
-            options.error = "--today takes YYYY-MM-DD or YYYY-MM-DDTHH:MM:SS, not \"" + value + "\"";
+            options.error =
+                "--today takes YYYY-MM-DD or YYYY-MM-DDTHH:MM:SS, not \"" + value + "\"";
         }
     }
     return options;
@@ -123,13 +125,14 @@ bool PrepareTempFolder(const std::string& rawPath) {
     DeleteFolderTree(path);
     ForceFolders(path + "/");
     struct stat st {};
-    if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return false;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+        return false;
     if ((st.st_mode & 0777) != 0700 && chmod(path.c_str(), 0700) != 0) return false;
     return access(path.c_str(), R_OK | W_OK | X_OK) == 0;
 }
 
-int GlobalStartup(const std::vector<std::string>& args, const StartupHooks& hooks, bool prepareTempFolder,
-                  const std::string& defaultsFile) {
+int GlobalStartup(const std::vector<std::string>& args, const StartupHooks& hooks,
+                  bool prepareTempFolder, const std::string& defaultsFile) {
     return GlobalStartup(ParseCommandLine(args), hooks, prepareTempFolder, defaultsFile);
 }
 

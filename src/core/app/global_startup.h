@@ -42,10 +42,10 @@ struct StartupHooks {
 
 // Options of this platform that come before the program's own switches.
 struct ProgramOptions {
-    std::string home;        // --home DIR
-    bool hasToday = false;   // --today YYYY-MM-DD[THH:MM:SS]
+    std::string home;       // --home DIR
+    bool hasToday = false;  // --today YYYY-MM-DD[THH:MM:SS]
     DateTime today;
-    std::string error;       // a malformed option; empty when all is well
+    std::string error;  // a malformed option; empty when all is well
 };
 
 // Reads --home and --today (as "--home DIR" or "--home=DIR") anywhere in the
@@ -88,7 +88,8 @@ bool PrepareTempFolder(const std::string& path);
 int GlobalStartup(const CommandLine& line, const StartupHooks& hooks, bool prepareTempFolder,
                   const std::string& defaultsFile = "/etc/pagewren/defaults.conf");
 // The same on ParseCommandLine(args).
-int GlobalStartup(const std::vector<std::string>& args, const StartupHooks& hooks, bool prepareTempFolder,
+int GlobalStartup(const std::vector<std::string>& args, const StartupHooks& hooks,
+                  bool prepareTempFolder,
                   const std::string& defaultsFile = "/etc/pagewren/defaults.conf");
 
 extern const char* const kTempFolderFailureText;

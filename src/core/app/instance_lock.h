@@ -9,7 +9,7 @@ namespace pw {
 // its whole run; the CLI takes it for a download run, so the two never run
 // downloads on one home at once.
 class InstanceLock {
-public:
+  public:
     InstanceLock() = default;
     ~InstanceLock() { Release(); }
     InstanceLock(InstanceLock&& other) noexcept;
@@ -26,7 +26,7 @@ public:
     bool HeldElsewhere() const { return heldElsewhere_; }
     const std::string& Error() const { return error_; }
 
-private:
+  private:
     int fd_ = -1;
     bool heldElsewhere_ = false;
     std::string error_;

@@ -37,7 +37,8 @@ int QueueMainThread::Pump() {
     return count;
 }
 
-bool QueueMainThread::PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+bool QueueMainThread::PumpUntil(const std::function<bool()>& done,
+                                std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
         Pump();
@@ -46,7 +47,9 @@ bool QueueMainThread::PumpUntil(const std::function<bool()>& done, std::chrono::
         const unsigned long seen = wakeCount_;
         // Wait for new work or a wake-up; a short bound covers conditions that
         // change without telling us.
-        if (!wake_.wait_until(lock, std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(50)),
+        if (!wake_.wait_until(lock,
+                              std::min(deadline, std::chrono::steady_clock::now() +
+                                                     std::chrono::milliseconds(50)),
                               [&] { return !queue_.empty() || wakeCount_ != seen; })) {
             if (std::chrono::steady_clock::now() >= deadline) {
                 lock.unlock();

@@ -14,7 +14,7 @@ namespace pw {
 // it. The window provides it with Qt's blocking queued call; the CLI and the
 // tests use QueueMainThread below.
 class MainThread {
-public:
+  public:
     virtual ~MainThread() = default;
     // Runs fn on the main thread and returns after it ran. Called on the main
     // thread, fn runs at once. An exception thrown by fn reaches the caller.
@@ -22,15 +22,16 @@ public:
     virtual bool IsMainThread() const = 0;
     // On the main thread: serves hand-overs (and, in the window, events)
     // until done() is true or the timeout passes; returns done().
-    virtual bool PumpUntil(const std::function<bool()>& done,
-                           std::chrono::milliseconds timeout = std::chrono::milliseconds(60000)) = 0;
+    virtual bool PumpUntil(
+        const std::function<bool()>& done,
+        std::chrono::milliseconds timeout = std::chrono::milliseconds(60000)) = 0;
 };
 
 // A main thread that serves hand-overs while it waits: whoever owns the main
 // thread calls Pump or PumpUntil, never a bare wait, so a worker that is
 // handing work over can always finish.
 class QueueMainThread : public MainThread {
-public:
+  public:
     // The constructing thread becomes the main thread.
     QueueMainThread();
 
@@ -46,7 +47,7 @@ public:
     // Wakes a PumpUntil so it checks its condition again (any thread).
     void Wake();
 
-private:
+  private:
     struct Item {
         const std::function<void()>* fn;
         std::exception_ptr error;

@@ -4,7 +4,9 @@ namespace pw {
 
 BoxLayout LayoutForFlags(int flags) {
     BoxLayout b;
-    auto set = [&](int slot, const char* caption, int result) { b.buttons[slot] = BoxButton{caption, result}; };
+    auto set = [&](int slot, const char* caption, int result) {
+        b.buttons[slot] = BoxButton{caption, result};
+    };
     if ((flags & 3) == 3) {
         set(0, "&Yes", kIdYes);
         set(1, "&No", kIdNo);

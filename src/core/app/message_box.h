@@ -37,7 +37,7 @@ std::string AutoCloseCaption(const std::string& caption, int secondsLeft);
 
 // Answers every question with its default answer, and remembers them.
 class DefaultAnswers : public Questions {
-public:
+  public:
     int Ask(const std::string& text, const std::string& caption, int flags) override;
     struct Asked {
         std::string text, caption;

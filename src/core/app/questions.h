@@ -30,7 +30,7 @@ constexpr int kIdNo = 7;
 // How the core asks the user a question: the window shows the auto-closing
 // box, the CLI and the tests answer themselves.
 class Questions {
-public:
+  public:
     virtual ~Questions() = default;
     // Returns one of the kId... results.
     virtual int Ask(const std::string& text, const std::string& caption, int flags) = 0;

@@ -96,10 +96,13 @@ struct SettingKey {
     const char* key;
     Kind kind;
     std::function<std::string(const GlobalSettings&)> get;
-    std::function<void(GlobalSettings&, const std::string&)> set;  // Text/Integer/YesNo: parsed value
+    std::function<void(GlobalSettings&, const std::string&)>
+        set;  // Text/Integer/YesNo: parsed value
 };
 
-std::string YesNo(bool b) { return b ? "1" : "0"; }
+std::string YesNo(bool b) {
+    return b ? "1" : "0";
+}
 
 // The stored settings in their save order; window placement keys belong to
 // the window and are left out.
@@ -111,20 +114,26 @@ const std::vector<SettingKey>& Keys() {
                          [field](GlobalSettings& s, const std::string& v) { s.*field = v; }});
         };
         auto integer = [&](const char* key, int32_t GlobalSettings::*field) {
-            k.push_back({key, Kind::Integer, [field](const GlobalSettings& s) { return std::to_string(s.*field); },
-                         [field](GlobalSettings& s, const std::string& v) { s.*field = ParseInt(v, 0); }});
+            k.push_back(
+                {key, Kind::Integer,
+                 [field](const GlobalSettings& s) { return std::to_string(s.*field); },
+                 [field](GlobalSettings& s, const std::string& v) { s.*field = ParseInt(v, 0); }});
         };
         auto yesNo = [&](const char* key, bool GlobalSettings::*field) {
-            k.push_back({key, Kind::YesNo, [field](const GlobalSettings& s) { return YesNo(s.*field); },
-                         [field](GlobalSettings& s, const std::string& v) { s.*field = v == "1"; }});
+            k.push_back(
+                {key, Kind::YesNo, [field](const GlobalSettings& s) { return YesNo(s.*field); },
+                 [field](GlobalSettings& s, const std::string& v) { s.*field = v == "1"; }});
         };
         // A limit: a whole number from 1 up.
         auto limit = [&](const char* key, int32_t GlobalSettings::*field) {
-            k.push_back({key, Kind::Limit, [field](const GlobalSettings& s) { return std::to_string(s.*field); },
-                         [field](GlobalSettings& s, const std::string& v) { s.*field = ParseInt(v, 0); }});
+            k.push_back(
+                {key, Kind::Limit,
+                 [field](const GlobalSettings& s) { return std::to_string(s.*field); },
+                 [field](GlobalSettings& s, const std::string& v) { s.*field = ParseInt(v, 0); }});
         };
         // The keys the preferences dialog edits use its accept rules.
-        auto formAs = [&](Kind kind, const char* key, std::function<std::string(const GlobalSettings&)> get,
+        auto formAs = [&](Kind kind, const char* key,
+                          std::function<std::string(const GlobalSettings&)> get,
                           std::function<void(PreferencesForm&, const std::string&)> edit) {
             k.push_back({key, kind, get, [edit](GlobalSettings& s, const std::string& v) {
                              PreferencesForm f = FillPreferences(s);
@@ -137,58 +146,79 @@ const std::vector<SettingKey>& Keys() {
             formAs(Kind::Form, key, std::move(get), std::move(edit));
         };
         // A check box of the dialog: "1" or "0".
-        auto check = [&](const char* key, bool GlobalSettings::*field, bool PreferencesForm::*control) {
-            formAs(Kind::FormYesNo, key, [field](const GlobalSettings& s) { return YesNo(s.*field); },
-                   [control](PreferencesForm& f, const std::string& v) { f.*control = v == "1"; });
+        auto check = [&](const char* key, bool GlobalSettings::*field,
+                         bool PreferencesForm::*control) {
+            formAs(
+                Kind::FormYesNo, key, [field](const GlobalSettings& s) { return YesNo(s.*field); },
+                [control](PreferencesForm& f, const std::string& v) { f.*control = v == "1"; });
         };
-        form("Threads", [](const GlobalSettings& s) { return std::to_string(s.Threads); },
-             [](PreferencesForm& f, const std::string& v) { f.NumberThreads = v; });
-        form("FeaturePathName", [](const GlobalSettings& s) { return s.FeaturePathName; },
-             [](PreferencesForm& f, const std::string& v) { f.FeatureFileName = v; });
-        form("SupportPathName", [](const GlobalSettings& s) { return s.SupportPathName; },
-             [](PreferencesForm& f, const std::string& v) { f.SupportEdit = v; });
+        form(
+            "Threads", [](const GlobalSettings& s) { return std::to_string(s.Threads); },
+            [](PreferencesForm& f, const std::string& v) { f.NumberThreads = v; });
+        form(
+            "FeaturePathName", [](const GlobalSettings& s) { return s.FeaturePathName; },
+            [](PreferencesForm& f, const std::string& v) { f.FeatureFileName = v; });
+        form(
+            "SupportPathName", [](const GlobalSettings& s) { return s.SupportPathName; },
+            [](PreferencesForm& f, const std::string& v) { f.SupportEdit = v; });
         text("TemplatePathName", &GlobalSettings::TemplatePathName);
         text("TemplateName", &GlobalSettings::TemplateName);
         text("DateFormat", &GlobalSettings::DateFormat);
-        form("FeatureServer", [](const GlobalSettings& s) { return s.FeatureServer; },
-             [](PreferencesForm& f, const std::string& v) { f.ServerName = v; });
-        form("UserAgent", [](const GlobalSettings& s) { return s.UserAgent; },
-             [](PreferencesForm& f, const std::string& v) { f.UserAgent = v; });
-        form("CompletedSound", [](const GlobalSettings& s) { return s.CompletedSound; },
-             [](PreferencesForm& f, const std::string& v) { f.SoundName = v; });
+        form(
+            "FeatureServer", [](const GlobalSettings& s) { return s.FeatureServer; },
+            [](PreferencesForm& f, const std::string& v) { f.ServerName = v; });
+        form(
+            "UserAgent", [](const GlobalSettings& s) { return s.UserAgent; },
+            [](PreferencesForm& f, const std::string& v) { f.UserAgent = v; });
+        form(
+            "CompletedSound", [](const GlobalSettings& s) { return s.CompletedSound; },
+            [](PreferencesForm& f, const std::string& v) { f.SoundName = v; });
         integer("LastUpdate", &GlobalSettings::LastUpdate);
         yesNo("SkipIE5Warning", &GlobalSettings::SkipIE5Warning);
         check("MinimizeToTray", &GlobalSettings::MinimizeToTray, &PreferencesForm::MinimizeTray);
-        check("ImportGroupNames", &GlobalSettings::ImportGroupNames, &PreferencesForm::ImportGroupNames);
+        check("ImportGroupNames", &GlobalSettings::ImportGroupNames,
+              &PreferencesForm::ImportGroupNames);
         integer("DatabaseVersion", &GlobalSettings::DatabaseVersion);
         check("AutoRefresh", &GlobalSettings::AutoRefresh, &PreferencesForm::RSSRefresh);
-        form("RSS_TTL", [](const GlobalSettings& s) { return std::to_string(s.RSS_TTL); },
-             [](PreferencesForm& f, const std::string& v) { f.TTL = v; });
-        form("TimeIntervals", [](const GlobalSettings& s) { return std::to_string(s.TimeIntervals); },
-             [](PreferencesForm& f, const std::string& v) { f.RefreshTime = v; });
-        form("Filter", [](const GlobalSettings& s) { return std::to_string(s.Filter); },
-             [](PreferencesForm& f, const std::string& v) {
-                 int n = ParseInt(v, 0);
-                 f.Transitions = n > 0;
-                 f.TransitionName = n > 0 ? n - 1 : 0;
-             });
+        form(
+            "RSS_TTL", [](const GlobalSettings& s) { return std::to_string(s.RSS_TTL); },
+            [](PreferencesForm& f, const std::string& v) { f.TTL = v; });
+        form(
+            "TimeIntervals",
+            [](const GlobalSettings& s) { return std::to_string(s.TimeIntervals); },
+            [](PreferencesForm& f, const std::string& v) { f.RefreshTime = v; });
+        form(
+            "Filter", [](const GlobalSettings& s) { return std::to_string(s.Filter); },
+            [](PreferencesForm& f, const std::string& v) {
+                int n = ParseInt(v, 0);
+                f.Transitions = n > 0;
+                f.TransitionName = n > 0 ? n - 1 : 0;
+            });
         check("ShowTip", &GlobalSettings::ShowTip, &PreferencesForm::TipOfTheDay);
-        check("AutoStartDownload", &GlobalSettings::AutoStartDownload, &PreferencesForm::AutoStartBox);
-        check("AutoStartUpdate", &GlobalSettings::AutoStartUpdate, &PreferencesForm::AutoStartUpdate);
-        check("IgnoreOnlineTest", &GlobalSettings::IgnoreOnlineTest, &PreferencesForm::IgnoreOnlineTest);
+        check("AutoStartDownload", &GlobalSettings::AutoStartDownload,
+              &PreferencesForm::AutoStartBox);
+        check("AutoStartUpdate", &GlobalSettings::AutoStartUpdate,
+              &PreferencesForm::AutoStartUpdate);
+        check("IgnoreOnlineTest", &GlobalSettings::IgnoreOnlineTest,
+              &PreferencesForm::IgnoreOnlineTest);
         yesNo("RanWizard", &GlobalSettings::RanWizard);
         integer("LastShownTip", &GlobalSettings::LastShownTip);
         integer("LastSystemMessage", &GlobalSettings::LastSystemMessage);
         check("ProxyActive", &GlobalSettings::ProxyActive, &PreferencesForm::ProxyActive);
-        check("ProxyAuthentication", &GlobalSettings::ProxyAuthentication, &PreferencesForm::ProxyAuthentication);
-        form("ProxyUsername", [](const GlobalSettings& s) { return s.ProxyUsername; },
-             [](PreferencesForm& f, const std::string& v) { f.ProxyUsername = v; });
-        form("ProxyPassword", [](const GlobalSettings&) { return std::string("********"); },
-             [](PreferencesForm& f, const std::string& v) { f.ProxyPassword = v; });
-        form("ProxyServer", [](const GlobalSettings& s) { return s.ProxyServer; },
-             [](PreferencesForm& f, const std::string& v) { f.ProxyServer = v; });
-        form("ProxyPort", [](const GlobalSettings& s) { return std::to_string(s.ProxyPort); },
-             [](PreferencesForm& f, const std::string& v) { f.ProxyPort = v; });
+        check("ProxyAuthentication", &GlobalSettings::ProxyAuthentication,
+              &PreferencesForm::ProxyAuthentication);
+        form(
+            "ProxyUsername", [](const GlobalSettings& s) { return s.ProxyUsername; },
+            [](PreferencesForm& f, const std::string& v) { f.ProxyUsername = v; });
+        form(
+            "ProxyPassword", [](const GlobalSettings&) { return std::string("********"); },
+            [](PreferencesForm& f, const std::string& v) { f.ProxyPassword = v; });
+        form(
+            "ProxyServer", [](const GlobalSettings& s) { return s.ProxyServer; },
+            [](PreferencesForm& f, const std::string& v) { f.ProxyServer = v; });
+        form(
+            "ProxyPort", [](const GlobalSettings& s) { return std::to_string(s.ProxyPort); },
+            [](PreferencesForm& f, const std::string& v) { f.ProxyPort = v; });
         limit("MAX_DOWNLOAD_MB", &GlobalSettings::MAX_DOWNLOAD_MB);
         limit("REQUEST_TIMEOUT", &GlobalSettings::REQUEST_TIMEOUT);
         limit("MAX_REQUESTS", &GlobalSettings::MAX_REQUESTS);

@@ -35,7 +35,8 @@ struct PreferencesForm {
 };
 
 constexpr const char* kTransitionNames[3] = {"Fade", "Dissolve", "Wipe"};
-constexpr const char* kProxyRestartText = "You will need to Restart Pagewren for Proxy settings to take effect.";
+constexpr const char* kProxyRestartText =
+    "You will need to Restart Pagewren for Proxy settings to take effect.";
 constexpr const char* kProxyRestartCaption = "Restart Application";
 
 // Fills the controls from the settings.

@@ -9,7 +9,7 @@ namespace pw {
 
 // The program's one source of "now". Tests and the --today switch replace it.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual DateTime Now() const = 0;
     DayNumber Today() const { return Now().day; }
@@ -17,30 +17,30 @@ public:
 
 // The system's local time.
 class SystemClock : public Clock {
-public:
+  public:
     DateTime Now() const override;
 };
 
 // Starts at a chosen local moment and then runs with real time, so that a
 // replayed day still sees its seconds pass.
 class ShiftedClock : public Clock {
-public:
+  public:
     explicit ShiftedClock(DateTime start);
     DateTime Now() const override;
 
-private:
+  private:
     DateTime start_;
     std::chrono::steady_clock::time_point origin_;
 };
 
 // Stands still at a set moment until told otherwise (tests).
 class FixedClock : public Clock {
-public:
+  public:
     explicit FixedClock(DateTime at) : at_(at) {}
     DateTime Now() const override { return at_; }
     void Set(DateTime at) { at_ = at; }
 
-private:
+  private:
     DateTime at_;
 };
 

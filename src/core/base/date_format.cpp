@@ -10,9 +10,9 @@ const char* const kLongDayNames[7] = {"Sunday",   "Monday", "Tuesday", "Wednesda
                                       "Thursday", "Friday", "Saturday"};
 const char* const kShortMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-const char* const kLongMonthNames[12] = {"January", "February", "March",     "April",
-                                         "May",     "June",     "July",      "August",
-                                         "September", "October", "November", "December"};
+const char* const kLongMonthNames[12] = {"January",   "February", "March",    "April",
+                                         "May",       "June",     "July",     "August",
+                                         "September", "October",  "November", "December"};
 
 namespace {
 
@@ -89,10 +89,12 @@ bool ParseIsoDateTime(const std::string& text, DateTime& out) {
     char sep = 0;
     int consumed = 0;
     if (text.size() == 10) {
-        if (std::sscanf(text.c_str(), "%4d-%2d-%2d%n", &y, &mo, &d, &consumed) != 3 || consumed != 10)
+        if (std::sscanf(text.c_str(), "%4d-%2d-%2d%n", &y, &mo, &d, &consumed) != 3 ||
+            consumed != 10)
             return false;
     } else if (text.size() == 16 || text.size() == 19) {
-        int n = std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d%n", &y, &mo, &d, &sep, &h, &mi, &consumed);
+        int n = std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d%n", &y, &mo, &d, &sep, &h, &mi,
+                            &consumed);
         if (n != 6 || (sep != 'T' && sep != ' ')) return false;
         if (text.size() == 19) {
             int c2 = 0;
@@ -106,7 +108,8 @@ bool ParseIsoDateTime(const std::string& text, DateTime& out) {
     }
     for (char c : text.substr(0, 4))
         if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-    if (!IsValidDate(y, mo, d) || h > 23 || mi > 59 || s > 59 || h < 0 || mi < 0 || s < 0) return false;
+    if (!IsValidDate(y, mo, d) || h > 23 || mi > 59 || s > 59 || h < 0 || mi < 0 || s < 0)
+        return false;
     out = DateTime{DayFromYmd(y, mo, d), SecondsOfDay(h, mi, s)};
     return true;
 }

@@ -6,8 +6,8 @@
 
 namespace pw {
 
-extern const char* const kShortDayNames[7];   // "Sun" ... "Sat"
-extern const char* const kLongDayNames[7];    // "Sunday" ... "Saturday"
+extern const char* const kShortDayNames[7];     // "Sun" ... "Sat"
+extern const char* const kLongDayNames[7];      // "Sunday" ... "Saturday"
 extern const char* const kShortMonthNames[12];  // "Jan" ... "Dec"
 extern const char* const kLongMonthNames[12];   // "January" ... "December"
 

@@ -4,7 +4,9 @@
 
 namespace pw {
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool IsLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int DaysInMonth(int year, int month) {
     static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -33,9 +35,9 @@ int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
 }  // namespace
 
 DayNumber DayFromYmd(int year, int month, int day) {
-    return static_cast<DayNumber>(DaysFromCivil(year, static_cast<unsigned>(month),
-                                                static_cast<unsigned>(day)) +
-                                  kDayOf1Jan1970);
+    return static_cast<DayNumber>(
+        DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) +
+        kDayOf1Jan1970);
 }
 
 Ymd YmdFromDay(DayNumber dayNumber) {
@@ -58,7 +60,9 @@ int DayOfWeek(DayNumber day) {
     return w + 1;
 }
 
-int SecondsOfDay(int hours, int minutes, int seconds) { return hours * 3600 + minutes * 60 + seconds; }
+int SecondsOfDay(int hours, int minutes, int seconds) {
+    return hours * 3600 + minutes * 60 + seconds;
+}
 
 DayNumber IncMonth(DayNumber day, int months) {
     Ymd d = YmdFromDay(day);

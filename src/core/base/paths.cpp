@@ -19,7 +19,9 @@ std::string SlashPath(std::string_view path) {
     return out;
 }
 
-bool IsAbsolutePath(std::string_view path) { return !path.empty() && (path[0] == '/' || path[0] == '\\'); }
+bool IsAbsolutePath(std::string_view path) {
+    return !path.empty() && (path[0] == '/' || path[0] == '\\');
+}
 
 std::string NormalizePath(std::string_view rawPath) {
     const std::string path = SlashPath(rawPath);

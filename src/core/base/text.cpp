@@ -9,8 +9,12 @@
 
 namespace pw {
 
-char ToLowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-char ToUpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+char ToLowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
+char ToUpperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
 
 std::string ToLowerAscii(std::string_view s) {
     std::string out(s);
@@ -132,7 +136,8 @@ bool TryParseInt64(std::string_view text, int64_t& out) {
 bool TryParseInt(std::string_view text, int32_t& out) {
     int64_t v = 0;
     if (!TryParseInt64(text, v)) return false;
-    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return false;
+    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+        return false;
     out = static_cast<int32_t>(v);
     return true;
 }

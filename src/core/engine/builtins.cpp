@@ -7,8 +7,7 @@ namespace pw {
 
 void BindRoutine(BuiltinTable& table, ScriptRun& run, std::string_view name,
                  RoutineFunction routine) {
-    const bool bound =
-        table.Bind(name, [&run, routine](TCInterp& in) { return routine(run, in); });
+    const bool bound = table.Bind(name, [&run, routine](TCInterp& in) { return routine(run, in); });
     if (!bound) throw std::logic_error("no built-in routine is named " + std::string(name));
 }
 

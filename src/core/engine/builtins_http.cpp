@@ -5,8 +5,8 @@
 #include "core/engine/builtins.h"
 #include "core/engine/routine_rules.h"
 #include "core/engine/script_run.h"
-#include "core/engine/texts.h"
 #include "core/engine/text_routines.h"
+#include "core/engine/texts.h"
 #include "core/storage/retrieved_list.h"
 
 namespace pw {

@@ -6,8 +6,8 @@
 #include "core/engine/path_confinement.h"
 #include "core/engine/routine_rules.h"
 #include "core/engine/script_run.h"
-#include "core/engine/texts.h"
 #include "core/engine/substitution.h"
+#include "core/engine/texts.h"
 
 namespace pw {
 

@@ -35,8 +35,7 @@ Variant ClearOutputRoutine(ScriptRun& run, TCInterp& in) {
 
 Variant ProcessOutputRoutine(ScriptRun& run, TCInterp& in) {
     ReadArgs<0>(in);
-    run.WriteItem(std::string(), (run.current.FileType & kFileTypeFeed) ? kRetrievedReplace : 0,
-                  0);
+    run.WriteItem(std::string(), (run.current.FileType & kFileTypeFeed) ? kRetrievedReplace : 0, 0);
     return Variant(int32_t{0});
 }
 

@@ -78,7 +78,8 @@ Variant StrreplaceRoutine(ScriptRun& run, TCInterp& in) {
     const RunMeter meter(run);
     const std::string text = args[0].AsText();
     run.ChargeWork(text.size());
-    return Variant(StrReplace(text, args[1].AsText(), args[2].AsText(), args[3].AsInteger(), &meter));
+    return Variant(
+        StrReplace(text, args[1].AsText(), args[2].AsText(), args[3].AsInteger(), &meter));
 }
 
 Variant StrtointRoutine(ScriptRun&, TCInterp& in) {

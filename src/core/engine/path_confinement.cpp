@@ -57,8 +57,8 @@ std::vector<std::string> ProgramFilesIn(const std::string& homeFolder,
                                         const std::vector<std::string>& extra) {
     const std::string home = WithTrailingSlash(SlashPath(homeFolder));
     std::vector<std::string> paths;
-    for (const char* name : {"Data", "Pagewren.ERR", "Pagewren.ERR.old", "Pagewren.lock",
-                             "PWOutput.htm", "Updates"}) {
+    for (const char* name :
+         {"Data", "Pagewren.ERR", "Pagewren.ERR.old", "Pagewren.lock", "PWOutput.htm", "Updates"}) {
         paths.push_back(home + name);
     }
     for (const std::string& path : extra) {

@@ -11,8 +11,8 @@
 #include "core/base/clock.h"
 #include "core/engine/builtins.h"
 #include "core/engine/routine_rules.h"
-#include "core/engine/texts.h"
 #include "core/engine/substitution.h"
+#include "core/engine/texts.h"
 #include "core/library/library_texts.h"
 #include "core/storage/tdm.h"
 
@@ -30,12 +30,13 @@ int32_t ClampToInt32(int64_t value) {
 TProcessor::TProcessor(MainThread& mainThread, TDM& dm, ScriptPlaces places)
     : mainThread_(mainThread),
       dm_(dm),
-      run_(interp_, http_, dm, {terminated_, downloading_, scriptsReturn_},
-           [this](const std::function<void()>& fn) { Sync(fn); },
-           [this](const std::string& text, DayNumber syncDate, int viewed) {
-               if (OnStatus) OnStatus(*this, Tag, text, syncDate, viewed);
-           },
-           std::move(places)),
+      run_(
+          interp_, http_, dm, {terminated_, downloading_, scriptsReturn_},
+          [this](const std::function<void()>& fn) { Sync(fn); },
+          [this](const std::string& text, DayNumber syncDate, int viewed) {
+              if (OnStatus) OnStatus(*this, Tag, text, syncDate, viewed);
+          },
+          std::move(places)),
       table_(BindAllRoutines(run_)) {
     // Start-up: the HTTP client with its progress report, the interpreter
     // over the routine table bound to this processor's run.
@@ -144,7 +145,9 @@ void TProcessor::Execute() {
                 if (activations_ == servedActivations_) {
                     status_ = ProcessStatusList::Done;
                     ErrorLog::TraceLine(engine_text::kSuspending + std::to_string(Tag));
-                    wake_.wait(lock, [this] { return activations_ != servedActivations_ || terminated_.load(); });
+                    wake_.wait(lock, [this] {
+                        return activations_ != servedActivations_ || terminated_.load();
+                    });
                     if (terminated_) break;
                 }
                 servedActivations_ = activations_;

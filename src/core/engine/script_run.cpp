@@ -11,9 +11,9 @@
 #include "core/engine/builtin_args.h"
 #include "core/engine/path_confinement.h"
 #include "core/engine/routine_rules.h"
-#include "core/engine/texts.h"
 #include "core/engine/substitution.h"
 #include "core/engine/text_routines.h"
+#include "core/engine/texts.h"
 #include "core/storage/secret_box.h"
 #include "core/storage/storage_error.h"
 #include "core/storage/tdm.h"
@@ -66,9 +66,13 @@ void ScriptRun::LogError(const std::string& message) {
     LogLineTo(message, logLevel, PW_HERE);
 }
 
-void ScriptRun::ChargeWork(uint64_t bytes) { interp.ChargeWork(bytes); }
+void ScriptRun::ChargeWork(uint64_t bytes) {
+    interp.ChargeWork(bytes);
+}
 
-void ScriptRun::CheckTextSize(size_t bytes) const { interp.CheckTextSize(bytes); }
+void ScriptRun::CheckTextSize(size_t bytes) const {
+    interp.CheckTextSize(bytes);
+}
 
 DayNumber ScriptRun::ContentDay() const {
     return static_cast<DayNumber>(std::clamp<int64_t>(int64_t{processDate} + current.OffsetDays,

@@ -38,8 +38,7 @@ class ScriptRun {
     using SyncHook = std::function<void(const std::function<void()>&)>;
     // Reports a status text, content day and viewed state to the owner;
     // called on the main thread, inside a hand-over.
-    using StatusHook =
-        std::function<void(const std::string& text, DayNumber syncDate, int viewed)>;
+    using StatusHook = std::function<void(const std::string& text, DayNumber syncDate, int viewed)>;
 
     // The processor's control words the routines use.
     struct ControlWords {
@@ -109,9 +108,9 @@ class ScriptRun {
         int errorLines = 0;       // error lines the run logged itself
         std::string lastFailure;  // the last failed request: reason and address
     };
-    Outcome outcome;              // emptied before every run
-    int requests = 0;             // requests of the bookmark in hand
-    std::string storageFailure;   // set when the database failed under a routine
+    Outcome outcome;             // emptied before every run
+    int requests = 0;            // requests of the bookmark in hand
+    std::string storageFailure;  // set when the database failed under a routine
 
     // Logs a line of this run at the processor's level (counted as an error).
     void LogError(const std::string& message);

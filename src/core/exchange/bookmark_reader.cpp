@@ -61,7 +61,8 @@ void TImportPWBookmarks::StartTag(const std::string& rawName) {
         if (name.find(kVersionPrefix) != std::string::npos) {
             ++counts_.newerVersions;
             if (questions_) {
-                questions_->Ask(exchange_text::kNewerVersionText, exchange_text::kNewerVersionCaption, kMbOk);
+                questions_->Ask(exchange_text::kNewerVersionText,
+                                exchange_text::kNewerVersionCaption, kMbOk);
             } else {
                 LogLineTo(exchange_text::kNewerVersionText, kLogError, PW_HERE);
             }

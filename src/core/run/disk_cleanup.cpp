@@ -14,8 +14,8 @@ int CleanupDays(const std::string& text, bool& corrected) {
     return corrected ? 1 : days;
 }
 
-CleanupResult DiskCleanup(TDM& dm, const std::vector<int32_t>& bookmarkIds, int days, DayNumber today,
-                          const CleanupProgress& progress) {
+CleanupResult DiskCleanup(TDM& dm, const std::vector<int32_t>& bookmarkIds, int days,
+                          DayNumber today, const CleanupProgress& progress) {
     CleanupResult result;
     if (days <= 0) return result;
     const DayNumber cutOff = today - days;
@@ -32,7 +32,8 @@ CleanupResult DiskCleanup(TDM& dm, const std::vector<int32_t>& bookmarkIds, int 
         for (const CleanupItem& item : list) {
             dm.DeleteRetrieved(item.id);
             ++result.rowsDeleted;
-            if (!item.File.empty() && FileExists(SlashPath(item.File)) && ::unlink(SlashPath(item.File).c_str()) == 0)
+            if (!item.File.empty() && FileExists(SlashPath(item.File)) &&
+                ::unlink(SlashPath(item.File).c_str()) == 0)
                 ++result.filesDeleted;
             if (progress) progress(result.rowsDeleted, total);
         }
@@ -41,8 +42,8 @@ CleanupResult DiskCleanup(TDM& dm, const std::vector<int32_t>& bookmarkIds, int 
 }
 
 std::string CleanupSummaryText(const CleanupResult& result) {
-    return "Deleted " + std::to_string(result.rowsDeleted) + " items and " + std::to_string(result.filesDeleted) +
-           " files.";
+    return "Deleted " + std::to_string(result.rowsDeleted) + " items and " +
+           std::to_string(result.filesDeleted) + " files.";
 }
 
 }  // namespace pw

@@ -31,8 +31,8 @@ struct CleanupResult {
 // nothing when days is 0 or less. `progress`, when given, hears how many of
 // all the items found have been deleted so far (0 of n before the first).
 using CleanupProgress = std::function<void(int done, int total)>;
-CleanupResult DiskCleanup(TDM& dm, const std::vector<int32_t>& bookmarkIds, int days, DayNumber today,
-                          const CleanupProgress& progress = {});
+CleanupResult DiskCleanup(TDM& dm, const std::vector<int32_t>& bookmarkIds, int days,
+                          DayNumber today, const CleanupProgress& progress = {});
 
 // The closing summary of a cleanup.
 std::string CleanupSummaryText(const CleanupResult& result);

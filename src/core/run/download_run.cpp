@@ -7,8 +7,8 @@
 #include "core/app/main_thread.h"
 #include "core/app/questions.h"
 #include "core/base/clock.h"
-#include "core/run/texts.h"
 #include "core/run/run_view.h"
+#include "core/run/texts.h"
 #include "core/server/online_test.h"
 #include "core/storage/tdm.h"
 
@@ -27,7 +27,9 @@ DownloadRun::DownloadRun(MainThread& mainThread, TDM& dm, RunView& view, Questio
     };
 }
 
-DownloadRun::~DownloadRun() { Shutdown(); }
+DownloadRun::~DownloadRun() {
+    Shutdown();
+}
 
 int DownloadRun::ActiveSlots() const {
     return std::clamp(dm_.Settings().Threads, 1, kMaxThreads);
@@ -55,9 +57,9 @@ void DownloadRun::CreateProcessorPool() {
             mainThread_, dm_, ScriptPlaces{TheStartup().AppFolder, TheStartup().ExePath});
         p->Tag = j;
         p->OnCompleted = [this](TProcessor& sender) { ProcessorCompleted(sender.Tag); };
-        p->OnStatus = [this](TProcessor&, int thread, const std::string& message, DayNumber syncDate, int viewed) {
-            ProcessorStatus(thread, message, syncDate, viewed);
-        };
+        p->OnStatus = [this](TProcessor&, int thread, const std::string& message,
+                             DayNumber syncDate,
+                             int viewed) { ProcessorStatus(thread, message, syncDate, viewed); };
         TProcessor* raw = p.get();
         processors_[j] = std::move(p);
         mainThread_.PumpUntil([raw] { return raw->Status() == ProcessStatusList::Done; });
@@ -122,7 +124,8 @@ void DownloadRun::SetRunning(bool running) {
     view_.SetRunning(running);
 }
 
-void DownloadRun::ProcessorStatus(int thread, const std::string& statusMessage, DayNumber syncDate, int viewed) {
+void DownloadRun::ProcessorStatus(int thread, const std::string& statusMessage, DayNumber syncDate,
+                                  int viewed) {
     if (thread < 0 || thread > kMaxThreads) return;
     statusLines_[thread] = statusMessage;
     statusText_.clear();
@@ -147,7 +150,8 @@ void DownloadRun::ProcessorCompleted(int tag) {
 
 void DownloadRun::FinishRun() {
     const std::string text = run_text::DownloadedItemsText(downloadedCount_);
-    ProcessorStatus(0, text + kTwoBreaks + run_text::ErrorCountText(ErrorCount ? ErrorCount() : 0), 0, 1);
+    ProcessorStatus(0, text + kTwoBreaks + run_text::ErrorCountText(ErrorCount ? ErrorCount() : 0),
+                    0, 1);
     SetRunning(false);
     view_.SetTrayAnimated(false);
     view_.SetTrayStatus(text);
@@ -191,7 +195,8 @@ void DownloadRun::AbortDownloads() {
     // A processor told to stop is no longer Active but may still be in a
     // long fetch; an abort must cut that too.
     for (int i = 0; i < ActiveSlots(); ++i)
-        if (processors_[i] && (processors_[i]->Active() || processorActive_[i])) processors_[i]->Abort();
+        if (processors_[i] && (processors_[i]->Active() || processorActive_[i]))
+            processors_[i]->Abort();
     if (updater_ && updater_->Active()) updater_->Abort();
 }
 

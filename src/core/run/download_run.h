@@ -20,7 +20,7 @@ class TDM;
 // through a RunView. Lives on the main thread; the processors' events reach
 // it there through the main-thread hand-over.
 class DownloadRun {
-public:
+  public:
     static constexpr int kMaxThreads = 10;
     static constexpr int kUpdaterTag = 10;
 
@@ -48,7 +48,8 @@ public:
     bool RunInProgress() const;
 
     // The processors' events.
-    void ProcessorStatus(int thread, const std::string& statusMessage, DayNumber syncDate, int viewed);
+    void ProcessorStatus(int thread, const std::string& statusMessage, DayNumber syncDate,
+                         int viewed);
     void ProcessorCompleted(int tag);
 
     // The refresh countdown: the owner calls CountdownTick every minute while
@@ -66,11 +67,11 @@ public:
     void Shutdown();
 
     // Hooks with sensible defaults.
-    std::function<bool()> OnlineTest;       // default: HasLocalNetworkAddress
+    std::function<bool()> OnlineTest;  // default: HasLocalNetworkAddress
     // The daily update check, an automatic one: quiet without a server, a
     // failure is logged and never asked about. Null: none.
     std::function<void()> CheckForUpdates;
-    std::function<int()> ErrorCount;        // default: the error log's count
+    std::function<int()> ErrorCount;  // default: the error log's count
 
     // State, for views and tests.
     int DownloadedCount() const { return downloadedCount_; }
@@ -81,7 +82,7 @@ public:
     int PoolSize() const;
     TProcessor* Processor(int slot) const;
 
-private:
+  private:
     int ActiveSlots() const;
     void FinishRun();
     void SetRunning(bool running);

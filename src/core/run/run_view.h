@@ -9,7 +9,7 @@ namespace pw {
 // What a download run shows. The window implements it with widgets, the CLI
 // prints. Every call comes on the main thread.
 class RunView {
-public:
+  public:
     virtual ~RunView() = default;
     // Go and the start items enabled (idle) or Stop and the stop items
     // enabled (running).

@@ -23,7 +23,11 @@ constexpr const char* kWaiting = "Waiting...";
 constexpr const char* kTrayPrefix = "Pagewren: ";
 
 // The summary of a finished run, in the window and on the CLI's stdout.
-inline std::string DownloadedItemsText(int count) { return "Downloaded " + std::to_string(count) + " items."; }
-inline std::string ErrorCountText(int count) { return std::to_string(count) + " errors."; }
+inline std::string DownloadedItemsText(int count) {
+    return "Downloaded " + std::to_string(count) + " items.";
+}
+inline std::string ErrorCountText(int count) {
+    return std::to_string(count) + " errors.";
+}
 
 }  // namespace pw::run_text

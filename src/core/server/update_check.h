@@ -64,8 +64,8 @@ class UpdateCheck {
   public:
     // `updater` may be null: a new version is then offered but not fetched.
     // `programVersion` and `homeFolder` start ProgramVersion and HomeFolder.
-    UpdateCheck(TDM& dm, Questions& questions, UpdateCheckView& view,
-                ProgramUpdateStarter* updater, std::string programVersion, std::string homeFolder);
+    UpdateCheck(TDM& dm, Questions& questions, UpdateCheckView& view, ProgramUpdateStarter* updater,
+                std::string programVersion, std::string homeFolder);
 
     // Whether the computer is online; the default looks for a network
     // address other than 127.0.0.1.

@@ -77,7 +77,7 @@ struct GlobalSettings {
     int32_t ProxyPort = 0;
     // Limits on what one bookmark's script may cost; generous, so that only
     // a broken or hostile script meets them.
-    int32_t MAX_DOWNLOAD_MB = kDefaultMaxDownloadMB;  // one answer, after decompression
+    int32_t MAX_DOWNLOAD_MB = kDefaultMaxDownloadMB;   // one answer, after decompression
     int32_t REQUEST_TIMEOUT = kDefaultRequestTimeout;  // seconds for one whole request
     int32_t MAX_REQUESTS = kDefaultMaxRequests;        // requests of one bookmark in a run
     int32_t MAX_TEXT_MB = kDefaultMaxTextMB;           // one text a script builds

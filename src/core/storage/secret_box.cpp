@@ -187,8 +187,8 @@ namespace {
 
 // The AES key: the user's key file (made when `create` and missing) mixed
 // with the machine id.
-bool SealingKey(const std::string& keyFile, const std::string& machineIdFile, bool create, SecretBytes& key,
-                std::string& error) {
+bool SealingKey(const std::string& keyFile, const std::string& machineIdFile, bool create,
+                SecretBytes& key, std::string& error) {
     std::string userKey;
     if (!LoadUserKey(keyFile, create, userKey, error)) return false;
     const bool derived = DeriveKey(userKey, ReadMachineId(machineIdFile), key);

@@ -14,8 +14,9 @@ constexpr const char* kFirstItemOfDay =
     "Content_Date = ? ORDER BY id LIMIT 1";
 
 // The one mapping of an item to a row of the list of new items.
-RetrievedListRow ListRow(std::string titleDate, int32_t id, int32_t contentId, DayNumber contentDate,
-                         std::string output, int32_t flags, std::string file, int32_t viewed) {
+RetrievedListRow ListRow(std::string titleDate, int32_t id, int32_t contentId,
+                         DayNumber contentDate, std::string output, int32_t flags, std::string file,
+                         int32_t viewed) {
     RetrievedListRow row;
     row.TitleDate = std::move(titleDate);
     row.id = id;
@@ -150,9 +151,8 @@ void TDM::FillRetrievedList(DayNumber date) {
     try {
         for (RetrievedRow& r : rows) {
             if (r.Flags & kRetrievedHidden) continue;
-            list.Put(ListRow(TitleDate(r.Title, r.Content_Date), r.id, r.Content_Id,
-                             r.Content_Date, std::move(r.Output), r.Flags, std::move(r.File),
-                             r.Viewed),
+            list.Put(ListRow(TitleDate(r.Title, r.Content_Date), r.id, r.Content_Id, r.Content_Date,
+                             std::move(r.Output), r.Flags, std::move(r.File), r.Viewed),
                      false);
         }
     } catch (...) {

@@ -10,10 +10,13 @@
 namespace pw {
 
 const char* const kFilterTransitions[3] = {
-    "<META http-equiv=\"Page-Enter\" CONTENT=\"progid:DXImageTransform.Microsoft.Fade(Overlap=.75)\" />",
-    "<META http-equiv=\"Page-Enter\" CONTENT=\"progid:DXImageTransform.Microsoft.RandomDissolve(Duration=.5)\" />",
     "<META http-equiv=\"Page-Enter\" "
-    "CONTENT=\"progid:DXImageTransform.Microsoft.GradientWipe(GradientSize=0.25,wipestyle=0,motion=forward)\" />",
+    "CONTENT=\"progid:DXImageTransform.Microsoft.Fade(Overlap=.75)\" />",
+    "<META http-equiv=\"Page-Enter\" "
+    "CONTENT=\"progid:DXImageTransform.Microsoft.RandomDissolve(Duration=.5)\" />",
+    "<META http-equiv=\"Page-Enter\" "
+    "CONTENT=\"progid:DXImageTransform.Microsoft.GradientWipe(GradientSize=0.25,wipestyle=0,motion="
+    "forward)\" />",
 };
 
 std::vector<std::string> DiscoverTemplates(const std::string& templateFolder) {
@@ -40,7 +43,8 @@ std::string TemplateFolder(const std::string& homeFolder, const std::string& tem
     return WithTrailingSlash(IsAbsolutePath(path) ? path : JoinPath(homeFolder, path));
 }
 
-std::string ViewerOutputText(const std::string& output, const std::string& templateFile, int filter) {
+std::string ViewerOutputText(const std::string& output, const std::string& templateFile,
+                             int filter) {
     std::string text = ReplaceAllNoCase(output, "%DEFAULT_RSS%", templateFile);
     text = ReplaceAllNoCase(text, "%URL_DEFAULT_RSS%", "FILE://" + SlashPath(templateFile));
     if (filter == 0) {
@@ -64,7 +68,8 @@ NavigationDecision DecideNavigation(const std::string& address, const std::strin
         }
         return d;
     }
-    if (ToLowerAscii(address).find(ToLowerAscii(homeFolder)) == std::string::npos) d.kind = NavigationDecision::OpenOutside;
+    if (ToLowerAscii(address).find(ToLowerAscii(homeFolder)) == std::string::npos)
+        d.kind = NavigationDecision::OpenOutside;
     return d;
 }
 

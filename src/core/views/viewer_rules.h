@@ -27,7 +27,8 @@ std::string TemplateFolder(const std::string& homeFolder, const std::string& tem
 // template file path, %URL_DEFAULT_RSS% its file address, %FILTER% the
 // transition of `filter` (0 removes it, other values leave it), all ignoring
 // case.
-std::string ViewerOutputText(const std::string& output, const std::string& templateFile, int filter);
+std::string ViewerOutputText(const std::string& output, const std::string& templateFile,
+                             int filter);
 
 // What the viewer does with a navigation.
 struct NavigationDecision {

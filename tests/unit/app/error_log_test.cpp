@@ -17,7 +17,7 @@ struct Recorder : ErrorLogListener {
 };
 
 class ErrorLogTest : public ::testing::Test {
-protected:
+  protected:
     test::TempHome home;
     std::string file = home / "Pagewren.ERR";
     ErrorLog log{file};
@@ -37,9 +37,9 @@ TEST_F(ErrorLogTest, ColoursAlternatePerLevel) {
         LogColor color;
     };
     const Step steps[] = {
-        {kLogError, kColorRed},   {kLogError, kColorMaroon}, {kLogError, kColorRed},
-        {kLogDebug, kColorNavy},  {kLogDebug, kColorBlue},   {kLogError, kColorMaroon},
-        {5, kColorMaroon},        {kLogDebug, kColorNavy},   {5, kColorNavy},
+        {kLogError, kColorRed},  {kLogError, kColorMaroon}, {kLogError, kColorRed},
+        {kLogDebug, kColorNavy}, {kLogDebug, kColorBlue},   {kLogError, kColorMaroon},
+        {5, kColorMaroon},       {kLogDebug, kColorNavy},   {5, kColorNavy},
     };
     for (const auto& s : steps) log.AddLine("x", s.level, "Test (1)");
     ASSERT_EQ(recorder.lines.size(), std::size(steps));

@@ -21,7 +21,9 @@ TEST(ExeVersion, ReadsTheBlockOfOurOwnBinary) {
 TEST(ExeVersion, FileWithoutTheBlockGivesEmptyTexts) {
     test::TempHome home;
     const std::string plain = home / "plain.bin";
-    ASSERT_TRUE(test::WriteFile(plain, "\x7f" "ELF not really"));
+    ASSERT_TRUE(test::WriteFile(plain,
+                                "\x7f"
+                                "ELF not really"));
     for (const std::string& path : {plain, home / "missing", std::string("/bin/sh")}) {
         SCOPED_TRACE(path);
         TExeVersion v(path);
@@ -82,7 +84,8 @@ TEST(ExeVersion, PiecesTrimmingAndNumbers) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fileVersion);
-        std::string block = std::string("PWVER1\0FileVersion\0", 19) + c.fileVersion + std::string("\0\0", 2);
+        std::string block =
+            std::string("PWVER1\0FileVersion\0", 19) + c.fileVersion + std::string("\0\0", 2);
         const std::string path = home / "v.bin";
         ASSERT_TRUE(test::WriteFile(path, ElfWithVersion(block)));
         TExeVersion v(path);

@@ -15,7 +15,7 @@ namespace {
 // Runs GlobalStartup on a temporary home with a temporary TMPDIR and restores
 // the working folder and environment afterwards.
 class StartupTest : public ::testing::Test {
-protected:
+  protected:
     test::TempHome home;
     test::TempHome tmp;
     std::string defaults = tmp / "defaults.conf";
@@ -104,7 +104,8 @@ TEST_F(StartupTest, TemporaryFolderIsEmptiedAtEveryStart) {
 }
 
 TEST_F(StartupTest, TempPathFromTheDefaultsFileAndAutoUpdateDefault) {
-    ASSERT_TRUE(test::WriteFile(defaults, "# installation defaults\nTempPath=" + tmp.Path() + "chosen\nAutoUpdate=0\n"));
+    ASSERT_TRUE(test::WriteFile(
+        defaults, "# installation defaults\nTempPath=" + tmp.Path() + "chosen\nAutoUpdate=0\n"));
     ASSERT_EQ(Start({}), 1);
     EXPECT_EQ(TheStartup().TempFolder, tmp.Path() + "chosen/");
     EXPECT_FALSE(AutoUpdateAllowed());
@@ -116,7 +117,8 @@ TEST_F(StartupTest, UnusableTemporaryFolderStopsTheStart) {
     EXPECT_EQ(Start({}), -1);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0],
-              "Unable to read/write a Temporary Directory!: Please have System Administrator create a Temporary Directory!");
+              "Unable to read/write a Temporary Directory!: Please have System Administrator "
+              "create a Temporary Directory!");
 }
 
 TEST_F(StartupTest, SecondInstanceForwardsItsImportsAndEnds) {
@@ -130,7 +132,8 @@ TEST_F(StartupTest, SecondInstanceForwardsItsImportsAndEnds) {
 }
 
 TEST(ProgramOptions, HomeAndToday) {
-    ProgramOptions o = ParseProgramOptions({"pw", "--home=/h", "--today", "2003-01-01T01:00:00", "go"});
+    ProgramOptions o =
+        ParseProgramOptions({"pw", "--home=/h", "--today", "2003-01-01T01:00:00", "go"});
     EXPECT_EQ(o.home, "/h");
     EXPECT_TRUE(o.hasToday);
     EXPECT_EQ(o.today, (DateTime{37622, 3600}));

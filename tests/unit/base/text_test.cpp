@@ -28,9 +28,12 @@ TEST(IntegerParsing, DecimalWithDefault) {
         int32_t expected;
     };
     const Case cases[] = {
-        {"42", 42},       {" 42 ", 42},          {"-7", -7},   {"+7", 7},
-        {"", -1},         {"4x", -1},            {"x", -1},    {"2147483647", 2147483647},
-        {"2147483648", -1}, {"-2147483648", -2147483647 - 1}, {"1.5", -1}, {"-", -1},
+        {"42", 42},         {" 42 ", 42},
+        {"-7", -7},         {"+7", 7},
+        {"", -1},           {"4x", -1},
+        {"x", -1},          {"2147483647", 2147483647},
+        {"2147483648", -1}, {"-2147483648", -2147483647 - 1},
+        {"1.5", -1},        {"-", -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -44,7 +47,8 @@ TEST(Utf8Truncation, NeverSplitsACharacter) {
         size_t max;
         std::string expected;
     };
-    const Case cases[] = {{10, text}, {7, text}, {6, "ab\xC3\xA9"}, {5, "ab\xC3\xA9"}, {3, "ab"}, {2, "ab"}, {0, ""}};
+    const Case cases[] = {{10, text}, {7, text}, {6, "ab\xC3\xA9"}, {5, "ab\xC3\xA9"}, {3, "ab"},
+                          {2, "ab"},  {0, ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.max);
         EXPECT_EQ(TruncateUtf8(text, c.max), c.expected);

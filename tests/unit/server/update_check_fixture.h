@@ -79,8 +79,8 @@ class UpdateCheckTest : public ::testing::Test {
     }
 
     std::unique_ptr<UpdateCheck> NewCheck(ProgramUpdateStarter* updater = nullptr) {
-        auto check = std::make_unique<UpdateCheck>(
-            *dm, answers, view, updater ? updater : &starter, "2.0.0.6", home.Path());
+        auto check = std::make_unique<UpdateCheck>(*dm, answers, view, updater ? updater : &starter,
+                                                   "2.0.0.6", home.Path());
         check->OnlineProbe = [] { return true; };
         check->RandomNumber = [] { return 42; };
         check->Timeouts = {std::chrono::seconds(10), 1, std::chrono::seconds(20)};

@@ -138,8 +138,8 @@ TEST_F(UpdateCheckTest, ShowsTheServerTextsAsTheyCame) {
     Texts logged;
     for (const test::LoggedLine& l : log.Lines())
         if (l.level == kLogDebug) logged.push_back(l.message);
-    EXPECT_EQ(logged, (Texts{"Notice: Maintenance <Sunday>",
-                             "System Message: First\n\nHello, world"}));
+    EXPECT_EQ(logged,
+              (Texts{"Notice: Maintenance <Sunday>", "System Message: First\n\nHello, world"}));
     EXPECT_TRUE(log.Errors().empty());
 }
 
