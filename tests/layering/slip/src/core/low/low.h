@@ -1,5 +1,5 @@
 #pragma once
 
-#include <vector>
 #include "core/high/high.h"
 #include "core/low/other.h"
+#include <vector>

@@ -1,2 +1,2 @@
-#include "core/high/high.h"
 #include "core/low/low.h"
+#include "core/high/high.h"
