@@ -36,6 +36,7 @@
 #include "gui/status_display.h"
 #include "gui/subscription_tree_view.h"
 #include "gui/viewer_schemes.h"
+#include "input_helpers.h"
 #include "modal_helper.h"
 #include "support/local_http_server.h"
 #include "support/update_server.h"
@@ -43,8 +44,11 @@
 
 namespace pw {
 
+using test::ClickTab;
 using test::kTenOClock;
 using test::kToday;
+using test::Tick;
+using test::Type;
 using test::WindowHome;
 
 namespace {
@@ -83,26 +87,6 @@ std::string SmallWave() {
     auto le16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
     return "RIFF" + le32(36 + data.size()) + "WAVEfmt " + le32(16) + le16(1) + le16(1) +
            le32(8000) + le32(8000) + le16(1) + le16(8) + "data" + le32(data.size()) + data;
-}
-
-// Clicks the tab of page `index` of a page control.
-void ClickTab(QTabWidget* pages, int index) {
-    QTabBar* bar = pages->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-}
-
-// Clicks a check box on its box, as its caption may be far narrower than
-// the control.
-void Tick(QCheckBox* box) {
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-}
-
-// Replaces an edit's text by typing.
-void Type(QLineEdit* edit, const QString& text) {
-    QTest::mouseClick(edit, Qt::LeftButton);
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
 }
 
 // Every byte the home's database files and the error log hold.

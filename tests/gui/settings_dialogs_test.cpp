@@ -15,11 +15,15 @@
 #include "core/authoring/setup_wizard.h"
 #include "gui/preferences_dialog.h"
 #include "gui/setup_wizard.h"
+#include "input_helpers.h"
 #include "window_fixture.h"
 
 namespace pw {
 
+using test::ClickTab;
 using test::ScriptedAnswers;
+using test::Tick;
+using test::Type;
 
 namespace {
 
@@ -38,26 +42,6 @@ T* Control(QWidget* dialog, const char* name) {
 void ShowAndWait(QWidget* dialog) {
     dialog->show();
     if (!QTest::qWaitForWindowExposed(dialog)) qFatal("the dialog did not show");
-}
-
-// Clicks the tab of page `index` of the dialog's page control.
-void ClickTab(QTabWidget* pages, int index) {
-    QTabBar* bar = pages->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-}
-
-// Clicks a check box on its box, as its caption may be far narrower than
-// the control.
-void Tick(QCheckBox* box) {
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-}
-
-// Replaces an edit's text by typing, as a user does.
-void Type(QLineEdit* edit, const QString& text) {
-    QTest::mouseClick(edit, Qt::LeftButton);
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
 }
 
 // The text a label shows, without the marks that only steer its wrapping.
