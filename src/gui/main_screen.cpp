@@ -103,6 +103,9 @@ TPWMainScreen::TPWMainScreen(const MainScreenOptions& options, QWidget* parent)
 
 TPWMainScreen::~TPWMainScreen() {
     closing_ = true;
+    // No tutorial step may run while the processors end below.
+    delete tutorial_;
+    tutorial_ = nullptr;
     countDownTimer_.stop();
     trayTimer_.stop();
     if (trayIcon_) trayIcon_->hide();

@@ -149,6 +149,8 @@ TutorialGuide::~TutorialGuide() {
 }
 
 void TutorialGuide::Start() {
+    // A quit tour finishes its clean-up first.
+    if (tourActive_ && !tour_.Running()) return;
     if (!tour_.Begin()) return;
     window_.SetPanel(TPWMainScreen::kProgressPanel, text::kTutorialActive);
     if (TTipOfTheDay* tip = window_.TipWindow(); tip && tip->isVisible()) {
@@ -258,8 +260,11 @@ void TutorialGuide::ShowStep(int step) {
                           HintBox{area.left(), area.top(), area.width(), area.height()});
     hint_->setFixedSize(box.width, box.height);
     hint_->move(box.left, box.top);
-    hint_->show();
-    hint_->raise();
+    // A window hidden in the tray shows no hints; the tour goes on.
+    if (window_.isVisible()) {
+        hint_->show();
+        hint_->raise();
+    }
 
     stepClock_.start();
     ArmTimer();
@@ -303,11 +308,20 @@ void TutorialGuide::Finish() {
 void TutorialGuide::SetPage(TutorialPage page) {
     const char* name = nullptr;
     switch (page) {
-        case TutorialPage::Keep: return;
-        case TutorialPage::Calendar: name = "CalendarTab"; break;
-        case TutorialPage::List: name = "ListTab"; break;
-        case TutorialPage::Subscriptions: name = "SubscriptionTab"; break;
-        case TutorialPage::Status: name = "StatusTab"; break;
+        case TutorialPage::Keep:
+            return;
+        case TutorialPage::Calendar:
+            name = "CalendarTab";
+            break;
+        case TutorialPage::List:
+            name = "ListTab";
+            break;
+        case TutorialPage::Subscriptions:
+            name = "SubscriptionTab";
+            break;
+        case TutorialPage::Status:
+            name = "StatusTab";
+            break;
     }
     QTabWidget* tabs = window_.BoxControl();
     if (auto* widget = tabs->findChild<QWidget*>(name); widget && tabs->indexOf(widget) >= 0)
@@ -341,32 +355,58 @@ QRect TutorialGuide::MenuRect(const char* menuName) const {
 QRect TutorialGuide::TargetRect(TutorialTarget target) const {
     using T = TutorialTarget;
     switch (target) {
-        case T::FastSpeedButton: return WidgetRect("FastSpeedButton");
-        case T::SlowSpeedButton: return WidgetRect("SlowSpeedButton");
-        case T::ExitTutorialSpeedButton: return WidgetRect("ExitTutorialSpeedButton");
-        case T::GoSpeedButton: return WidgetRect("GoSpeedButton");
-        case T::StopSpeedButton: return WidgetRect("StopSpeedButton");
-        case T::AddBookmarkSpeedButton: return WidgetRect("AddBookmarkSpeedButton");
-        case T::AddRSSSpeedButton: return WidgetRect("AddRSSSpeedButton");
-        case T::GeneralSpeedButton: return WidgetRect("GeneralSpeedButton");
-        case T::TipSpeedButton: return WidgetRect("TipSpeedButton");
-        case T::ExitSpeedButton: return WidgetRect("ExitSpeedButton");
-        case T::Template: return WidgetRect("Template");
-        case T::FileMenu: return MenuRect("File1");
-        case T::CustomizeMenu: return MenuRect("Customize1");
-        case T::HelpMenu: return MenuRect("Help1");
-        case T::CalendarTab: return TabRect("CalendarTab");
-        case T::CalendarList: return WidgetRect("CalendarList");
-        case T::Calendar: return WidgetRect("Calendar");
-        case T::ListTab: return TabRect("ListTab");
-        case T::SubscriptionsTab: return TabRect("SubscriptionTab");
-        case T::AddSubscriptionSpeedButton: return WidgetRect("AddSubscriptionSpeedButton");
-        case T::EditSubscriptionSpeedButton: return WidgetRect("EditSubscriptionSpeedButton");
-        case T::DeleteSubscriptionButton: return WidgetRect("DeleteSubscriptionButton");
-        case T::SubTree: return WidgetRect("SubTree");
-        case T::DetailsPanel: return WidgetRect("DetailsPanel");
-        case T::StatusTab: return TabRect("StatusTab");
-        case T::WindowTopLeft: return {};
+        case T::FastSpeedButton:
+            return WidgetRect("FastSpeedButton");
+        case T::SlowSpeedButton:
+            return WidgetRect("SlowSpeedButton");
+        case T::ExitTutorialSpeedButton:
+            return WidgetRect("ExitTutorialSpeedButton");
+        case T::GoSpeedButton:
+            return WidgetRect("GoSpeedButton");
+        case T::StopSpeedButton:
+            return WidgetRect("StopSpeedButton");
+        case T::AddBookmarkSpeedButton:
+            return WidgetRect("AddBookmarkSpeedButton");
+        case T::AddRSSSpeedButton:
+            return WidgetRect("AddRSSSpeedButton");
+        case T::GeneralSpeedButton:
+            return WidgetRect("GeneralSpeedButton");
+        case T::TipSpeedButton:
+            return WidgetRect("TipSpeedButton");
+        case T::ExitSpeedButton:
+            return WidgetRect("ExitSpeedButton");
+        case T::Template:
+            return WidgetRect("Template");
+        case T::FileMenu:
+            return MenuRect("File1");
+        case T::CustomizeMenu:
+            return MenuRect("Customize1");
+        case T::HelpMenu:
+            return MenuRect("Help1");
+        case T::CalendarTab:
+            return TabRect("CalendarTab");
+        case T::CalendarList:
+            return WidgetRect("CalendarList");
+        case T::Calendar:
+            return WidgetRect("Calendar");
+        case T::ListTab:
+            return TabRect("ListTab");
+        case T::SubscriptionsTab:
+            return TabRect("SubscriptionTab");
+        case T::AddSubscriptionSpeedButton:
+            return WidgetRect("AddSubscriptionSpeedButton");
+        case T::EditSubscriptionSpeedButton:
+            return WidgetRect("EditSubscriptionSpeedButton");
+        case T::DeleteSubscriptionButton:
+            return WidgetRect("DeleteSubscriptionButton");
+        case T::SubTree:
+            return WidgetRect("SubTree");
+        case T::DetailsPanel:
+            return WidgetRect("DetailsPanel");
+        case T::StatusTab:
+            return TabRect("StatusTab");
+        case T::WindowTopLeft:
+            return {};
     }
     return {};
 }

@@ -108,8 +108,7 @@ class TutorialTest : public QObject {
                 order.push_back("wizard");
                 QTest::mouseClick(wizard->findChild<QPushButton*>("NextButton"), Qt::LeftButton);
                 QTest::mouseClick(wizard->findChild<QPushButton*>("Button9"), Qt::LeftButton);
-                QTest::mouseClick(wizard->findChild<QPushButton*>("FinishButton"),
-                                  Qt::LeftButton);
+                QTest::mouseClick(wizard->findChild<QPushButton*>("FinishButton"), Qt::LeftButton);
             } else if (qobject_cast<TAutoKillBox*>(dialog)) {
                 order.push_back(dialog->windowTitle().section(' ', 0, 0) + " tip window " +
                                 (w.TipWindow() ? "open" : "none"));
@@ -176,7 +175,7 @@ class TutorialTest : public QObject {
             QString page;
             QString hint;
             int panelWidth;
-            bool marked;       // the mark lies inside the window
+            bool marked;  // the mark lies inside the window
             bool hintOnScreen;
             bool hintFitsWindow;
         };
@@ -222,11 +221,13 @@ class TutorialTest : public QObject {
         QVERIFY(WaitPumping([&] { return !finished.isEmpty(); }, kBound));
         QCOMPARE(int(seen.size()), kTutorialStepCount);
         const QString pages[kTutorialStepCount] = {
-            "StatusTab", "StatusTab", "StatusTab", "StatusTab", "StatusTab", "StatusTab",
-            "StatusTab", "StatusTab", "StatusTab", "StatusTab", "StatusTab", "StatusTab",
-            "StatusTab", "StatusTab", "StatusTab", "CalendarTab", "CalendarTab", "CalendarTab",
-            "ListTab", "SubscriptionTab", "SubscriptionTab", "SubscriptionTab",
-            "SubscriptionTab", "SubscriptionTab", "SubscriptionTab", "StatusTab", "CalendarTab"};
+            "StatusTab",       "StatusTab",       "StatusTab",       "StatusTab",
+            "StatusTab",       "StatusTab",       "StatusTab",       "StatusTab",
+            "StatusTab",       "StatusTab",       "StatusTab",       "StatusTab",
+            "StatusTab",       "StatusTab",       "StatusTab",       "CalendarTab",
+            "CalendarTab",     "CalendarTab",     "ListTab",         "SubscriptionTab",
+            "SubscriptionTab", "SubscriptionTab", "SubscriptionTab", "SubscriptionTab",
+            "SubscriptionTab", "StatusTab",       "CalendarTab"};
         for (int i = 0; i < kTutorialStepCount; ++i) {
             const Seen& s = seen[i];
             const QString trace = QString("step %1").arg(i + 1);
@@ -313,8 +314,9 @@ class TutorialTest : public QObject {
         TPWMainScreen& w = OpenShown(home);
         auto* view = qobject_cast<QWebEngineView*>(w.Views().Viewer());
         QVERIFY(WaitPumping(
-            [&] { return Js(view, "document.querySelector('a[href=\"int://WN\"]') !== null")
-                             .toBool(); },
+            [&] {
+                return Js(view, "document.querySelector('a[href=\"int://WN\"]') !== null").toBool();
+            },
             kBound));
         const QUrl startPage = view->url();
         int imports = 0;
