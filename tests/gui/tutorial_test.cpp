@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "core/run/download_run.h"
 #include "gui/auto_kill_box.h"
 #include "gui/content_views.h"
 #include "gui/error_logger.h"
@@ -154,6 +155,35 @@ class TutorialTest : public QObject {
         again.FormCreate();
         QVERIFY(home.answers.asked.empty());
         QVERIFY(!again.TutorialRunning());
+    }
+
+    void theFirstIdleRunWaitsForTheRequestedTour() {
+        WindowHome home;
+        home.PresetSettings([](GlobalSettings& s, WindowPlacement&) {
+            s.RanWizard = true;
+            s.ShowTip = false;
+            s.AutoStartDownload = true;
+            s.IgnoreOnlineTest = true;
+            s.LastUpdate = test::kToday;
+        });
+        TPWMainScreen& w = home.Open();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.Tutorial().Request();
+        w.Tutorial().SetTimeScale(kQuick);
+        // Go disables Start until the run has completed.
+        QAction* start = w.findChild<QAction*>("Start1");
+        bool ranDuringTour = false;
+        QObject::connect(&w.Tutorial(), &TutorialGuide::StepShown, [&](int) {
+            ranDuringTour = ranDuringTour || !start->isEnabled() || w.Run().RunInProgress();
+        });
+        QSignalSpy finished(&w.Tutorial(), &TutorialGuide::Finished);
+        w.FirstIdle();
+        QVERIFY(w.TutorialRunning());
+        QVERIFY(start->isEnabled());
+        QVERIFY(WaitPumping([&] { return !finished.isEmpty(); }, kBound));
+        QVERIFY(!ranDuringTour);
+        QVERIFY(WaitPumping([&] { return w.PanelText(2) == "Completed..."; }, kBound));
     }
 
     void theTourVisitsTheTabsAndEndsOnTheCalendarWithThePanelWidthRestored() {
@@ -339,11 +369,14 @@ class TutorialTest : public QObject {
                                      "GeneralSpeedButton", "TipSpeedButton"})
                 QTest::mouseClick(Button(w, name), Qt::LeftButton);
             emit w.Views().Command("ANB");
+            // The page's link reaches the window, which stays on the page.
+            QSignalSpy pageCommands(view->page(), SIGNAL(InternalCommand(QString)));
+            QSignalSpy loads(view, &QWebEngineView::loadStarted);
             Js(view, "document.querySelector('a[href=\"int://WN\"]').click()");
-            // A round trip through the page and the event loop: anything
-            // the clicks started has reached the window by now.
-            Js(view, "1");
+            QVERIFY(WaitPumping([&] { return !pageCommands.isEmpty(); }, kBound));
+            QCOMPARE(pageCommands.at(0).at(0).toString(), QString("WN"));
             QTest::qWait(0);
+            QCOMPARE(loads.count(), 0);
             QCOMPARE(catcher.shown, std::vector<std::string>{});
         }
         QCOMPARE(imports, 0);
