@@ -146,12 +146,18 @@ TutorialGuide::TutorialGuide(TPWMainScreen& window, QToolBar* toolBar)
 TutorialGuide::~TutorialGuide() {
     stepTimer_.stop();
     delete hint_;
+    delete mark_;
 }
 
 void TutorialGuide::Start() {
     // A quit tour finishes its clean-up first.
     if (tourActive_ && !tour_.Running()) return;
-    if (!tour_.Begin()) return;
+    if (!tour_.Begin()) {
+        // The command during a tour only puts the speed back.
+        fastButton_->setEnabled(tour_.FasterEnabled());
+        ArmTimer();
+        return;
+    }
     window_.SetPanel(TPWMainScreen::kProgressPanel, text::kTutorialActive);
     if (TTipOfTheDay* tip = window_.TipWindow(); tip && tip->isVisible()) {
         tip->hide();

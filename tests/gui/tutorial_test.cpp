@@ -302,6 +302,13 @@ class TutorialTest : public QObject {
                 QTest::mouseClick(Button(w, "SlowSpeedButton"), Qt::LeftButton);
                 QVERIFY(faster->isEnabled());
                 QCOMPARE(tutorial.Tour().Speed(), 75);
+                // The command while the tour runs puts the start speed back.
+                for (int i = 0; i < 12; ++i) QTest::mouseClick(faster, Qt::LeftButton);
+                QVERIFY(!faster->isEnabled());
+                w.findChild<QAction*>("Tutorial1")->trigger();
+                QCOMPARE(tutorial.Tour().Speed(), 300);
+                QVERIFY(faster->isEnabled());
+                QCOMPARE(tutorial.CurrentStep(), 0);
                 tutorial.SetTimeScale(kQuick);
             }
             if (step == 3) {
