@@ -118,6 +118,15 @@ if [ "$with_gui" = ON ]; then
     fail "desktop-file-validate"
   appstreamcli validate --no-net "$fs/usr/share/metainfo/org.pagewren.Pagewren.metainfo.xml" ||
     fail "appstreamcli validate"
+  icon=$(sed -n 's/^Icon=//p' "$fs/usr/share/applications/pagewren.desktop")
+  [ -f "$fs/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] ||
+    fail "the menu entry's icon '$icon' is not in the package"
+  # Software centres show the newest release: it is the packaged version.
+  package_version=$(sed -n 's/^Version: //p' "$root/control/control")
+  newest=$(grep -o '<release version="[^"]*"' \
+    "$fs/usr/share/metainfo/org.pagewren.Pagewren.metainfo.xml" | head -1 | cut -d'"' -f2)
+  [ "$newest" = "$package_version" ] ||
+    fail "the metainfo's newest release is '$newest', the package is $package_version"
   # The MIME package, compiled as the system's trigger would, maps *.pwb.
   mkdir -p "$root/mime/packages"
   cp "$fs/usr/share/mime/packages/pagewren.xml" "$root/mime/packages/"
