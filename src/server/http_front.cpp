@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -117,6 +118,9 @@ int Serve(const ServeOptions& options) {
     http.set_write_timeout(options.writeTimeoutSeconds, 0);
     http.set_keep_alive_timeout(5);
     http.set_keep_alive_max_count(20);
+    // Headers and body go out in separate writes; without this each answer
+    // waits for the client's delayed acknowledgement.
+    http.set_tcp_nodelay(true);
     http.set_logger([](const httplib::Request& req, const httplib::Response& res) {
         // Refusals of the protocol are logged where they are decided; these
         // are the transport's (oversized body, unknown path, bad request).
@@ -153,6 +157,15 @@ int Serve(const ServeOptions& options) {
                  ServeInstaller(service, options.dataDir, req, res);
              });
 
+    // SO_REUSEADDR only: the library's default adds SO_REUSEPORT, which would
+    // let a second server share the port unnoticed. The socket is kept to
+    // widen its accept queue below.
+    int listener = -1;
+    http.set_socket_options([&listener](int sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listener = sock;
+    });
     if (options.port == 0) {
         port = http.bind_to_any_port(options.bind);
     } else if (!http.bind_to_port(options.bind, options.port)) {
@@ -162,6 +175,11 @@ int Serve(const ServeOptions& options) {
         LogError("cannot listen on " + options.bind + ":" + std::to_string(options.port));
         return 1;
     }
+
+    // The library listens with a queue of 5; a burst of clients would wait
+    // a second for each connection dropped beyond it. Listening again on the
+    // same socket only changes the queue's length.
+    if (listener >= 0) ::listen(listener, 1024);
 
     std::thread stopper([&] {
         int signal = 0;

@@ -226,9 +226,13 @@ int Stats(const Args& args) {
 }
 
 int Run(const Args& args) {
-    if (args.words.empty() || args.Has("--help")) {
+    if (args.Has("--help")) {
         std::cout << kUsage;
-        return args.words.empty() && !args.Has("--help") ? 2 : 0;
+        return 0;
+    }
+    if (args.words.empty()) {
+        std::cerr << kUsage;
+        return 2;
     }
     const std::string& command = args.words[0];
     if (command == "serve") {

@@ -93,7 +93,8 @@ Reply UpdateService::LoginStep2(const std::string& loginId, const std::string& p
     std::lock_guard lock(loginMutex_);
     auto it = logins_.find(loginId);
     if (it == logins_.end() || it->second.expires <= now || it->second.confirmed) {
-        LogError(peer + ": login id \"" + Printable(loginId) + "\" is unknown, stale or replayed");
+        // The id itself stays out of the log: a replayed one may still be live.
+        LogError(peer + ": confirmation of a login id that is unknown, stale or replayed");
         return {200, kRefusedLogin};
     }
     it->second.confirmed = true;
@@ -109,10 +110,8 @@ Reply UpdateService::RecordKeeper(const std::string& body, const std::string& in
         std::lock_guard lock(loginMutex_);
         auto it = logins_.find(form["Login_Id"]);
         if (it == logins_.end() || it->second.expires <= now || !it->second.confirmed) {
-            return Refuse(403,
-                          "check-in with login id \"" + Printable(form["Login_Id"]) +
-                              "\" that is unknown, unconfirmed, stale or used",
-                          peer);
+            return Refuse(
+                403, "check-in with a login id that is unknown, unconfirmed, stale or used", peer);
         }
         // One post per login: a replayed post finds nothing.
         login = it->second;

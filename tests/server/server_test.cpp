@@ -148,6 +148,35 @@ TEST_F(UpdateServerTest, LockDownLocksTheRunAndANewAddressIsAdopted) {
     EXPECT_FALSE(Has(r.err, "Downloading Update...")) << r.err;
 }
 
+TEST_F(UpdateServerTest, AdministrationRefusesBadArguments) {
+    ASSERT_TRUE(test::WriteFile(work / "exists.pem", "x"));
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string inErr;
+    };
+    const std::vector<Case> cases = {
+        {{"frobnicate"}, 2, "unknown command \"frobnicate\""},
+        {{"publish", "2.0.7", work / "exists.pem"}, 2, "VERSION takes four numbers"},
+        {{"publish", "2.0.0.7", work / "exists.pem", "--lockdown", "x"}, 2, "--lockdown takes"},
+        {{"publish", "2.0.0.7", work / "missing.run"}, 1, "cannot read"},
+        {{"notice"}, 2, "usage: pagewren-server notice TEXT"},
+        {{"stats", "--port", "1"}, 2, "unknown option --port"},
+        {{"serve", "--port", "70000"}, 2, "--port takes a number from 0 to 65535"},
+        {{"keygen", work / "exists.pem"}, 1, "must not exist yet"},
+        {{"sign", work / "exists.pem", "--key", work / "exists.pem"},
+         1,
+         "holds no Ed25519 private key"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        ProcessResult r = Admin(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_TRUE(Has(r.err, c.inErr)) << r.err;
+    }
+    EXPECT_EQ(test::ReadFile(work / "exists.pem"), "x");  // neither replaced nor signed
+}
+
 // A raw connection for what no HTTP client sends.
 class RawConnection {
   public:
