@@ -81,6 +81,9 @@ void TProcessor::Stop() {
 void TProcessor::Abort() {
     active_ = false;
     status_ = ProcessStatusList::Aborting;
+    // The script in hand ends at its next step or inside a long routine; a
+    // hostile loop would otherwise run on until its budget is spent.
+    cancel_ = true;
     if (downloading_.load()) {
         http_.RequestAbort();
         downloading_ = false;
@@ -325,6 +328,12 @@ void TProcessor::RunScript(const std::string& program) {
     interp_.SetGlobal(engine_text::kVarFalse, Variant(int32_t{0}));
     interp_.SetGlobal(engine_text::kVarTrue, Variant(int32_t{1}));
     run_.outcome = ScriptRun::Outcome{};
+    {
+        // An abort ends the script it lands in; the next day's runs afresh.
+        // A termination stays.
+        std::lock_guard lock(wakeMutex_);
+        if (!terminated_) cancel_ = false;
+    }
     interp_.Run(program);
     // A day that got nothing because a request failed, and said nothing
     // about it, still counts as an error.
