@@ -81,12 +81,14 @@ void TProcessor::Stop() {
 void TProcessor::Abort() {
     active_ = false;
     status_ = ProcessStatusList::Aborting;
-    // The script in hand ends at its next step or inside a long routine; a
-    // hostile loop would otherwise run on until its budget is spent.
-    cancel_ = true;
     if (downloading_.load()) {
+        // The fetch fails and the script goes on to handle that.
         http_.RequestAbort();
         downloading_ = false;
+    } else {
+        // Script work: it ends at its next step or inside a long routine; a
+        // hostile loop would otherwise run on until its budget is spent.
+        cancel_ = true;
     }
 }
 
