@@ -7,9 +7,10 @@ set(PAGEWREN_WARNINGS -Wall -Wextra $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 set(PAGEWREN_SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
 
 # Applies our warnings (and, when asked, the sanitizers) to a target of ours.
+# The fuzz build always has the sanitizers: its instrumented core needs them.
 function(pagewren_target_defaults target)
   target_compile_options(${target} PRIVATE ${PAGEWREN_WARNINGS})
-  if(PAGEWREN_SANITIZE)
+  if(PAGEWREN_SANITIZE OR PAGEWREN_FUZZ)
     target_compile_options(${target} PRIVATE ${PAGEWREN_SANITIZER_FLAGS})
     target_link_options(${target} PRIVATE ${PAGEWREN_SANITIZER_FLAGS})
   endif()

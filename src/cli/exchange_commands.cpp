@@ -28,8 +28,12 @@ int ImportCommand(Context& context, Args& args) {
         if (!r.error.empty()) {
             std::cerr << "pagewren-cli: " << file << ": " << r.error << "\n";
             ++failed;
-        } else if (r.parseErrors > 0) {
-            std::cerr << file << ": " << r.parseErrors << " records could not be read\n";
+        } else if (r.nothingRead) {
+            std::cerr << "pagewren-cli: " << file << ": nothing could be read: " << r.problem
+                      << "\n";
+            ++failed;
+        } else if (!r.problem.empty()) {
+            std::cerr << file << ": " << r.problem << "\n";
         }
     }
     return failed ? 1 : 0;

@@ -48,7 +48,7 @@ int ScriptCommand(Context& context, Args& args) {
     if (rest[0] == "-") {
         info.Scripts.assign(std::istreambuf_iterator<char>(std::cin),
                             std::istreambuf_iterator<char>());
-    } else if (!ReadWholeFile(rest[0], info.Scripts)) {
+    } else if (!ReadWholeFile(context.UserPath(rest[0]), info.Scripts)) {
         throw CommandError{"cannot read " + rest[0]};
     }
     info.TTL = context.Settings().RSS_TTL;

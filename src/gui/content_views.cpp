@@ -25,6 +25,7 @@
 
 #include "core/base/clock.h"
 #include "core/base/paths.h"
+#include "core/base/text.h"
 #include "core/storage/tdm.h"
 #include "core/views/content_state.h"
 #include "core/views/viewer_rules.h"
@@ -154,7 +155,8 @@ struct ContentViews::Impl : public ContentViewsHost {
     void ShowItem(const std::string& output) override {
         const std::string templateFile =
             TemplateFolderPath() + templateBox->currentText().toStdString() + ".xsl";
-        const std::string text = ViewerOutputText(output, templateFile, dm.Settings().Filter);
+        const std::string text =
+            DeclareUtf8(ViewerOutputText(output, templateFile, dm.Settings().Filter));
         const std::string path = home + kOutputFileName;
         {
             std::ofstream file(path, std::ios::binary | std::ios::trunc);

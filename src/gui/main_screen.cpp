@@ -25,6 +25,7 @@
 #include "core/app/global_startup.h"
 #include "core/base/clock.h"
 #include "core/exchange/bookmark_import.h"
+#include "core/exchange/texts.h"
 #include "core/run/download_run.h"
 #include "core/server/program_updater.h"
 #include "core/storage/settings_store.h"
@@ -470,10 +471,19 @@ void TPWMainScreen::ImportClick() {
 void TPWMainScreen::ImportBookmarkFile(const QString& path) {
     if (!QFileInfo::exists(path)) return;
     Guarded([&] {
+        BookmarkImportResult r;
         ImportWithPopup([&](TStatusDisplay& popup) {
-            pw::ImportBookmarkFile(*dm_, path.toStdString(), &Ask(),
-                                   [&](const std::string& s) { popup.SetStatus(Q(s)); });
+            r = pw::ImportBookmarkFile(*dm_, path.toStdString(), &Ask(),
+                                       [&](const std::string& s) { popup.SetStatus(Q(s)); });
         });
+        // A damaged file is said, not passed over: what was skipped and why.
+        if (r.nothingRead) {
+            Ask().Ask(exchange_text::kNothingImported + r.path + ": " + r.problem,
+                      text::kImportBookmarkFile, kMbOk | kMbIconError);
+        } else if (!r.problem.empty()) {
+            Ask().Ask(exchange_text::kPartlyImported + r.path + ": " + r.problem,
+                      text::kImportBookmarkFile, kMbOk | kMbIconExclamation);
+        }
     });
 }
 

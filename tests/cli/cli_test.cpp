@@ -293,6 +293,30 @@ TEST_F(CliTest, ImportListExportRoundTrip) {
     r = Cli({"import", home / "missing.pwb"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("cannot read"), std::string::npos);
+
+    // A damaged file says what it skipped; one with nothing readable fails.
+    struct Case {
+        std::string text;
+        int exitCode;
+        std::string err;
+    };
+    const std::vector<Case> damaged = {
+        {"PK\x03\x04 not a bookmark file at all", 1,
+         "pagewren-cli: " + file + ": nothing could be read: not a bookmark file"},
+        {"<PWB VERSION=1>" + record.substr(0, 60), 1,
+         "pagewren-cli: " + file +
+             ": nothing could be read: 1 record skipped (1 cut off before their end)"},
+        {"<PWB VERSION=1><CONTENT><TITLE>New</TITLE><SCRIPT>s</SCRIPT></CONTENT>" +
+             record.substr(0, 60),
+         0, file + ": 1 record skipped (1 cut off before their end)"},
+    };
+    for (const auto& c : damaged) {
+        SCOPED_TRACE(c.err);
+        ASSERT_TRUE(test::WriteFile(file, c.text));
+        r = Cli({"import", file});
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
 }
 
 TEST_F(CliTest, ScriptRunsReportThroughTheErrorLog) {
@@ -344,6 +368,16 @@ TEST_F(CliTest, ScriptRunsReportThroughTheErrorLog) {
     }
     test::ProcessResult missing = Cli({"script", home / "nope.script"});
     EXPECT_EQ(missing.exitCode, 1);
+
+    // A relative script file is found from the folder the command started in.
+    test::TempHome elsewhere;
+    ASSERT_TRUE(test::WriteFile(elsewhere / "job.script",
+                                "download() {\r\n log_error(\"from a relative path\");\r\n}\r\n"));
+    std::vector<std::string> inFolder = {"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"",
+                                         elsewhere.Path()};
+    for (const std::string& arg : Argv({"script", "job.script"})) inFolder.push_back(arg);
+    test::ProcessResult relative = test::RunProcess(inFolder);
+    EXPECT_NE(relative.err.find("Error: from a relative path"), std::string::npos) << relative.err;
 }
 
 TEST_F(CliTest, ShowWritesTheViewerTextAndMarksTheItemViewed) {

@@ -11,6 +11,7 @@
 
 #include "core/app/questions.h"
 #include "core/base/paths.h"
+#include "core/exchange/bookmark_import.h"
 #include "core/exchange/bookmark_reader.h"
 #include "core/exchange/tag_parser.h"
 #include "core/server/answer_parser.h"
@@ -91,9 +92,12 @@ void ImportBookmarks(std::string_view text) {
     OkAnswers answers;
     pw::TImportPWBookmarks importer(*dm, &answers);
     if (importer.LoadFromString(text)) importer.Parse();
+    importer.EndOfText();
     const pw::BookmarkImportCounts& c = importer.Counts();
-    g_sink += static_cast<size_t>(c.added + c.updated + c.skipped + c.dropped + c.newerVersions +
-                                  importer.XML_Parse_Errors());
+    g_sink +=
+        static_cast<size_t>(c.added + c.updated + c.skipped + c.dropped + c.newerVersions +
+                            c.unfinished + c.damaged + c.outside + importer.XML_Parse_Errors());
+    Touch(pw::ImportProblemText(c, importer.XML_Parse_Errors()));
     Touch(importer.SaveError());
 }
 

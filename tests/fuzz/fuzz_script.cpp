@@ -31,10 +31,10 @@ const pw::BuiltinTable& Routines() {
             pw::Variant a = in.NextArg();
             pw::Variant b = in.NextArg();
             in.EndArgs();
-            pw::Variant sum = pw::Add(a, b);
-            // keep texts from doubling without bound inside a loop
-            if (sum.Type() == pw::VarType::Text && sum.AsText().size() > 4096) return a;
-            return sum;
+            // As the engine's strcat: the interpreter's own text limit ends a
+            // doubling loop, so that path is fuzzed too.
+            in.CheckTextSize(a.TextSize() + b.TextSize());
+            return pw::Add(a, b);
         });
         t.Bind("check_bit", [](pw::TCInterp& in) {
             in.BeginArgs();
@@ -61,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     interp.SetEntryName("download");
     interp.SetBuiltins(&Routines());
     interp.SetStepLimit(2000);
+    interp.SetTextLimit(std::size_t{1} << 20);
     interp.SetOnError([&reported](int, const std::string& message) { reported += message.size(); });
     interp.SetGlobal("TRUE", pw::Variant(1));
     interp.Run(input);

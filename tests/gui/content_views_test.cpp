@@ -280,9 +280,10 @@ class ContentViewsTest : public QObject {
 
         QVERIFY(Loads([&] { QVERIFY(Choose("RetrievedListBox", id)); }));
         const std::string templateFile = home_->Path() + "Templates/Midnight.xsl";
-        QCOMPARE(Q(test::ReadFile(OutputPath())),
-                 "<html><head>" + head + "</head><body><p id='t'>" + Q(templateFile) +
-                     "</p><a href='FILE://" + Q(templateFile) + "'>t</a></body></html>");
+        QCOMPARE(Q(test::ReadFile(OutputPath())), "<html><head><meta charset=\"utf-8\">" + head +
+                                                      "</head><body><p id='t'>" + Q(templateFile) +
+                                                      "</p><a href='FILE://" + Q(templateFile) +
+                                                      "'>t</a></body></html>");
         QCOMPARE(Viewer()->url(), QUrl::fromLocalFile(Q(OutputPath())));
         QCOMPARE(dm_->DateContent(kToday).at(0).Viewed, 1);
         QCOMPARE(Js("document.documentElement.getAttribute('data-pagewren-transition') || ''")
@@ -488,6 +489,16 @@ class ContentViewsTest : public QObject {
         QVERIFY(WaitForText("on"));
     }
 
+    void textsInUtf8ShowAsWritten() {
+        // The page declares its UTF-8, so the viewer never guesses another
+        // encoding for a cut-out without a head.
+        const int32_t id = AddItem("Accents", "<p>caf\xC3\xA9 \xE2\x82\xAC 5</p>");
+        views_->Initialise();
+        QVERIFY(Loads([&] { QVERIFY(Choose("RetrievedListBox", id)); }));
+        QVERIFY2(WaitForText(QString::fromUtf8("caf\xC3\xA9 \xE2\x82\xAC 5")),
+                 qPrintable(BodyText()));
+    }
+
     void enterAndSpaceMoveToTheNextEntryAndShowIt() {
         const int32_t first = AddItem("Alpha", "<p>first item</p>");
         AddItem("Beta", "<p>second item</p>");
@@ -500,10 +511,12 @@ class ContentViewsTest : public QObject {
 
         QVERIFY(Loads([&] { QTest::keyClick(list, Qt::Key_Return); }));
         QCOMPARE(list->currentIndex().row(), 1);
-        QCOMPARE(Q(test::ReadFile(OutputPath())), QString("<p>second item</p>"));
+        QCOMPARE(Q(test::ReadFile(OutputPath())),
+                 QString("<meta charset=\"utf-8\"><p>second item</p>"));
         QVERIFY(Loads([&] { QTest::keyClick(list, Qt::Key_Space); }));
         QCOMPARE(list->currentIndex().row(), 2);
-        QCOMPARE(Q(test::ReadFile(OutputPath())), QString("<p>third item</p>"));
+        QCOMPARE(Q(test::ReadFile(OutputPath())),
+                 QString("<meta charset=\"utf-8\"><p>third item</p>"));
     }
 
     void programPagesAreServedByName_data() {

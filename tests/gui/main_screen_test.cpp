@@ -621,14 +621,26 @@ class MainScreenTest : public QObject {
             text = BookmarkFileText(dm, {info.id});
         }
         QVERIFY(test::WriteFile(other / "feeds.pwb", text));
+        QVERIFY(test::WriteFile(other / "garbage.pwb", "\x01\x02<html><body>hello</body>"));
+        QVERIFY(test::WriteFile(other / "cut.pwb", text.substr(0, text.size() - 20)));
         TPWMainScreen& w = home.Open();
         QSignalSpy changed(&w, &TPWMainScreen::BookmarksChanged);
         struct Case {
             QString chosen;
             size_t bookmarks;
+            std::string told;  // the start of the message asked, if any
         };
-        for (const Case& c :
-             std::vector<Case>{{"", 0}, {QString::fromStdString(other / "feeds.pwb"), 1}}) {
+        auto file = [&](const char* name) { return QString::fromStdString(other / name); };
+        for (const Case& c : std::vector<Case>{
+                 {"", 0, ""},
+                 {file("garbage.pwb"), 0,
+                  "Import Bookmark File: Nothing could be imported from " +
+                      (other / "garbage.pwb") + ": not a bookmark file"},
+                 {file("cut.pwb"), 0,
+                  "Import Bookmark File: Nothing could be imported from " + (other / "cut.pwb") +
+                      ": 1 record skipped (1 cut off before their end)"},
+                 {file("feeds.pwb"), 1, ""}}) {
+            home.answers.asked.clear();
             QString panelWhileChoosing;
             w.ChooseImportFile = [&] {
                 panelWhileChoosing = w.PanelText(2);
@@ -638,9 +650,16 @@ class MainScreenTest : public QObject {
             QCOMPARE(panelWhileChoosing, QString("Import Bookmark File"));
             QCOMPARE(w.PanelText(2), QString());
             QCOMPARE(w.Dm().AllContent().size(), c.bookmarks);
+            if (c.told.empty()) {
+                QVERIFY(home.answers.asked.empty());
+            } else {
+                QCOMPARE(home.answers.asked.size(), size_t(1));
+                QVERIFY2(home.answers.asked[0].rfind(c.told, 0) == 0,
+                         home.answers.asked[0].c_str());
+            }
         }
         QCOMPARE(w.Dm().AllContent().front().Title, std::string("Imported Feed"));
-        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.count(), 3);
         // The tree shows the imported bookmark in the built-in group.
         const int32_t id = w.Dm().AllContent().front().id;
         QTreeWidgetItem* entry = w.Subscriptions().ItemFor({TreeNodeKind::Bookmark, id});

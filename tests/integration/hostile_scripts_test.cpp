@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,7 +28,7 @@ std::map<std::string, std::string> ProgramFiles(const std::string& home) {
         const std::string relative = fs::relative(entry.path(), home).string();
         if (relative.rfind("Content/", 0) == 0 || relative.rfind("Support/", 0) == 0 ||
             relative.rfind("Templates/", 0) == 0 || relative.rfind("Data/", 0) == 0 ||
-            relative == "Pagewren.ERR")
+            relative == "Pagewren.ERR" || relative == "Pagewren.ERR.old")
             continue;
         std::string content;
         ReadWholeFile(entry.path().string(), content);
@@ -141,6 +142,78 @@ TEST_F(HostileScriptTest, EachEndsWithinItsLimitAndSaysWhy) {
         ASSERT_TRUE(ReadWholeFile(home / "Data/pagewren.db", head));
         EXPECT_EQ(head.rfind("SQLite format 3", 0), 0u);
     }
+}
+
+// Scripts that would run until their step budget is spent end when the
+// run is aborted, also inside a long routine; a flood of log lines keeps
+// the log file within its size.
+TEST_F(HostileScriptTest, AnAbortEndsLongWorkAndTheLogStaysBounded) {
+    constexpr uint64_t kLogBytes = 64 * 1024;
+    errorLog->SetMaxFileBytes(kLogBytes);
+    const std::string logFile = home / "Pagewren.ERR";
+    auto fileSize = [](const std::string& path) {
+        std::error_code ec;
+        const auto size = fs::file_size(path, ec);
+        return ec ? uintmax_t{0} : size;
+    };
+    struct Case {
+        std::string name;
+        std::string body;
+        std::function<bool()> abortWhen;
+    };
+    auto logged = [this](const std::string& part, size_t times) {
+        return [this, part, times] {
+            size_t n = 0;
+            for (const LogLine& line : log.lines) n += line.message.find(part) != std::string::npos;
+            return n >= times;
+        };
+    };
+    const std::vector<Case> cases = {
+        // Each call is one routine doing a million replacements of 1 MiB.
+        {"costly replace",
+         "var t; t = \"aaaaaaaa\"; while (strlen(t) < 524288) { t = t + t; }"
+         "log_error(\"replacing\"); while (1) { strreplace(t, \"A\", \"b\", 1); }",
+         logged("replacing", 1)},
+        {"log flood",
+         "var i; i = 0; while (1) { i = i + 1; log_error(strcat(\"flood line \", inttostr(i))); }",
+         [&] { return fileSize(logFile + ".old") > 0 && fileSize(logFile) > kLogBytes / 2; }},
+        {"repeated line", "while (1) { log_error(\"the same line\"); }",
+         logged("the same line", 2000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = ProgramFiles(home.Path());
+        log.lines.clear();
+        AddBookmark(c.name, Script(c.body), kFileTypeFeed);
+        const DateTime now = TheClock().Now();
+        dm->OpenSubscribedTable(now.day, now.day, now.seconds);
+        const int started = completed;
+        TProcessor& p = Processor();
+        p.TypeOfProcessing = TypeOfDownload::PROCESS_AUTOMATIC;
+        p.Activate();
+        ASSERT_TRUE(main.PumpUntil(c.abortWhen, std::chrono::minutes(2))) << log.All();
+        p.Abort();
+        ASSERT_TRUE(main.PumpUntil(
+            [&] { return completed > started && p.Status() == ProcessStatusList::Done; },
+            std::chrono::minutes(2)));
+        // Ended by the abort, not by its budget.
+        EXPECT_TRUE(logged("the run was cancelled", 1)()) << log.All().substr(0, 2000);
+        EXPECT_LE(fileSize(logFile), kLogBytes + 4096);
+        EXPECT_LE(fileSize(logFile + ".old"), kLogBytes + 4096);
+        EXPECT_EQ(ProgramFiles(home.Path()), before);
+        EXPECT_NO_THROW(Items());
+    }
+    // The repeated line is written a few times, then counted.
+    std::string text, old;
+    ReadWholeFile(logFile, text);
+    ReadWholeFile(logFile + ".old", old);
+    size_t written = 0;
+    for (const std::string* t : {&text, &old}) {
+        for (size_t at = t->find("the same line"); at != std::string::npos;
+             at = t->find("the same line", at + 1))
+            ++written;
+    }
+    EXPECT_LE(written, size_t{ErrorLog::kRepeatsWritten + 2});
 }
 
 // A title made of parent segments stays inside the content folder.

@@ -19,6 +19,8 @@ TEST(SourceDownloadTest, GivesTheBodyOnlyForAnAnswerOf200) {
     server.Serve("/page", "<html>comic</html>");
     server.Get("/moved",
                [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/page"); });
+    // The wizard sees the text the bookmark's script will cut, as UTF-8.
+    server.Serve("/legacy", "<p>caf\xE9</p>", "text/html; charset=windows-1252");
     server.Get("/broken", [](const httplib::Request&, httplib::Response& res) {
         res.status = 500;
         res.set_content("<html>oops</html>", "text/html");
@@ -30,6 +32,7 @@ TEST(SourceDownloadTest, GivesTheBodyOnlyForAnAnswerOf200) {
     const Case cases[] = {
         {server.Url("/page"), "<html>comic</html>"},
         {server.Url("/moved"), "<html>comic</html>"},
+        {server.Url("/legacy"), "<p>caf\xC3\xA9</p>"},
         {server.Url("/missing"), "NOTFOUND"},
         {server.Url("/broken"), "NOTFOUND"},
         {"http://127.0.0.1:" + std::to_string(test::UnusedLocalPort()) + "/", "NOTFOUND"},

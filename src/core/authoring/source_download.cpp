@@ -2,6 +2,9 @@
 
 #include <exception>
 
+#include "core/engine/text_encoding.h"
+#include "core/engine/texts.h"
+
 namespace pw {
 
 ProxySettings ProxyFromSettings(const GlobalSettings& settings) {
@@ -30,7 +33,13 @@ std::string DownloadPageSource(HttpClient& client, const SourceFetch& fetch,
         client.SetProxy(ProxyFromSettings(settings));
         std::string body;
         const HttpResult result = client.Get(SourceDownloadRequest(fetch), body);
-        if (result.ok && result.status == 200) return body;
+        if (result.ok && result.status == 200) {
+            // The text the bookmark's get_http will cut, so that markers
+            // taken from it match there.
+            const std::string contentType = result.headers.Value(engine_text::kContentTypeName);
+            ConvertToUtf8(KindOfFetched(contentType, body, false), contentType, body);
+            return body;
+        }
     } catch (const std::exception&) {
         // Any failure reads as a page that could not be had.
     }

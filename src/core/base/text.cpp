@@ -182,4 +182,19 @@ std::vector<std::string> Split(std::string_view text, char separator) {
     }
 }
 
+std::string DeclareUtf8(const std::string& page) {
+    static const std::string kMeta = "<meta charset=\"utf-8\">";
+    const std::string lower = ToLowerAscii(page);
+    for (size_t at = lower.find("<head"); at != std::string::npos;
+         at = lower.find("<head", at + 1)) {
+        // "<head>" or "<head ...>", not "<header>".
+        const char next = at + 5 < lower.size() ? lower[at + 5] : '\0';
+        if (next != '>' && next != ' ' && next != '\t' && next != '\r' && next != '\n') continue;
+        const size_t end = lower.find('>', at);
+        if (end == std::string::npos) break;
+        return page.substr(0, end + 1) + kMeta + page.substr(end + 1);
+    }
+    return kMeta + page;
+}
+
 }  // namespace pw

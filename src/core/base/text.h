@@ -53,4 +53,9 @@ std::string TrimRight(std::string_view text);
 
 std::vector<std::string> Split(std::string_view text, char separator);
 
+// A page declaring the UTF-8 its texts are in: a <meta charset="utf-8">
+// right after the opening <head> tag (ignoring case), or in front of the page
+// when it has none. Being first, it wins over any charset the page carries.
+std::string DeclareUtf8(const std::string& page);
+
 }  // namespace pw

@@ -1,10 +1,12 @@
 // HTTP and file routines: get_http, set_useragent, set_extension, save_file,
 // file_exists, load_data.
+#include "core/app/error_log.h"
 #include "core/base/paths.h"
 #include "core/engine/builtin_args.h"
 #include "core/engine/builtins.h"
 #include "core/engine/routine_rules.h"
 #include "core/engine/script_run.h"
+#include "core/engine/text_encoding.h"
 #include "core/engine/text_routines.h"
 #include "core/engine/texts.h"
 #include "core/storage/retrieved_list.h"
@@ -39,6 +41,15 @@ Variant GetHttpRoutine(ScriptRun& run, TCInterp& in) {
         run.buffer.clear();
         return Variant(int32_t{0});
     }
+    // Pages and feeds reach the text routines and the saved files as UTF-8,
+    // whatever they were written in; everything else keeps its bytes.
+    const std::string contentType = result.headers.Value(engine_text::kContentTypeName);
+    const Utf8Conversion text = ConvertToUtf8(
+        KindOfFetched(contentType, run.buffer, (run.current.FileType & kFileTypeFeed) != 0),
+        contentType, run.buffer);
+    if (!text.error.empty())
+        LogLineTo(engine_text::kNotConverted + run.state.Url + ": " + text.error, kLogDebug,
+                  PW_HERE);
     const std::string cookies = CookieLines(result.headers.Values(engine_text::kCookieName),
                                             result.headers.Values(engine_text::kSetCookieName));
     if (!cookies.empty()) run.interp.SetGlobal(engine_text::kVarCookies, Variant(cookies));

@@ -82,8 +82,13 @@ void TProcessor::Abort() {
     active_ = false;
     status_ = ProcessStatusList::Aborting;
     if (downloading_.load()) {
+        // The fetch fails and the script goes on to handle that.
         http_.RequestAbort();
         downloading_ = false;
+    } else {
+        // Script work: it ends at its next step or inside a long routine; a
+        // hostile loop would otherwise run on until its budget is spent.
+        cancel_ = true;
     }
 }
 
@@ -325,6 +330,12 @@ void TProcessor::RunScript(const std::string& program) {
     interp_.SetGlobal(engine_text::kVarFalse, Variant(int32_t{0}));
     interp_.SetGlobal(engine_text::kVarTrue, Variant(int32_t{1}));
     run_.outcome = ScriptRun::Outcome{};
+    {
+        // An abort ends the script it lands in; the next day's runs afresh.
+        // A termination stays.
+        std::lock_guard lock(wakeMutex_);
+        if (!terminated_) cancel_ = false;
+    }
     interp_.Run(program);
     // A day that got nothing because a request failed, and said nothing
     // about it, still counts as an error.

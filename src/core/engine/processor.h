@@ -130,8 +130,10 @@ class TProcessor {
     // Clears Active and sets Stopping: the bookmark in hand is finished, then
     // OnCompleted.
     void Stop();
-    // Clears Active and sets Aborting; a fetch in progress fails at once. The
-    // remaining days of the bookmark in hand still run, then OnCompleted.
+    // Clears Active and sets Aborting; a fetch in progress fails at once,
+    // else the running script ends at its next step (or inside a long
+    // routine). The remaining days of the bookmark in hand still run, then
+    // OnCompleted.
     void Abort();
     // Marks the thread terminated, ends a running script at its next step,
     // cuts a running fetch and wakes the thread; it ends at its next check.

@@ -34,6 +34,9 @@ constexpr const char* kVarTrue = "TRUE";
 constexpr const char* kCookieHeader = "Cookie: ";
 constexpr const char* kCookieName = "Cookie";
 constexpr const char* kSetCookieName = "Set-Cookie";
+constexpr const char* kContentTypeName = "Content-Type";
+// A fetched page or feed left in its own encoding.
+constexpr const char* kNotConverted = "Could not convert to UTF-8: ";
 
 // Every feed file carries this extension.
 constexpr const char* kFeedExtension = ".RSS";

@@ -11,6 +11,44 @@
 
 namespace pw {
 
+namespace {
+
+std::string Records(int32_t n) {
+    return std::to_string(n) + (n == 1 ? " record" : " records");
+}
+
+}  // namespace
+
+std::string ImportProblemText(const BookmarkImportCounts& c, int32_t parseErrors) {
+    if (!c.fileTag) {
+        return c.newerVersions > 0 ? exchange_text::kImportNewerFormat
+                                   : exchange_text::kImportNotABookmarkFile;
+    }
+    std::vector<std::string> reasons;
+    auto reason = [&reasons](int32_t n, const char* why) {
+        if (n > 0) reasons.push_back(std::to_string(n) + " " + why);
+    };
+    reason(c.dropped, exchange_text::kSkippedWithoutTitleOrScript);
+    reason(c.unfinished, exchange_text::kSkippedUnfinished);
+    reason(c.damaged, exchange_text::kSkippedDamaged);
+    reason(c.outside, exchange_text::kSkippedOutside);
+    const int32_t skipped = c.dropped + c.unfinished + c.damaged + c.outside;
+    // Every misplaced end tag damaged a record; the other parse errors are
+    // unknown elements, whose records were kept without them.
+    const int32_t unknown = parseErrors - c.damaged;
+    std::string text;
+    if (skipped > 0) {
+        text = Records(skipped) + " skipped (";
+        for (size_t i = 0; i < reasons.size(); ++i) text += (i ? ", " : "") + reasons[i];
+        text += ")";
+    }
+    if (unknown > 0) {
+        if (!text.empty()) text += "; ";
+        text += std::to_string(unknown) + exchange_text::kUnknownElements;
+    }
+    return text;
+}
+
 BookmarkImportResult ImportBookmarkFile(TDM& dm, const std::string& path, Questions* questions,
                                         const ImportStatusFn& status) {
     BookmarkImportResult result;
@@ -26,13 +64,16 @@ BookmarkImportResult ImportBookmarkFile(TDM& dm, const std::string& path, Questi
     }
     result.read = true;
     importer.Parse();
+    importer.EndOfText();
     result.counts = importer.Counts();
     result.parseErrors = importer.XML_Parse_Errors();
     result.error = importer.SaveError();
-    if (result.parseErrors > 0) {
-        LogLineTo("The bookmark file " + path + " has " + std::to_string(result.parseErrors) +
-                      " misplaced or unknown elements",
-                  kLogDebug, PW_HERE);
+    result.problem = ImportProblemText(result.counts, result.parseErrors);
+    const BookmarkImportCounts& c = result.counts;
+    result.nothingRead =
+        !result.problem.empty() && c.added + c.updated + c.skipped == 0 && result.error.empty();
+    if (!result.problem.empty()) {
+        LogLineTo("The bookmark file " + path + ": " + result.problem, kLogError, PW_HERE);
     }
     return result;
 }

@@ -20,7 +20,15 @@ struct BookmarkImportResult {
     BookmarkImportCounts counts;
     int32_t parseErrors = 0;
     std::string error;  // the database failure that stopped the import
+    // What of the file could not be read and why, for the user; empty when
+    // every record was read.
+    std::string problem;
+    // The file had something wrong and not one record of it could be read.
+    bool nothingRead = false;
 };
+
+// The `problem` text for what an import found; empty when nothing was wrong.
+std::string ImportProblemText(const BookmarkImportCounts& counts, int32_t parseErrors);
 
 // Shows a progress text (the status popup "Importing...").
 using ImportStatusFn = std::function<void(const std::string& text)>;

@@ -51,13 +51,16 @@ void TImportPWBookmarks::StartRecord() {
 }
 
 void TImportPWBookmarks::StartTag(const std::string& rawName) {
+    damagedAtEnd_ = false;
     if (stopped_) return;
     std::string name = Trim(rawName);
     if (IsAcceptedVersion(name)) {
         inFile_ = true;
+        counts_.fileTag = true;
         return;
     }
     if (!inFile_) {
+        if (name == kRecordTag) ++counts_.outside;
         if (name.find(kVersionPrefix) != std::string::npos) {
             ++counts_.newerVersions;
             if (questions_) {
@@ -70,6 +73,7 @@ void TImportPWBookmarks::StartTag(const std::string& rawName) {
         return;
     }
     if (name == kRecordTag) {
+        if (inRecord_) ++counts_.unfinished;
         inRecord_ = true;
         StartRecord();
     } else if (inRecord_) {
@@ -78,6 +82,7 @@ void TImportPWBookmarks::StartTag(const std::string& rawName) {
 }
 
 void TImportPWBookmarks::DataTag(const std::string& raw) {
+    damagedAtEnd_ = false;
     if (stopped_ || !inFile_ || !inRecord_) return;
     std::string text = DecodeBookmarkText(raw);
     const std::string& e = element_;
@@ -114,10 +119,12 @@ void TImportPWBookmarks::DataTag(const std::string& raw) {
 }
 
 void TImportPWBookmarks::EndTag(const std::string& rawName) {
+    damagedAtEnd_ = false;
     if (stopped_) return;
     std::string name = Trim(rawName);
     if (name == kFileTag) {
         // A record still open at the end of the file is incomplete.
+        if (inRecord_) ++counts_.unfinished;
         inFile_ = false;
         inRecord_ = false;
         return;
@@ -131,13 +138,33 @@ void TImportPWBookmarks::EndTag(const std::string& rawName) {
         if (wasOpen) SaveRecord();
         return;
     }
-    if (inRecord_ && name != element_) MisplacedEndTag();
+    if (inRecord_ && name != element_) {
+        MisplacedEndTag();
+        damagedAtEnd_ = true;
+    }
 }
 
-void TImportPWBookmarks::VersionTag(const std::string&) {}
+void TImportPWBookmarks::VersionTag(const std::string&) {
+    damagedAtEnd_ = false;
+}
+
+void TImportPWBookmarks::EndOfText() {
+    if (inRecord_ && !stopped_) ++counts_.unfinished;
+    if (damagedAtEnd_) {
+        // The last piece of a cut file is a broken end tag: the file ended
+        // inside that record rather than the record being malformed.
+        --counts_.damaged;
+        --parseErrors_;
+        ++counts_.unfinished;
+        damagedAtEnd_ = false;
+    }
+    inRecord_ = false;
+    inFile_ = false;
+}
 
 void TImportPWBookmarks::MisplacedEndTag() {
     // The rest of the file is ignored up to the next accepted start tag.
+    ++counts_.damaged;
     inFile_ = false;
     inRecord_ = false;
     ++parseErrors_;

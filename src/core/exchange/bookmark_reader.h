@@ -24,6 +24,10 @@ struct BookmarkImportCounts {
     int32_t skipped = 0;        // records without id whose title is already here
     int32_t dropped = 0;        // records without title or without script
     int32_t newerVersions = 0;  // start tags of a newer file format
+    int32_t unfinished = 0;     // records the file ended (or a new record began) inside
+    int32_t damaged = 0;        // records cut short by a misplaced end tag
+    int32_t outside = 0;        // records outside an accepted start tag
+    bool fileTag = false;       // an accepted start tag was seen
 };
 
 // Reads a bookmark file (".pwb") and saves each complete record with
@@ -44,6 +48,8 @@ class TImportPWBookmarks : public TSXMLParser {
     const BookmarkImportCounts& Counts() const { return counts_; }
     // The database failure that stopped the import; empty when there was none.
     const std::string& SaveError() const { return saveError_; }
+    // Call after Parse: a record still open when the text ends was cut off.
+    void EndOfText();
 
   protected:
     void StartTag(const std::string& name) override;
@@ -62,6 +68,8 @@ class TImportPWBookmarks : public TSXMLParser {
     bool inFile_ = false;
     bool inRecord_ = false;
     bool stopped_ = false;
+    // The last event so far was a misplaced end tag.
+    bool damagedAtEnd_ = false;
     std::string element_;
     Content_Info record_;
     // The record's group is looked up (and made) only when the record is

@@ -15,6 +15,19 @@ constexpr const char* kNewerVersionText = "This Bookmark requires a newer versio
 constexpr const char* kNewerVersionCaption = "Please Update Pagewren";
 
 constexpr const char* kImportingText = "Importing...";
+
+// What an import could not read, and why.
+constexpr const char* kImportNotABookmarkFile =
+    "not a bookmark file: it has no <PWB VERSION=1> start tag";
+constexpr const char* kImportNewerFormat =
+    "made for a newer version of Pagewren; nothing of it was imported";
+constexpr const char* kSkippedWithoutTitleOrScript = "without title or script";
+constexpr const char* kSkippedUnfinished = "cut off before their end";
+constexpr const char* kSkippedDamaged = "damaged by a misplaced end tag";
+constexpr const char* kSkippedOutside = "outside the file's start and end tags";
+constexpr const char* kUnknownElements = " unknown elements ignored";
+constexpr const char* kNothingImported = "Nothing could be imported from ";
+constexpr const char* kPartlyImported = "Not all of this bookmark file could be imported: ";
 constexpr const char* kExportingText = "Exporting...";
 constexpr const char* kExportingItemPrefix = "Exporting: ";
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace pw {
 namespace {
 
@@ -59,6 +63,24 @@ TEST(TrimAndSplit, Basics) {
     EXPECT_EQ(Trim(" \t x y \r\n"), "x y");
     EXPECT_EQ(TrimRight("  x  "), "  x");
     EXPECT_EQ(Split("a,,b", ','), (std::vector<std::string>{"a", "", "b"}));
+}
+
+TEST(Utf8Declaration, PagesDeclareUtf8First) {
+    const std::string meta = "<meta charset=\"utf-8\">";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"<html><head>%FILTER%</head><body>caf\xC3\xA9</body></html>",
+         "<html><head>" + meta + "%FILTER%</head><body>caf\xC3\xA9</body></html>"},
+        {"<HTML><HEAD lang=fr><META charset=windows-1252></HEAD>",
+         "<HTML><HEAD lang=fr>" + meta + "<META charset=windows-1252></HEAD>"},
+        {"<header>x</header><head>", "<header>x</header><head>" + meta},
+        {"plain text", meta + "plain text"},
+        {"", meta},
+        {"<head", meta + "<head"},
+    };
+    for (const auto& [page, written] : cases) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(DeclareUtf8(page), written);
+    }
 }
 
 }  // namespace

@@ -58,6 +58,74 @@ TEST_F(BookmarkImportFileTest, MissingFileOrFolderIsIgnoredQuietly) {
     EXPECT_TRUE(Titles().empty());
 }
 
+TEST_F(BookmarkImportFileTest, DamagedFilesSayWhatWasSkippedAndWhy) {
+    const std::string two = File({{"One", "s"}, {"Two", "s"}});
+    struct Case {
+        const char* what;
+        std::string text;
+        int32_t added;
+        std::string problem;
+        bool nothingRead;
+    };
+    const std::vector<Case> cases = {
+        {"a whole file", two, 2, "", false},
+        {"an empty bookmark file", "<PWB VERSION=1></PWB>", 0, "", false},
+        {"garbage",
+         std::string("\x7f"
+                     "ELF\0\x01<<>>x",
+                     11),
+         0, "not a bookmark file: it has no <PWB VERSION=1> start tag", true},
+        {"empty file", "", 0, "not a bookmark file: it has no <PWB VERSION=1> start tag", true},
+        {"a newer format", "<PWB VERSION=2><CONTENT></CONTENT></PWB>", 0,
+         "made for a newer version of Pagewren; nothing of it was imported", true},
+        {"cut in the first record", two.substr(0, 40), 0,
+         "1 record skipped (1 cut off before their end)", true},
+        {"cut in the second record", two.substr(0, two.size() - 12), 1,
+         "1 record skipped (1 cut off before their end)", false},
+        {"records that miss their end tags",
+         "<PWB VERSION=1><CONTENT><TITLE>A</TITLE><SCRIPT>s</SCRIPT><CONTENT><TITLE>B</TITLE>"
+         "<SCRIPT>s</SCRIPT></PWB>",
+         0, "2 records skipped (2 cut off before their end)", true},
+        {"every reason at once",
+         "<CONTENT></CONTENT><PWB VERSION=1><CONTENT><TITLE>Kept</TITLE><COLOR>red</COLOR>"
+         "<SCRIPT>s</SCRIPT></CONTENT><CONTENT><SCRIPT>s</SCRIPT></CONTENT>"
+         "<CONTENT><TITLE>Bad</AUTHOR><CONTENT></CONTENT></PWB>",
+         1,
+         "4 records skipped (1 without title or script, 1 damaged by a misplaced end tag, 2 "
+         "outside the file's start and end tags); 1 unknown elements ignored",
+         false},
+        {"only unknown elements",
+         "<PWB VERSION=1><CONTENT><TITLE>T</TITLE><X>y</X><SCRIPT>s"
+         "</SCRIPT></CONTENT></PWB>",
+         1, "1 unknown elements ignored", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const Content_Info& info : Dm().AllContent()) Dm().DeleteContent(info.id);
+        BookmarkImportResult r = ImportBookmarkFile(Dm(), Write("in.pwb", c.text), &answers_);
+        EXPECT_TRUE(r.read);
+        EXPECT_EQ(r.counts.added, c.added);
+        EXPECT_EQ(r.problem, c.problem);
+        EXPECT_EQ(r.nothingRead, c.nothingRead);
+    }
+    // Wherever a file is cut inside a record, that record is reported.
+    auto count = [&](const std::string& what, size_t length) {
+        size_t n = 0;
+        for (size_t at = two.find(what); at != std::string::npos && at + what.size() <= length;
+             at = two.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    for (size_t length = 0; length <= two.size(); ++length) {
+        SCOPED_TRACE(two.substr(0, length));
+        for (const Content_Info& info : Dm().AllContent()) Dm().DeleteContent(info.id);
+        BookmarkImportResult r =
+            ImportBookmarkFile(Dm(), Write("cut.pwb", two.substr(0, length)), &answers_);
+        const bool open = count("<CONTENT", length) > count("</CONTENT", length);
+        EXPECT_EQ(r.problem.find("1 record skipped (1 cut off before their end)") == 0, open);
+    }
+}
+
 TEST_F(BookmarkImportFileTest, StartupImportsArgumentsInOrderThenUpdateFileWhichIsDeleted) {
     std::string a = Write("a.pwb", File({{"Shared", "from a"}, {"A only", "s"}}));
     std::string b = Write("b.pwb", File({{"Shared", "from b"}, {"B only", "s"}}));
