@@ -32,6 +32,7 @@
 #include "gui/about_box.h"
 #include "gui/add_bookmark_wizard.h"
 #include "gui/app_icons.h"
+#include "gui/capture_helper.h"
 #include "gui/content_views.h"
 #include "gui/disk_cleanup_dialog.h"
 #include "gui/error_logger.h"
@@ -446,6 +447,9 @@ void TPWMainScreen::ForwardedImport(const QString& path) {
 void TPWMainScreen::AddBookmarkClick() {
     if (tutorialRunning_) return;
     TAddFeature wizard(*dm_, *log_, this);
+    wizard.SetCaptureHelper([&wizard](DayNumber day, bool useDate, int32_t wantedKind) {
+        return RunCaptureHelper(&wizard, day, useDate, wantedKind);
+    });
     wizard.exec();
 }
 

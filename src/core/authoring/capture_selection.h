@@ -29,17 +29,17 @@ constexpr const char* kInvalidItem = "(INVALID ITEM SELECTED) ";
 // What the page reports about the element the user clicked in edit mode.
 // A field the element does not have is left empty (std::nullopt).
 struct ClickedElement {
-    std::string Tag;          // upper case
+    std::string Tag;  // upper case
     std::string OuterHtml;
     std::string DocumentAddress;
     std::string DocumentReferrer;
-    bool TextRange = false;   // the document's selection can be read as text
+    bool TextRange = false;  // the document's selection can be read as text
     std::string SelectionText;
     std::optional<std::string> InnerText;
     std::optional<std::string> ImageAddress;  // IMG: its full address
     std::optional<std::string> EmbedSource;   // EMBED: its src
     std::optional<std::string> ObjectCode;    // OBJECT: its code
-    int32_t Width = 0;   // EMBED and OBJECT, 0 when unreadable
+    int32_t Width = 0;                        // EMBED and OBJECT, 0 when unreadable
     int32_t Height = 0;
 };
 
