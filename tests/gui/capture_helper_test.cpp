@@ -2,7 +2,11 @@
 // the view, the "&Found Content" menu and the record the wizard receives.
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDate>
+#include <QDateEdit>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -12,6 +16,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -214,6 +219,12 @@ class CaptureHelperTest : public QObject {
         QVERIFY(form_->findChild<QLineEdit*>("AddressBar")->text().isEmpty());
         QCOMPARE(d.Panel("ModePanel")->text(), QString("Web Mode"));
         QVERIFY(!form_->findChild<QToolButton*>("StopSpeedButton")->isEnabled());
+        // "Use Date:" carries the wizard's date and decides whether it can change.
+        auto* date = form_->findChild<QDateEdit*>("ProcessDate");
+        QCOMPARE(date->date(), QDate(2003, 12, 5));
+        QVERIFY(date->isEnabled());
+        test::Tick(form_->findChild<QCheckBox*>("ProcessURL"));
+        QVERIFY(!date->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(
             d.Js("document.body.innerText").toString().contains("Create a Bookmark!"), kBound);
         QVERIFY(d.Js("document.body.innerText")
@@ -361,6 +372,27 @@ class CaptureHelperTest : public QObject {
         QVERIFY(!d.Menu()->isVisible());
         QVERIFY(received_.empty());
         QVERIFY(form_->isVisible());
+
+        // The form's own menu closes it; nothing is handed over. (The menu
+        // runs its own loop, so it is answered from a timer.)
+        QString chosen;
+        auto* poll = new QTimer(form_.get());
+        connect(poll, &QTimer::timeout, poll, [poll, &chosen] {
+            auto* own = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!own || !own->isVisible() || own->actions().isEmpty()) return;
+            poll->stop();
+            QAction* close = own->actions().first();
+            chosen = close->text();
+            QTest::mouseClick(own, Qt::LeftButton, {}, own->actionGeometry(close).center());
+        });
+        poll->start(20);
+        QWidget* panel = form_->findChild<QWidget*>("InstructionPanel");
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2),
+                                    panel->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(panel, &menuEvent);
+        QCOMPARE(chosen, QString("&Close"));
+        QTRY_VERIFY_WITH_TIMEOUT(!form_->isVisible(), kBound);
+        QVERIFY(received_.empty());
     }
 
     void stopCancelsAndGoWhileLoadingStartsTheNewPage() {
