@@ -94,12 +94,18 @@ class Driver {
         return Loaded(url);
     }
     bool Loaded(const QString& url) {
-        return QTest::qWaitFor(
+        const bool loaded = QTest::qWaitFor(
             [&] {
                 return form_->View()->url().toString() == url && Status() == "Ready" &&
                        CaptureButton()->isEnabled();
             },
             kBound);
+        if (!loaded) {
+            qWarning("not loaded: %s, status %s, capture %d",
+                     qPrintable(form_->View()->url().toString()), qPrintable(Status()),
+                     int(CaptureButton()->isEnabled()));
+        }
+        return loaded;
     }
 
     // Presses Capture and waits until that many documents are in edit mode.
@@ -198,8 +204,8 @@ class CaptureHelperTest : public QObject {
         server_->Serve("/embed", Page(kEmbedHtml));
         server_->Serve("/object", Page(kObjectHtml));
         server_->Serve("/frames",
-                       "<html><frameset cols=\"50%,50%\"><frame src=\"/paragraph\">"
-                       "<frame src=\"/image\"></frameset></html>");
+                       "<html><frameset cols=\"50%,50%\"><frame src=\"/image\">"
+                       "<frame src=\"/paragraph\"></frameset></html>");
         server_->Serve("/popup", Page("<script>window.open('/elsewhere')</script><p>popup</p>"));
         received_.clear();
     }
@@ -271,7 +277,7 @@ class CaptureHelperTest : public QObject {
         // whose referrer is the frameset.
         QTest::newRow("image in a frame")
             << "/frames"
-            << "pic" << 1 << 2 << 2 << "/strip20031205.png"
+            << "pic" << 0 << 2 << 2 << "/strip20031205.png"
             << "/image"
             << "/frames" << kImageHtml << "" << 0 << 0 << "Image: %1/strip20031205.png";
     }
@@ -310,7 +316,8 @@ class CaptureHelperTest : public QObject {
 
         const QPoint at = d.Centre(id, frame);
         d.LeftClick(at);
-        const QString expectedStatus = status.arg(QString::fromStdString(server_->BaseUrl()));
+        const QString expectedStatus =
+            status.contains("%1") ? status.arg(QString::fromStdString(server_->BaseUrl())) : status;
         QTRY_COMPARE_WITH_TIMEOUT(d.Selection(), expectedStatus, kBound);
         if (kind == kCaptureImage) {
             const QString folder = PAGEWREN_BINARY_DIR "/test-output/capture_helper";
