@@ -33,6 +33,7 @@
 #include "gui/about_box.h"
 #include "gui/add_bookmark_wizard.h"
 #include "gui/app_icons.h"
+#include "gui/capture_helper.h"
 #include "gui/content_views.h"
 #include "gui/disk_cleanup_dialog.h"
 #include "gui/error_logger.h"
@@ -495,6 +496,9 @@ void TPWMainScreen::ForwardedImport(const QString& path) {
 void TPWMainScreen::AddBookmarkClick() {
     if (TutorialRunning()) return;
     TAddFeature wizard(*dm_, *log_, this);
+    wizard.SetCaptureHelper([&wizard](DayNumber day, bool useDate, int32_t wantedKind) {
+        return RunCaptureHelper(&wizard, day, useDate, wantedKind);
+    });
     wizard.exec();
 }
 

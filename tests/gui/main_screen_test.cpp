@@ -1082,10 +1082,14 @@ class MainScreenTest : public QObject {
                 QWidget* modal = QApplication::activeModalWidget();
                 if (!modal) return;
                 opened = modal->objectName() + " " + modal->windowTitle();
+                // The window attaches the capture helper: the automatic path is offered.
+                if (auto* helper = modal->findChild<QComboBox*>("HelperBox"))
+                    opened += " / " + helper->currentText();
                 QTest::keyClick(modal, Qt::Key_Escape);
             });
             command();
-            QCOMPARE(opened + " " + name, "TAddFeature Add Bookmark Wizard " + name);
+            QCOMPARE(opened + " " + name,
+                     "TAddFeature Add Bookmark Wizard / Yes, Automatic is easier! " + name);
         }
         QVERIFY(w.Dm().AllContent().empty());
     }
