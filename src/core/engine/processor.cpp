@@ -110,9 +110,13 @@ void TProcessor::RaiseCompleted() {
     });
 }
 
-void TProcessor::CommitPending() {
+void TProcessor::CommitPending(bool onlyIfDue) {
     try {
-        run_.CommitPending();
+        if (onlyIfDue) {
+            run_.CommitIfDue();
+        } else {
+            run_.CommitPending();
+        }
     } catch (const std::exception& error) {
         LogLineTo(engine_text::kBatchFailed + std::string(error.what()), kLogError, PW_HERE);
     }
@@ -291,12 +295,12 @@ void TProcessor::ProcessBookmark() {
                 RunScript(program);
             if (!run_.storageFailure.empty()) throw StorageError(run_.storageFailure);
             if (TypeOfProcessing != TypeOfDownload::PROCESS_SCRIPT) run_.QueueDownloadState();
-            run_.CommitIfDue();
         } catch (const std::exception& error) {
             LogLineTo(engine_text::kBookmarkEnded + current.Title + ": " + error.what(), kLogError,
                       PW_HERE);
             break;
         }
+        CommitPending(/*onlyIfDue=*/true);
     }
 }
 

@@ -155,8 +155,9 @@ class TProcessor {
     bool AlreadyRetrieved();
     void RunScript(const std::string& program);
     void RaiseCompleted();
-    // The group commit of what is pending; a failure is logged.
-    void CommitPending();
+    // The group commit of what is pending (or only when the batch is due);
+    // a failure is logged.
+    void CommitPending(bool onlyIfDue = false);
     void OnScriptError(int kind, const std::string& message);
     void OnProgress(uint64_t bytes);
     void Sync(const std::function<void()>& fn);
