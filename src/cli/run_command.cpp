@@ -1,11 +1,13 @@
 // pagewren-cli run: a download run as the window's Go does, shown on the
 // terminal.
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <thread>
 
 #include "cli/commands.h"
 #include "core/app/instance_lock.h"
@@ -19,11 +21,44 @@ namespace pw::cli {
 
 namespace {
 
-std::atomic<int> gInterrupts{0};
+// Ctrl-C and SIGTERM arrive on a thread of their own, which counts them and
+// wakes the main thread, so the run's wait needs no polling. Made before the
+// processors, which inherit the blocked signals.
+class InterruptWatcher {
+  public:
+    explicit InterruptWatcher(MainThread& main) {
+        sigemptyset(&set_);
+        sigaddset(&set_, SIGINT);
+        sigaddset(&set_, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &set_, &old_);
+        thread_ = std::thread([this, &main] {
+            for (;;) {
+                int signal = 0;
+                if (sigwait(&set_, &signal) != 0) continue;
+                if (ending_) return;
+                count_.fetch_add(1);
+                main.Wake();
+            }
+        });
+    }
+    ~InterruptWatcher() {
+        ending_ = true;
+        pthread_kill(thread_.native_handle(), SIGINT);
+        thread_.join();
+        pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+    }
+    InterruptWatcher(const InterruptWatcher&) = delete;
+    InterruptWatcher& operator=(const InterruptWatcher&) = delete;
 
-void OnInterrupt(int) {
-    gInterrupts.fetch_add(1);
-}
+    int Count() const { return count_.load(); }
+
+  private:
+    sigset_t set_{};
+    sigset_t old_{};
+    std::atomic<bool> ending_{false};
+    std::atomic<int> count_{0};
+    std::thread thread_;
+};
 
 // Shows the run on stderr: a live line on a terminal, plain lines otherwise.
 class CliRunView : public RunView {
@@ -120,6 +155,7 @@ int RunCommand(Context& context, Args& args) {
     if (hasThreads) settings.Threads = threads;
     if (!onlineTest) settings.IgnoreOnlineTest = true;
 
+    InterruptWatcher interrupts(context.Main());
     CliRunView view(isatty(STDERR_FILENO));
     DefaultAnswers answers;
     DownloadRun run(context.Main(), context.Dm(), view, answers);
@@ -129,23 +165,14 @@ int RunCommand(Context& context, Args& args) {
     run.CreateProcessorPool();
     run.SetTypeOfProcessing(mode);
 
-    gInterrupts = 0;
-    struct sigaction action {};
-    action.sa_handler = OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    struct sigaction oldInt {
-    }, oldTerm{};
-    sigaction(SIGINT, &action, &oldInt);
-    sigaction(SIGTERM, &action, &oldTerm);
-
     bool online = run.CheckOnline();
     bool started = online && run.StartDownload();
     int handled = 0;
     while (started && run.RunInProgress()) {
         context.Main().PumpUntil(
-            [&] { return !run.RunInProgress() || gInterrupts.load() != handled; },
-            std::chrono::milliseconds(500));
-        const int seen = gInterrupts.load();
+            [&] { return !run.RunInProgress() || interrupts.Count() != handled; },
+            std::chrono::hours(24));
+        const int seen = interrupts.Count();
         if (seen != handled) {
             if (handled == 0) {
                 view.EndLive();
@@ -161,8 +188,6 @@ int RunCommand(Context& context, Args& args) {
             handled = seen;
         }
     }
-    sigaction(SIGINT, &oldInt, nullptr);
-    sigaction(SIGTERM, &oldTerm, nullptr);
     view.EndLive();
     run.Shutdown();
 

@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <condition_variable>
+#include <map>
+#include <mutex>
+
 #include "core/base/date_format.h"
 #include "core/base/day.h"
 #include "core/base/paths.h"
 #include "core/base/text.h"
+#include "core/library/script_calls.h"
 #include "core/storage/tdm.h"
+#include "support/bookmarks.h"
 #include "support/child_process.h"
 #include "support/local_http_server.h"
 #include "support/temp_home.h"
@@ -219,6 +225,82 @@ TEST_F(CliTest, InterruptStopsAfterTheBookmarkInHandAndASecondAborts) {
         EXPECT_NE(run.Stdout().find(c.summary), std::string::npos) << run.Stdout();
         // The run ended with the bookmark in hand: the second feed was never fetched.
         EXPECT_EQ(server.Hits("/later.xml"), 0);
+    }
+}
+
+// A run killed in the middle: what it recorded is sound and complete, and
+// the next run fetches exactly what was not recorded, so every picture ends
+// up recorded once.
+TEST_F(CliTest, AKilledRunLeavesCompleteItemsAndTheNextRunRecordsTheRestOnce) {
+    constexpr int kBookmarks = 300;
+    constexpr int kStallAt = 150;  // one processor has stored its first batch by then
+    const DayNumber today = DayFromYmd(2003, 1, 1);
+    auto picture = [](int n) {
+        return "GIF89a" + std::string(3000, static_cast<char>('a' + n % 26)) + std::to_string(n);
+    };
+    auto path = [](int n) { return "/p/" + std::to_string(n) + ".gif"; };
+    test::LocalHttpServer server;
+    std::mutex mutex;
+    std::condition_variable stalled;
+    int served = 0;
+    std::map<int32_t, int> numberOf;  // bookmark id -> picture number
+    {
+        GlobalSettings settings;
+        TDM dm(home / "Data/", settings);
+        for (int n = 0; n < kBookmarks; ++n) {
+            server.Get(path(n), [&, n](const httplib::Request&, httplib::Response& res) {
+                {
+                    std::lock_guard lock(mutex);
+                    ++served;
+                }
+                stalled.notify_all();
+                if (n == kStallAt - 1) server.WaitForRelease();
+                res.set_content(picture(n), "image/gif");
+            });
+            Content_Info info = test::SubscribedBookmark(
+                "Pic " + std::to_string(n), BuildDownloadImageCall(server.Url(path(n)), "", 0));
+            info.LastDownloaded = today - 1;
+            numberOf[test::StoreBookmark(dm, info)] = n;
+        }
+    }
+    // Every recorded item names the complete file of its own bookmark.
+    auto recorded = [&](std::map<int32_t, int>& count) {
+        GlobalSettings settings;
+        TDM dm(home / "Data/", settings);
+        std::string report;
+        EXPECT_TRUE(dm.IntegrityCheck(report)) << report;
+        const std::vector<RetrievedRow> rows = dm.DateContent(today);
+        for (const RetrievedRow& row : rows) {
+            ++count[row.Content_Id];
+            EXPECT_EQ(test::ReadFile(row.File), picture(numberOf[row.Content_Id])) << row.File;
+        }
+        return rows.size();
+    };
+
+    {
+        test::ChildProcess run(Argv({"run", "--threads", "1"}));
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(stalled.wait_for(lock, std::chrono::minutes(2), [&] {
+            return served >= kStallAt;
+        })) << run.Stderr();
+        lock.unlock();
+        run.Signal(SIGKILL);
+        EXPECT_EQ(run.Wait(), 128 + SIGKILL);
+    }
+    server.Release();
+    std::map<int32_t, int> first;
+    const size_t kept = recorded(first);
+    EXPECT_GE(kept, 100u);
+    EXPECT_LT(kept, static_cast<size_t>(kStallAt));
+
+    test::ProcessResult again = Cli({"run", "--threads", "4"});
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    std::map<int32_t, int> all;
+    EXPECT_EQ(recorded(all), static_cast<size_t>(kBookmarks));
+    for (const auto& [id, n] : numberOf) {
+        EXPECT_EQ(all[id], 1) << "picture " << n;
+        // What the killed run recorded was not fetched again.
+        if (first.count(id)) EXPECT_EQ(server.Hits(path(n)), 1) << "picture " << n;
     }
 }
 

@@ -199,17 +199,28 @@ TEST_F(ProcessorTest, ProgressIsReportedOnlyWhenItsTextChanges) {
             EXPECT_NE(statuses[i].text, statuses[i - 1].text);
         }
     }
-    EXPECT_EQ(statuses.back().text, "Big\r\n  292k");
+    // Reports are few (a few a second) and never pass what arrived.
+    const std::string& last = statuses.back().text;
+    EXPECT_LE(std::stoi(last.substr(last.rfind(' ') + 1)), 292);
 }
 
 TEST_F(ProcessorTest, StopFinishesTheBookmarkInHandThenCompletesOnce) {
     auto threeBehind = [](Content_Info& info) { info.LastDownloaded = kToday - 3; };
-    const int32_t first = AddBookmark("First", kDayScript, kFileTypeDaily, threeBehind);
-    const int32_t second = AddBookmark("Second", kDayScript, kFileTypeDaily, threeBehind);
-    onStatus = [](TProcessor& sender, const StatusEvent& status) {
-        if (status.date != 0 && sender.Status() == ProcessStatusList::Working) sender.Stop();
-    };
+    const std::string script = Script("process_output(); log_error(\"day %DD%\");");
+    const int32_t first = AddBookmark("First", script, kFileTypeDaily, threeBehind);
+    const int32_t second = AddBookmark("Second", script, kFileTypeDaily, threeBehind);
+    // The first line a script logs stops the processor (on the main thread,
+    // while the script waits for the line to be written).
+    struct StopAtFirstLine : ErrorLogListener {
+        TProcessor* processor = nullptr;
+        void OnLogLine(const LogLine&) override {
+            if (processor->Status() == ProcessStatusList::Working) processor->Stop();
+        }
+    } stopper;
+    stopper.processor = &Processor();
+    errorLog->AddListener(&stopper);
     Run();
+    errorLog->RemoveListener(&stopper);
     EXPECT_EQ(ItemStatuses().size(), 3u);
     const Content_Info a = Bookmark(first);
     const Content_Info b = Bookmark(second);
@@ -260,15 +271,18 @@ TEST_F(ProcessorTest, AnEndlessScriptEndsAtItsStepBudget) {
 TEST_F(ProcessorTest, AnEndlessScriptDoesNotKeepTheProgramFromClosing) {
     TProcessor& processor = NewProcessor();
     processor.SetStepLimit(std::numeric_limits<uint64_t>::max());
-    AddBookmark("Endless", Script("process_output(); while (1) { }"));
+    AddBookmark("Endless", Script("process_output(); log_error(\"looping\"); while (1) { }"));
     dm->OpenSubscribedTable(kToday, kToday, kTenOClock);
     processor.Activate();
-    ASSERT_TRUE(main.PumpUntil([&] { return !ItemStatuses().empty(); }, std::chrono::minutes(2)))
+    ASSERT_TRUE(main.PumpUntil([&] { return log.Has("looping", 0); }, std::chrono::minutes(2)))
         << log.All();
     processor.Terminate();
     EXPECT_TRUE(main.PumpUntil([&] { return processor.Finished(); }, std::chrono::minutes(1)));
     processors.clear();
     EXPECT_EQ(completed, 0);
+    // The item written before the end is still recorded and reported.
+    EXPECT_EQ(ItemStatuses().size(), 1u);
+    EXPECT_EQ(Items().size(), 1u);
 }
 
 TEST_F(ProcessorTest, ProcessorsCanBeEndedWhileIdleOrNeverActivated) {

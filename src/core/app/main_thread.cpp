@@ -11,19 +11,36 @@ void QueueMainThread::Sync(const std::function<void()>& fn) {
     }
     Item item{&fn, nullptr, false};
     std::unique_lock lock(mutex_);
-    queue_.push_back(&item);
+    queue_.push_back(Entry{&item, {}});
     wake_.notify_all();
     finished_.wait(lock, [&] { return item.done; });
     if (item.error) std::rethrow_exception(item.error);
+}
+
+void QueueMainThread::Post(std::function<void()> fn) {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(Entry{nullptr, std::move(fn)});
+    wake_.notify_all();
 }
 
 int QueueMainThread::Pump() {
     int count = 0;
     std::unique_lock lock(mutex_);
     while (!queue_.empty()) {
-        Item* item = queue_.front();
+        Entry entry = std::move(queue_.front());
         queue_.pop_front();
         lock.unlock();
+        if (entry.sync == nullptr) {
+            try {
+                entry.posted();
+            } catch (...) {
+                // Nobody waits for a posted call: its failure has no one to go to.
+            }
+            lock.lock();
+            ++count;
+            continue;
+        }
+        Item* item = entry.sync;
         try {
             (*item->fn)();
         } catch (...) {
@@ -45,17 +62,11 @@ bool QueueMainThread::PumpUntil(const std::function<bool()>& done,
         if (done()) return true;
         std::unique_lock lock(mutex_);
         const unsigned long seen = wakeCount_;
-        // Wait for new work or a wake-up; a short bound covers conditions that
-        // change without telling us.
-        if (!wake_.wait_until(lock,
-                              std::min(deadline, std::chrono::steady_clock::now() +
-                                                     std::chrono::milliseconds(50)),
+        if (!wake_.wait_until(lock, deadline,
                               [&] { return !queue_.empty() || wakeCount_ != seen; })) {
-            if (std::chrono::steady_clock::now() >= deadline) {
-                lock.unlock();
-                Pump();
-                return done();
-            }
+            lock.unlock();
+            Pump();
+            return done();
         }
     }
 }

@@ -11,14 +11,23 @@ namespace pw {
 
 // The hand-over to the main thread. Worker threads call Sync to run work that
 // belongs to the main thread (database, windows, the item list) and wait for
-// it. The window provides it with Qt's blocking queued call; the CLI and the
-// tests use QueueMainThread below.
+// it, or Post to leave it there without waiting. The window provides it with
+// Qt's queued calls; the CLI and the tests use QueueMainThread below.
+//
+// Waits on the main thread (PumpUntil) sleep until something happens: a
+// hand-over, a posted call or a Wake. Whoever changes a waited-for condition
+// outside a hand-over (a thread going idle or ending) calls Wake.
 class MainThread {
   public:
     virtual ~MainThread() = default;
     // Runs fn on the main thread and returns after it ran. Called on the main
     // thread, fn runs at once. An exception thrown by fn reaches the caller.
     virtual void Sync(const std::function<void()>& fn) = 0;
+    // Queues fn to run on the main thread and returns at once. What fn
+    // throws is dropped. Called on the main thread, fn still waits its turn.
+    virtual void Post(std::function<void()> fn) = 0;
+    // Makes a waiting PumpUntil check its condition again (any thread).
+    virtual void Wake() = 0;
     virtual bool IsMainThread() const = 0;
     // On the main thread: serves hand-overs (and, in the window, events)
     // until done() is true or the timeout passes; returns done().
@@ -36,16 +45,17 @@ class QueueMainThread : public MainThread {
     QueueMainThread();
 
     void Sync(const std::function<void()>& fn) override;
+    void Post(std::function<void()> fn) override;
+    void Wake() override;
     bool IsMainThread() const override { return std::this_thread::get_id() == mainId_; }
 
     // Runs the work handed over so far. Returns how many items ran.
     int Pump();
     // Serves hand-overs until done() is true or the timeout passes; returns
-    // done(). done is evaluated on the main thread.
+    // done(). done is evaluated on the main thread, after every batch of
+    // work and every Wake; nothing else makes the wait look again.
     bool PumpUntil(const std::function<bool()>& done,
                    std::chrono::milliseconds timeout = std::chrono::milliseconds(60000)) override;
-    // Wakes a PumpUntil so it checks its condition again (any thread).
-    void Wake();
 
   private:
     struct Item {
@@ -53,12 +63,17 @@ class QueueMainThread : public MainThread {
         std::exception_ptr error;
         bool done = false;
     };
+    // A waiting Sync (`sync`) or a posted call (`posted`).
+    struct Entry {
+        Item* sync = nullptr;
+        std::function<void()> posted;
+    };
 
     std::thread::id mainId_;
     std::mutex mutex_;
     std::condition_variable wake_;      // main thread waits for work
     std::condition_variable finished_;  // workers wait for their item
-    std::deque<Item*> queue_;
+    std::deque<Entry> queue_;
     unsigned long wakeCount_ = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -122,7 +123,7 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
     return !in.bad();
 }
 
-bool WriteWholeFile(const std::string& path, std::string_view bytes) {
+bool WriteWholeFile(const std::string& path, std::string_view bytes, FileSync sync) {
     std::string temp = path + ".part-XXXXXX";
     int fd = mkstemp(temp.data());
     if (fd < 0) return false;
@@ -137,12 +138,30 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes) {
         }
         written += static_cast<size_t>(n);
     }
-    if (ok && fsync(fd) != 0) ok = false;
+    if (ok && sync == FileSync::Now && fsync(fd) != 0) ok = false;
     fchmod(fd, 0644);
     if (::close(fd) != 0) ok = false;
     if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
     if (!ok) ::unlink(temp.c_str());
     return ok;
+}
+
+bool SyncFileSystems(const std::vector<std::string>& paths, std::string& failedPath) {
+    std::vector<dev_t> synced;
+    for (const std::string& path : paths) {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) continue;
+        if (std::find(synced.begin(), synced.end(), info.st_dev) != synced.end()) continue;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        const bool ok = fd >= 0 && ::syncfs(fd) == 0;
+        if (fd >= 0) ::close(fd);
+        if (!ok) {
+            failedPath = path;
+            return false;
+        }
+        synced.push_back(info.st_dev);
+    }
+    return true;
 }
 
 }  // namespace pw

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pw {
 
@@ -39,7 +40,14 @@ void DeleteFolderTree(const std::string& path);
 // Whole-file helpers (binary). ReadWholeFile returns false when the file cannot
 // be read; WriteWholeFile writes to a temporary file beside the target and
 // renames it over the target, so a failed write never leaves half a file.
+// With FileSync::Later the data is not forced to the disk here: the caller
+// syncs a batch of files at once (SyncFileSystems) before it relies on them.
+enum class FileSync { Now, Later };
 bool ReadWholeFile(const std::string& path, std::string& out);
-bool WriteWholeFile(const std::string& path, std::string_view bytes);
+bool WriteWholeFile(const std::string& path, std::string_view bytes, FileSync sync = FileSync::Now);
+// Forces everything written to the file systems that hold these files to the
+// disk, once per file system (files gone since are passed over). False, with
+// the path that failed, when a sync did not succeed.
+bool SyncFileSystems(const std::vector<std::string>& paths, std::string& failedPath);
 
 }  // namespace pw

@@ -4,6 +4,7 @@
 #include "core/base/paths.h"
 #include "core/engine/builtin_args.h"
 #include "core/engine/builtins.h"
+#include "core/engine/http_cache.h"
 #include "core/engine/routine_rules.h"
 #include "core/engine/script_run.h"
 #include "core/engine/text_encoding.h"
@@ -14,6 +15,14 @@
 namespace pw {
 
 namespace {
+
+std::string ConditionalHeaders(const HttpCache::Validators& validators) {
+    std::string lines;
+    if (!validators.etag.empty()) lines += "If-None-Match: " + validators.etag + "\r\n";
+    if (!validators.lastModified.empty())
+        lines += "If-Modified-Since: " + validators.lastModified + "\r\n";
+    return lines;
+}
 
 Variant GetHttpRoutine(ScriptRun& run, TCInterp& in) {
     const auto args = ReadArgs<3>(in);
@@ -32,11 +41,33 @@ Variant GetHttpRoutine(ScriptRun& run, TCInterp& in) {
     run.state.Referer = run.Sub(referer);
 
     run.buffer.clear();
-    const HttpResult result =
-        run.Fetch(run.state.Url, run.state.Referer, header, [&run](std::string_view piece) {
-            run.buffer.append(piece);
-            return true;
-        });
+    const HttpClient::BodySink sink = [&run](std::string_view piece) {
+        run.buffer.append(piece);
+        return true;
+    };
+    // A feed asks whether it changed; a 304 hands back the body kept from
+    // the last answer, so the rest of the script sees what it saw then.
+    HttpCache* cache = run.FeedCache(header);
+    const std::optional<HttpCache::Validators> validators =
+        cache ? cache->Find(run.state.Url) : std::nullopt;
+    HttpResult result = run.Fetch(run.state.Url, run.state.Referer,
+                                  validators ? ConditionalHeaders(*validators) : header, sink,
+                                  validators.has_value());
+    if (validators && result.status == 304) {
+        if (std::optional<std::string> kept = cache->Body(run.state.Url)) {
+            run.buffer = std::move(*kept);
+            result.ok = true;
+        } else {
+            // The kept body is gone after all: ask plainly.
+            run.buffer.clear();
+            result = run.Fetch(run.state.Url, run.state.Referer, header, sink);
+        }
+    } else if (cache && result.ok) {
+        cache->Store(run.state.Url,
+                     {result.headers.Value(engine_text::kETagName),
+                      result.headers.Value(engine_text::kLastModifiedName)},
+                     run.buffer);
+    }
     if (!result.ok) {
         run.buffer.clear();
         return Variant(int32_t{0});
@@ -81,7 +112,7 @@ Variant SaveFileRoutine(ScriptRun& run, TCInterp& in) {
             FreeFileName(path, run.AllowedPrefixLength(path),
                          [](const std::string& candidate) { return FileExists(candidate); }));
     }
-    if (!ForceFolders(path) || !WriteWholeFile(path, run.buffer))
+    if (!ForceFolders(path) || !WriteWholeFile(path, run.buffer, FileSync::Later))
         throw RoutineFailure("cannot write " + path);
     if ((flags & kRetrievedHidden) == 0) {
         run.state.OutputFileName = ExtractFileName(path);

@@ -60,12 +60,16 @@ Variant RssParseRoutine(ScriptRun& run, TCInterp& in) {
     std::string old;
     if (FileExists(path)) {
         const DayNumber contentDay = run.ContentDay();
+        run.CommitIfHolds(current.id, contentDay);
+        bool recorded = false;
         run.Sync([&] {
             int32_t viewed = 0;
-            if (run.dm.GetRetrievedViewed(current.id, contentDay, viewed))
-                run.state.FeedViewed = viewed;
+            recorded = run.dm.GetRetrievedViewed(current.id, contentDay, viewed);
+            if (recorded) run.state.FeedViewed = viewed;
         });
-        if (!ReadWholeFile(path, old)) throw RoutineFailure("cannot read " + path);
+        // A file whose item was never recorded (the program ended between
+        // writing it and storing its row) does not count as the feed seen.
+        if (recorded && !ReadWholeFile(path, old)) throw RoutineFailure("cannot read " + path);
     }
     if (text == old) return Variant(int32_t{0});
     run.state.FeedViewed = 0;

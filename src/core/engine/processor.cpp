@@ -50,6 +50,8 @@ TProcessor::TProcessor(MainThread& mainThread, TDM& dm, ScriptPlaces places)
 }
 
 TProcessor::~TProcessor() {
+    // Progress reports still queued for the main thread find nobody there.
+    alive_->store(false);
     Terminate();
     if (mainThread_.IsMainThread()) {
         // A processor may be handing work over right now; serve it until the
@@ -107,15 +109,22 @@ void TProcessor::Sync(const std::function<void()>& fn) {
 }
 
 void TProcessor::RaiseCompleted() {
+    CommitPending();
     Sync([this] {
         if (OnCompleted) OnCompleted(*this);
     });
 }
 
-void TProcessor::RaiseStatus(const std::string& text, DayNumber syncDate, int viewed) {
-    Sync([&] {
-        if (OnStatus) OnStatus(*this, Tag, text, syncDate, viewed);
-    });
+void TProcessor::CommitPending(bool onlyIfDue) {
+    try {
+        if (onlyIfDue) {
+            run_.CommitIfDue();
+        } else {
+            run_.CommitPending();
+        }
+    } catch (const std::exception& error) {
+        LogLineTo(engine_text::kBatchFailed + std::string(error.what()), kLogError, PW_HERE);
+    }
 }
 
 void TProcessor::OnScriptError(int kind, const std::string& message) {
@@ -125,11 +134,17 @@ void TProcessor::OnScriptError(int kind, const std::string& message) {
 }
 
 void TProcessor::OnProgress(uint64_t bytes) {
+    // A few reports a second are all the eye can follow; the fetch never
+    // waits for the main thread to show them.
+    const auto now = std::chrono::steady_clock::now();
+    if (now < nextProgress_) return;
     std::string text = run_.current.Title + "\r\n  " + std::to_string(bytes / 1024) + "k";
-    // Only a changed text is worth a trip to the main thread.
     if (text == run_.state.StatusText) return;
-    run_.state.StatusText = std::move(text);
-    RaiseStatus(run_.state.StatusText, 0, 1);
+    nextProgress_ = now + kProgressInterval;
+    run_.state.StatusText = text;
+    mainThread_.Post([this, alive = alive_, text = std::move(text)] {
+        if (alive->load() && OnStatus) OnStatus(*this, Tag, text, 0, 1);
+    });
 }
 
 void TProcessor::Execute() {
@@ -149,6 +164,8 @@ void TProcessor::Execute() {
                 // before this thread wakes must still end in OnCompleted.
                 if (activations_ == servedActivations_) {
                     status_ = ProcessStatusList::Done;
+                    // The owner may be waiting for this processor to go idle.
+                    mainThread_.Wake();
                     ErrorLog::TraceLine(engine_text::kSuspending + std::to_string(Tag));
                     wake_.wait(lock, [this] {
                         return activations_ != servedActivations_ || terminated_.load();
@@ -197,7 +214,11 @@ void TProcessor::Execute() {
             RaiseCompleted();
         }
     }
+    // What was written before the end is still recorded.
+    CommitPending();
     finished_ = true;
+    // The owner may be waiting for the end; the join keeps this object alive.
+    mainThread_.Wake();
 }
 
 int64_t TProcessor::DaysToProcess(TypeOfDownload type, const Content_Info& info, DayNumber today,
@@ -278,18 +299,13 @@ void TProcessor::ProcessBookmark() {
             if ((current.FeaturesDays & weekdayMask) != 0 && !AlreadyRetrieved())
                 RunScript(program);
             if (!run_.storageFailure.empty()) throw StorageError(run_.storageFailure);
-            if (TypeOfProcessing != TypeOfDownload::PROCESS_SCRIPT) {
-                Sync([this, &current] {
-                    dm_.SaveDownloadState(current.id, current.LastDownloaded, current.LastCounter,
-                                          current.LastDownloadTime, current.NextDownloadTime,
-                                          current.NextDownloadDate);
-                });
-            }
+            if (TypeOfProcessing != TypeOfDownload::PROCESS_SCRIPT) run_.QueueDownloadState();
         } catch (const std::exception& error) {
             LogLineTo(engine_text::kBookmarkEnded + current.Title + ": " + error.what(), kLogError,
                       PW_HERE);
             break;
         }
+        CommitPending(/*onlyIfDue=*/true);
     }
 }
 
@@ -298,6 +314,7 @@ bool TProcessor::AlreadyRetrieved() {
     if (current.FileType == kFileTypeFeed || TypeOfProcessing == TypeOfDownload::PROCESS_SCRIPT)
         return false;
     const DayNumber contentDay = run_.ContentDay();
+    run_.CommitIfHolds(current.id, contentDay);
     bool found = false;
     Sync([&] {
         RetrievedRow row;

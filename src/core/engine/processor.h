@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -78,6 +79,9 @@ class TProcessor {
                            DayNumber syncDate, int viewed)>;
     using CompletedHandler = std::function<void(TProcessor& sender)>;
 
+    // The shortest time between two progress reports of a processor.
+    static constexpr std::chrono::milliseconds kProgressInterval{250};
+
     // A daily bookmark never downloaded and without an archive limit would
     // otherwise be run for every day since day 0.
     static constexpr int kMaxDaysForNewBookmark = 31;
@@ -153,7 +157,9 @@ class TProcessor {
     bool AlreadyRetrieved();
     void RunScript(const std::string& program);
     void RaiseCompleted();
-    void RaiseStatus(const std::string& text, DayNumber syncDate, int viewed);
+    // The group commit of what is pending (or only when the batch is due);
+    // a failure is logged.
+    void CommitPending(bool onlyIfDue = false);
     void OnScriptError(int kind, const std::string& message);
     void OnProgress(uint64_t bytes);
     void Sync(const std::function<void()>& fn);
@@ -168,6 +174,10 @@ class TProcessor {
     std::atomic<bool> terminated_{false};
     std::atomic<bool> cancel_{false};
     std::atomic<bool> finished_{false};
+    // Cleared by the destructor; a progress report posted earlier checks it
+    // on the main thread before it reaches the handlers.
+    std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
+    std::chrono::steady_clock::time_point nextProgress_{};
 
     TCInterp interp_;
     HttpClient http_;

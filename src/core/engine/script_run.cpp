@@ -8,7 +8,9 @@
 
 #include "core/app/error_log.h"
 #include "core/base/paths.h"
+#include "core/base/text.h"
 #include "core/engine/builtin_args.h"
+#include "core/engine/http_cache.h"
 #include "core/engine/path_confinement.h"
 #include "core/engine/routine_rules.h"
 #include "core/engine/substitution.h"
@@ -45,11 +47,16 @@ void ScriptRun::BeginBookmark(int tag) {
         extra.push_back(log->LogFilePath());
         extra.push_back(log->LogFilePath() + kOldLogSuffix);
     }
-    confinement_ = std::make_unique<PathConfinement>(
-        places.homeFolder,
-        std::vector<std::string>{settings_.FeaturePathName, settings_.SupportPathName,
-                                 settings_.TemplatePathName},
-        ProgramFilesIn(places.homeFolder, extra));
+    std::vector<std::string> folders{settings_.FeaturePathName, settings_.SupportPathName,
+                                     settings_.TemplatePathName};
+    // Resolving the folders costs path look-ups; they are made again only
+    // when a setting changed since the last bookmark.
+    std::vector<std::string> key = folders;
+    key.insert(key.end(), extra.begin(), extra.end());
+    if (confinement_ && key == confinementKey_) return;
+    confinement_ = std::make_unique<PathConfinement>(places.homeFolder, folders,
+                                                     ProgramFilesIn(places.homeFolder, extra));
+    confinementKey_ = std::move(key);
 }
 
 void ScriptRun::Sync(const std::function<void()>& fn) {
@@ -162,8 +169,20 @@ std::string ScriptRun::ConfinePath(std::string_view path) const {
     return *resolved;
 }
 
+HttpCache* ScriptRun::FeedCache(std::string_view extraHeader) {
+    if ((current.FileType & kFileTypeFeed) == 0 || trialItem || !Trim(extraHeader).empty())
+        return nullptr;
+    if (!httpCache_) {
+        const std::string data =
+            settings_.DataPath.empty() ? places.homeFolder + "Data/" : settings_.DataPath;
+        httpCache_ = std::make_unique<HttpCache>(data);
+    }
+    return httpCache_.get();
+}
+
 HttpResult ScriptRun::Fetch(const std::string& url, const std::string& referer,
-                            const std::string& extraHeader, const HttpClient::BodySink& sink) {
+                            const std::string& extraHeader, const HttpClient::BodySink& sink,
+                            bool conditional) {
     ProxySettings proxy;
     proxy.active = settings_.ProxyActive;
     if (proxy.active) {
@@ -204,7 +223,7 @@ HttpResult ScriptRun::Fetch(const std::string& url, const std::string& referer,
     words.downloading = true;
     HttpResult result = http.Get(request, sink);
     words.downloading = false;
-    if (!result.ok) {
+    if (!result.ok && !(conditional && result.status == 304)) {
         // Why it failed, with the address; the run's outcome keeps the last
         // failure that was not the user's own abort.
         const std::string reason = result.error.empty() ? "the request failed" : result.error;
@@ -246,16 +265,90 @@ void ScriptRun::WriteItem(const std::string& file, int32_t flags, int32_t viewed
         Sync([&] { trialItem(contentDay, file, state.OutputText); });
         return;
     }
-    Sync([&] {
-        int32_t handedBack = viewed;
-        bool replaced = false;
-        dm.WriteRetrieved(file, current.id, contentDay, flags, current.Title, state.OutputText,
-                          handedBack, replaced);
-        int32_t shown = handedBack;
-        if (flags & kRetrievedHidden) shown = 1;
-        // A replaced item the user had seen (or not) comes back as new.
-        if ((flags & kRetrievedReplace) && replaced && handedBack != viewed) shown = 0;
-        RaiseStatus(state.StatusText, contentDay, shown);
+    PendingEntry entry;
+    entry.item = PendingItem{file,          current.id,       contentDay, flags,
+                             current.Title, state.OutputText, viewed,     state.StatusText};
+    if (pending_.empty()) pendingSince_ = std::chrono::steady_clock::now();
+    pending_.push_back(std::move(entry));
+    if (!file.empty()) pendingFiles_.push_back(file);
+    ++pendingItems_;
+}
+
+void ScriptRun::QueueDownloadState() {
+    PendingEntry entry;
+    entry.isItem = false;
+    entry.state = PendingState{current.id,
+                               current.LastDownloaded,
+                               current.LastCounter,
+                               current.LastDownloadTime,
+                               current.NextDownloadTime,
+                               current.NextDownloadDate};
+    if (pending_.empty()) pendingSince_ = std::chrono::steady_clock::now();
+    pending_.push_back(std::move(entry));
+}
+
+void ScriptRun::CommitIfDue() {
+    if (pending_.empty()) return;
+    if (pendingItems_ >= kBatchItems ||
+        std::chrono::steady_clock::now() - pendingSince_ >= kBatchAge)
+        CommitPending();
+}
+
+void ScriptRun::CommitIfHolds(int32_t contentId, DayNumber contentDay) {
+    for (const PendingEntry& entry : pending_) {
+        if (entry.isItem && entry.item.contentId == contentId &&
+            entry.item.contentDay == contentDay) {
+            // Called from a routine: a failure ends the run as one in Sync does.
+            try {
+                CommitPending();
+            } catch (const StorageError& error) {
+                storageFailure = error.what();
+                throw RunStopped(std::string(engine_text::kStorageFailed) + error.what());
+            }
+            return;
+        }
+    }
+}
+
+void ScriptRun::CommitPending() {
+    if (pending_.empty()) return;
+    std::vector<PendingEntry> entries = std::move(pending_);
+    std::vector<std::string> files = std::move(pendingFiles_);
+    pending_.clear();
+    pendingFiles_.clear();
+    pendingItems_ = 0;
+    // The files reach the disk before any row that names them.
+    std::string failedPath;
+    if (!SyncFileSystems(files, failedPath))
+        throw StorageError("cannot sync the saved files (" + failedPath + ")");
+    sync_([&] {
+        std::vector<std::pair<const PendingItem*, int32_t>> reports;
+        {
+            TDM::Batch batch(dm);
+            for (const PendingEntry& entry : entries) {
+                if (!entry.isItem) {
+                    const PendingState& s = entry.state;
+                    dm.SaveDownloadState(s.id, s.lastDownloaded, s.lastCounter, s.lastDownloadTime,
+                                         s.nextDownloadTime, s.nextDownloadDate);
+                    continue;
+                }
+                const PendingItem& item = entry.item;
+                int32_t handedBack = item.viewed;
+                bool replaced = false;
+                dm.WriteRetrieved(item.file, item.contentId, item.contentDay, item.flags,
+                                  item.title, item.output, handedBack, replaced);
+                int32_t shown = handedBack;
+                if (item.flags & kRetrievedHidden) shown = 1;
+                // A replaced item the user had seen (or not) comes back as new.
+                if ((item.flags & kRetrievedReplace) && replaced && handedBack != item.viewed)
+                    shown = 0;
+                reports.emplace_back(&item, shown);
+            }
+            batch.Commit();
+        }
+        // Counted as downloaded only now that the rows are stored.
+        for (const auto& [item, shown] : reports)
+            RaiseStatus(item->statusText, item->contentDay, shown);
     });
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/base/day.h"
 #include "core/engine/http_client.h"
@@ -16,6 +18,7 @@
 
 namespace pw {
 
+class HttpCache;
 class PathConfinement;
 class TCInterp;
 class TDM;
@@ -148,21 +151,80 @@ class ScriptRun {
     std::optional<std::string> Resolve(std::string_view path) const;
     // Free-name search counts only past the folder the path was allowed by.
     size_t AllowedPrefixLength(const std::string& absolute) const;
+    // `conditional`: the request carries validators, so a 304 is an answer
+    // for the caller rather than a failure.
     HttpResult Fetch(const std::string& url, const std::string& referer,
-                     const std::string& extraHeader, const HttpClient::BodySink& sink);
+                     const std::string& extraHeader, const HttpClient::BodySink& sink,
+                     bool conditional = false);
+    // The conditional GET cache for a fetch of the bookmark in hand with this
+    // extra header text: only a feed's plain GET (no extra header) of a run
+    // that records its items uses it. Null otherwise.
+    HttpCache* FeedCache(std::string_view extraHeader);
     // Fetches into a new file, deleting it when the fetch fails.
     bool FetchToFile(const std::string& url, const std::string& path);
     // Records an item (and the bookmark's download state for the day) and
-    // reports it to the owner.
+    // reports it to the owner once its row is committed. `file` is the saved
+    // file the row names (empty for none); it is synced before the commit.
     void WriteItem(const std::string& file, int32_t flags, int32_t viewed);
+
+    // ---- The group commit ----
+    // Saved files are not synced one by one: the items and download states
+    // of a processor wait in a batch; a commit syncs the batch's files once,
+    // then stores its rows in one transaction on the main thread, and only
+    // then reports the items. A crash before the commit leaves no row (the
+    // bookmark stays due and its items are fetched again); after it, every
+    // row names a complete file.
+    static constexpr size_t kBatchItems = 100;
+    static constexpr std::chrono::milliseconds kBatchAge{500};
+    // The bookmark's download state after the day in hand, stored with the
+    // batch (never before the day's items).
+    void QueueDownloadState();
+    // Commits when the batch holds many entries or its first is old.
+    void CommitIfDue();
+    // Commits now: before the processor goes idle or ends. A failure to
+    // sync or store drops the batch (nothing of it is recorded) and throws.
+    void CommitPending();
+    // Commits first when the batch holds an item of this bookmark and day,
+    // so that a look-up of that row sees it.
+    void CommitIfHolds(int32_t contentId, DayNumber contentDay);
 
   private:
     void CheckSubstitutionSize(std::string_view text) const;
+
+    struct PendingItem {
+        std::string file;
+        int32_t contentId = 0;
+        DayNumber contentDay = 0;
+        int32_t flags = 0;
+        std::string title;
+        std::string output;
+        int32_t viewed = 0;
+        std::string statusText;
+    };
+    struct PendingState {
+        int32_t id = 0;
+        DayNumber lastDownloaded = 0;
+        int32_t lastCounter = 0;
+        int32_t lastDownloadTime = 0;
+        int32_t nextDownloadTime = 0;
+        DayNumber nextDownloadDate = 0;
+    };
+    struct PendingEntry {
+        bool isItem = true;
+        PendingItem item;
+        PendingState state;
+    };
+    std::vector<PendingEntry> pending_;  // in the order they were written
+    std::vector<std::string> pendingFiles_;
+    size_t pendingItems_ = 0;
+    std::chrono::steady_clock::time_point pendingSince_{};
 
     SyncHook sync_;
     StatusHook status_;
     GlobalSettings settings_;
     std::unique_ptr<PathConfinement> confinement_;
+    std::vector<std::string> confinementKey_;  // what confinement_ was built from
+    std::unique_ptr<HttpCache> httpCache_;     // made on first use
 };
 
 }  // namespace pw

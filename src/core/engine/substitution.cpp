@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <concepts>
+#include <unordered_set>
 
 #include "core/base/clock.h"
 #include "core/base/date_format.h"
@@ -25,25 +26,57 @@ std::string FourDigits(int value) {
     return text;
 }
 
+// Runs the steps in their order, each on the text the one before left, but
+// looks at the text only where it can matter: the names between every two
+// neighbouring "%" are gathered in one scan, a step whose code is not among
+// them is passed over without touching the text, and only a step that
+// replaces something makes the names be gathered again. A code such as
+// "%YY%" is present exactly when "YY" lies between two neighbouring "%", so
+// the result is that of scanning for every code.
 class Substituter {
   public:
-    explicit Substituter(std::string_view text) : text_(text) {}
+    explicit Substituter(std::string_view text) : text_(text) { GatherNames(); }
 
-    bool Has(std::string_view code) const { return FindNoCase(text_, code) != std::string::npos; }
+    bool Has(std::string_view code) const {
+        const std::string_view name =
+            code.size() >= 2 ? code.substr(1, code.size() - 2) : std::string_view();
+        // A name holding "%" itself cannot be told from neighbours.
+        if (code.size() < 2 || code.front() != '%' || code.back() != '%' ||
+            name.find('%') != std::string_view::npos)
+            return FindNoCase(text_, code) != std::string::npos;
+        return names_.count(ToUpperAscii(name)) != 0;
+    }
 
     template <class ValueFn>
     requires std::invocable<ValueFn>
     void Step(std::string_view code, ValueFn&& value) {
-        if (Has(code)) text_ = ReplaceAllNoCase(text_, code, value());
+        if (Has(code)) Replace(code, value());
     }
     void Step(std::string_view code, std::string_view value) {
-        if (Has(code)) text_ = ReplaceAllNoCase(text_, code, value);
+        if (Has(code)) Replace(code, value);
     }
 
     std::string& Text() { return text_; }
 
   private:
+    void Replace(std::string_view code, std::string_view value) {
+        text_ = ReplaceAllNoCase(text_, code, value);
+        GatherNames();
+    }
+
+    void GatherNames() {
+        names_.clear();
+        size_t open = text_.find('%');
+        while (open != std::string::npos) {
+            const size_t close = text_.find('%', open + 1);
+            if (close == std::string::npos) break;
+            names_.insert(ToUpperAscii(std::string_view(text_).substr(open + 1, close - open - 1)));
+            open = close;
+        }
+    }
+
     std::string text_;
+    std::unordered_set<std::string> names_;  // upper case
 };
 
 }  // namespace
@@ -96,11 +129,9 @@ std::string Substitute(std::string_view text, const SubstitutionValues& v) {
     s.Step("%UMD%", [&] { return UnitedMediaDateCode(day); });
     s.Step("%TMD%", [&] { return TimesMediaDateCode(day); });
     s.Step("%CRD%", [&] { return CreatorsDateCode(day); });
-    if (s.Has("APPLICATION%")) {
-        s.Step("%APPLICATION%", v.exePath);
-        s.Step("%URL_APPLICATION%", [&] { return ReplaceAll(v.exePath, "\\", "/"); });
-        s.Step("%RES_APPLICATION%", [&] { return ReplaceAll(v.exePath, "\\", "\\\\"); });
-    }
+    s.Step("%APPLICATION%", v.exePath);
+    s.Step("%URL_APPLICATION%", [&] { return ReplaceAll(v.exePath, "\\", "/"); });
+    s.Step("%RES_APPLICATION%", [&] { return ReplaceAll(v.exePath, "\\", "\\\\"); });
     s.Step("%BASEPATH%", v.homeFolder);
     s.Step("%FEATUREPATH%", v.featurePathName);
     s.Step("%FULLFEATUREPATH%", [&] { return FullFolder(v.homeFolder, v.featurePathName); });

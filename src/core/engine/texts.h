@@ -61,6 +61,9 @@ constexpr const char* kChangeSiteVariable = "CHANGESITE";
 constexpr const char* kPathRefused =
     "Path refused (only the content, support and template folders are open to scripts): ";
 
+// The validators of an answer, kept for a conditional GET.
+constexpr const char* kETagName = "ETag";
+constexpr const char* kLastModifiedName = "Last-Modified";
 // A request of a script failed: followed by the reason and the address.
 constexpr const char* kFetchFailed = "Download failed: ";
 // A run that got nothing because something failed: "<title> (<date>): ...".
@@ -70,5 +73,7 @@ constexpr const char* kNothingRetrieved = "nothing retrieved: ";
 constexpr const char* kStorageFailed = "storage error: ";
 // A bookmark given up because the database or a file failed.
 constexpr const char* kBookmarkEnded = "Bookmark ended by an error: ";
+// A group commit failed: its items are not recorded and are fetched again.
+constexpr const char* kBatchFailed = "Items not recorded, to be fetched again: ";
 
 }  // namespace pw::engine_text

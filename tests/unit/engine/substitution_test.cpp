@@ -138,6 +138,34 @@ TEST(Substitute, LaterStepsCompleteEarlierValues) {
     EXPECT_EQ(Substitute("%RETRIEVED_DATA%", f.values), "by A. Cartoonist, %YYYY%");
 }
 
+// Each step works on what the steps before it left, so neighbouring codes
+// that share a "%", names put together by a replacement and values holding
+// codes all come out as the step order says.
+TEST(Substitute, StepOrderDecidesSharedAndJoinedCodes) {
+    Fixture f;
+    f.variables = {"December=month var", "2003TLE=joined", "A%B=inner", "=empty name"};
+    f.values.author = "%YYYY% and %FILETYPE%";
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"%TITLE%YY%", "%TITLE03"},            // %YY% (step 3) takes the shared "%"
+        {"%YY%TITLE%", "03TITLE%"},            // the first code wins
+        {"%%MMMM%%", "month var"},             // the month's name forms a variable code
+        {"%TI%YYYY%TLE%", "%TI2003TLE%"},      // a joined name no later step knows
+        {"%%YYYY%TLE%", "joined"},             // "%2003TLE%" is a variable's code
+        {"%AUTHOR%", "%YYYY% and 1"},          // only later codes of a value
+        {"%A%B% %a%b%", "inner inner"},        // a name holding "%" itself
+        {"%% %%%", "empty name empty name%"},  // the empty name
+        {"%M%M%M%", "12M12"},
+        {"%mmm%MM%", "%mmm12"},  // %MM% (step 5) comes before %MMM% (step 11)
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Substitute(c.text, f.values), c.expected);
+    }
+}
+
 TEST(Substitute, AbsoluteFeatureFolderStandsAlone) {
     Fixture f;
     f.values.featurePathName = "/data/comics/";
