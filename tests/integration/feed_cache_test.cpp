@@ -132,5 +132,33 @@ TEST_F(FeedCacheTest, ADamagedOrMissingCacheMeansAPlainFetch) {
     EXPECT_FALSE(log.Has("", kLogError)) << log.All();
 }
 
+// A feed whose charset only the HTTP header names is kept converted: the 304
+// carries no charset, so the kept text must already be UTF-8.
+TEST_F(FeedCacheTest, AConvertedFeedAnswered304StaysTheSameText) {
+    const std::string latin1Feed =
+        "<rss version=\"2.0\"><channel><title>Caf\xE9</title></channel></rss>";
+    const std::string utf8Feed =
+        "<rss version=\"2.0\"><channel><title>Caf\xC3\xA9</title></channel></rss>";
+    server.Get("/feed.xml", [&](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(mutex);
+        sent.push_back(req.get_header_value("If-None-Match"));
+        if (sent.back() == "\"v1\"") {
+            res.status = 304;
+            return;
+        }
+        res.set_header("ETag", "\"v1\"");
+        res.set_content(latin1Feed, "application/rss+xml; charset=windows-1252");
+    });
+    const int32_t id = AddBookmark("News", BuildDownloadRssCall(Url("/feed.xml")), kFileTypeFeed);
+    Run();
+    ASSERT_EQ(ReadFile(FeedFile()), utf8Feed) << log.All();
+
+    RunAgain(id);
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"", "\"v1\""}));
+    EXPECT_EQ(ReadFile(FeedFile()), utf8Feed);
+    EXPECT_EQ(ItemStatuses().size(), 1u);
+    EXPECT_FALSE(log.Has("", kLogError)) << log.All();
+}
+
 }  // namespace
 }  // namespace pw::test

@@ -53,34 +53,40 @@ Variant GetHttpRoutine(ScriptRun& run, TCInterp& in) {
     HttpResult result = run.Fetch(run.state.Url, run.state.Referer,
                                   validators ? ConditionalHeaders(*validators) : header, sink,
                                   validators.has_value());
+    bool kept = false;
     if (validators && result.status == 304) {
-        if (std::optional<std::string> kept = cache->Body(run.state.Url)) {
-            run.buffer = std::move(*kept);
+        if (std::optional<std::string> body = cache->Body(run.state.Url)) {
+            run.buffer = std::move(*body);
             result.ok = true;
+            kept = true;
         } else {
             // The kept body is gone after all: ask plainly.
             run.buffer.clear();
             result = run.Fetch(run.state.Url, run.state.Referer, header, sink);
         }
-    } else if (cache && result.ok) {
-        cache->Store(run.state.Url,
-                     {result.headers.Value(engine_text::kETagName),
-                      result.headers.Value(engine_text::kLastModifiedName)},
-                     run.buffer);
     }
     if (!result.ok) {
         run.buffer.clear();
         return Variant(int32_t{0});
     }
-    // Pages and feeds reach the text routines and the saved files as UTF-8,
-    // whatever they were written in; everything else keeps its bytes.
-    const std::string contentType = result.headers.Value(engine_text::kContentTypeName);
-    const Utf8Conversion text = ConvertToUtf8(
-        KindOfFetched(contentType, run.buffer, (run.current.FileType & kFileTypeFeed) != 0),
-        contentType, run.buffer);
-    if (!text.error.empty())
-        LogLineTo(engine_text::kNotConverted + run.state.Url + ": " + text.error, kLogDebug,
-                  PW_HERE);
+    if (!kept) {
+        // Pages and feeds reach the text routines and the saved files as
+        // UTF-8, whatever they were written in; everything else keeps its
+        // bytes. The cache keeps the converted text: a 304 carries no
+        // charset to convert it again by.
+        const std::string contentType = result.headers.Value(engine_text::kContentTypeName);
+        const Utf8Conversion text = ConvertToUtf8(
+            KindOfFetched(contentType, run.buffer, (run.current.FileType & kFileTypeFeed) != 0),
+            contentType, run.buffer);
+        if (!text.error.empty())
+            LogLineTo(engine_text::kNotConverted + run.state.Url + ": " + text.error, kLogDebug,
+                      PW_HERE);
+        if (cache)
+            cache->Store(run.state.Url,
+                         {result.headers.Value(engine_text::kETagName),
+                          result.headers.Value(engine_text::kLastModifiedName)},
+                         run.buffer);
+    }
     const std::string cookies = CookieLines(result.headers.Values(engine_text::kCookieName),
                                             result.headers.Values(engine_text::kSetCookieName));
     if (!cookies.empty()) run.interp.SetGlobal(engine_text::kVarCookies, Variant(cookies));
