@@ -96,8 +96,9 @@ class AutoKillBoxTest : public QObject {
         box.SetTickInterval(5);
         QTimer::singleShot(200, &box, [&] {
             QVERIFY(box.isVisible());
+            // The count runs out after seven ticks, however slowly they come.
+            QTRY_COMPARE_WITH_TIMEOUT(box.windowTitle(), QString("Caption"), 10000);
             QVERIFY(box.isEnabled());
-            QCOMPARE(box.windowTitle(), QString("Caption"));
             box.Button(2)->click();
         });
         QCOMPARE(box.ShowAutoClose("Text", "Caption", 256), 1);

@@ -56,7 +56,7 @@ TEST_F(UpdateServerTest, CheckInsAreRecordedOnePerInstallation) {
         EXPECT_TRUE(Has(stats, "Bookmarks: 1\n")) << stats;
     }
     EXPECT_NE(Setting("LastUpdate"), "0");
-    EXPECT_TRUE(Has(server->Stderr(), "new installation, version 2.0.0.6")) << server->Stderr();
+    EXPECT_TRUE(server->WaitForStderr("new installation, version 2.0.0.6")) << server->Stderr();
 }
 
 TEST_F(UpdateServerTest, APublishedVersionIsFetchedAndVerifiedButNotStarted) {
@@ -243,7 +243,7 @@ TEST_F(UpdateServerTest, BadInputIsRefusedAndLoggedWhileTheServerGoesOn) {
         auto [status, body] = get(c.path);
         EXPECT_EQ(status, 200);
         EXPECT_TRUE(Has(body, "ERROR")) << body;
-        EXPECT_TRUE(Has(server->Stderr(), c.logged)) << server->Stderr();
+        EXPECT_TRUE(server->WaitForStderr(c.logged)) << server->Stderr();
     }
 
     // A post needs a login confirmed in step 2, and serves once.
@@ -277,9 +277,8 @@ TEST_F(UpdateServerTest, BadInputIsRefusedAndLoggedWhileTheServerGoesOn) {
     // Through all of it the server kept serving.
     ProcessResult r = Check();
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    const std::string log = server->Stderr();
     for (const char* logged : {"that is unknown, unconfirmed, stale or used", "413 for POST"}) {
-        EXPECT_TRUE(Has(log, logged)) << logged << "\n" << log;
+        EXPECT_TRUE(server->WaitForStderr(logged)) << logged << "\n" << server->Stderr();
     }
 }
 
