@@ -2,7 +2,6 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
-#include <libxml/xmlreader.h>
 #include <libxml/xmlwriter.h>
 
 #include <exception>
@@ -30,9 +29,6 @@ constexpr size_t kMaxOpmlBytes = size_t{32} << 20;
 
 struct DocFree {
     void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
-};
-struct ReaderFree {
-    void operator()(xmlTextReader* reader) const { xmlFreeTextReader(reader); }
 };
 struct WriterFree {
     void operator()(xmlTextWriter* writer) const { xmlFreeTextWriter(writer); }
@@ -162,16 +158,15 @@ std::string FeedAddressOf(std::string_view script) {
 }
 
 bool IsOpmlFile(const std::string& path) {
-    std::unique_ptr<xmlTextReader, ReaderFree> reader(
-        xmlReaderForFile(path.c_str(), nullptr, kParseOptions));
-    if (!reader) return false;
-    while (xmlTextReaderRead(reader.get()) == 1) {
-        if (xmlTextReaderNodeType(reader.get()) == XML_READER_TYPE_ELEMENT) {
-            const xmlChar* name = xmlTextReaderConstLocalName(reader.get());
-            return name && xmlStrcmp(name, XmlChars("opml")) == 0;
-        }
-    }
-    return false;
+    // Read leniently, so that a broken outline list is still recognised and
+    // its import can say what is wrong with it.
+    std::string text;
+    if (!ReadWholeFile(path, text) || text.size() > kMaxOpmlBytes) return false;
+    std::unique_ptr<xmlDoc, DocFree> doc(xmlReadMemory(text.data(), static_cast<int>(text.size()),
+                                                       nullptr, nullptr,
+                                                       kParseOptions | XML_PARSE_RECOVER));
+    xmlNode* root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
+    return root && IsElement(root, "opml");
 }
 
 OpmlImportResult ImportOpml(TDM& dm, std::string_view text) {
