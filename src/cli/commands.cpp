@@ -154,8 +154,9 @@ const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         {"run",
          "run [--threads N] [--mode automatic|missing|today|week|month] [--online-test] "
-         "[--check-updates]",
+         "[--check-updates] [--notify]",
          "A download run over every due subscribed bookmark, as the window's Go does.\n"
+         "--notify: a desktop notification of the new items, when a session bus is there.\n"
          "Progress goes to stderr; the summary (\"Downloaded N items.\", \"N errors.\") to "
          "stdout.\n"
          "Ctrl-C stops after the current bookmarks; a second Ctrl-C aborts.\n"

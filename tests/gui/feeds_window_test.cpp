@@ -187,6 +187,9 @@ class FeedsWindowTest : public QObject {
         test::Type(search, "news");
         w.Dm().AddToRetrievedList(4, comic, kToday - 2, "Comic Strip", "<p>4</p>", 0, "c2.htm", 0);
         QCOMPARE(shown(), (QStringList{"Daily News", "Daily News"}));
+
+        const QString shot = QCoreApplication::applicationDirPath() + "/list_tab_search.png";
+        QVERIFY(w.grab().save(shot));
     }
 
     void aRunWithNewItemsSendsOneNotificationAndItsClickShowsTheList() {
