@@ -90,6 +90,7 @@ std::string DesktopEntryText(const std::string& programPath) {
            "Name=Pagewren\n"
            "GenericName=Pagewren Web Assistant\n"
            "Comment=Open with Pagewren\n"
+           "Icon=pagewren\n"
            "Exec=" +
            DesktopExecArgument(programPath) +
            " /i %f\n"
@@ -97,7 +98,8 @@ std::string DesktopEntryText(const std::string& programPath) {
            std::string(kBookmarkMimeType) +
            ";\n"
            "Terminal=false\n"
-           "Categories=Network;\n";
+           "Categories=Network;\n"
+           "Keywords=comics;feeds;RSS;downloader;\n";
 }
 
 std::string MimePackageText() {

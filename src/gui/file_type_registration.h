@@ -6,7 +6,10 @@ namespace pw {
 
 // The desktop's file type registration for bookmark files: a desktop entry
 // that opens "*.pwb" files with "<program> /i <file>" and a MIME package
-// that names the type.
+// that names the type. The package installs the same two texts system-wide
+// (data/pagewren.desktop with the program's bare name, data/pagewren.xml); the
+// names are the same so a user's registration stands in for the system's one
+// rather than adding a second menu entry.
 constexpr const char* kBookmarkMimeType = "application/x-pagewren-bookmark";
 constexpr const char* kDesktopEntryName = "pagewren.desktop";
 constexpr const char* kMimePackageName = "pagewren.xml";
@@ -15,7 +18,8 @@ constexpr const char* kMimePackageName = "pagewren.xml";
 // character the launcher treats specially, with the string escapes of the
 // entry format applied.
 std::string DesktopExecArgument(const std::string& argument);
-// The desktop entry, its Exec line "<program> /i %f".
+// The desktop entry, its Exec line "<program> /i %f", with the program icon
+// of the hicolor theme.
 std::string DesktopEntryText(const std::string& programPath);
 // The shared-mime-info package for "*.pwb".
 std::string MimePackageText();

@@ -21,6 +21,7 @@
 #include "core/base/text.h"
 #include "gui/app_icons.h"
 #include "gui/auto_kill_box.h"
+#include "gui/file_type_registration.h"
 #include "gui/instance_channel.h"
 #include "gui/main_screen.h"
 #include "gui/splash_screen.h"
@@ -96,6 +97,9 @@ int RunProgram(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(gui_text::kProgramName);
     QApplication::setWindowIcon(ProgramIcon());
+    // Desktops (Wayland's app id among them) match the windows to the menu
+    // entry, and so to its icon, by this name.
+    QGuiApplication::setDesktopFileName(QString(kDesktopEntryName).remove(".desktop"));
     // The window may live in the tray; the program ends when it closes.
     QApplication::setQuitOnLastWindowClosed(false);
     const CommandLine line =

@@ -38,6 +38,16 @@ class FileTypeRegistrationTest : public QObject {
         QVERIFY(mime.find("<glob pattern=\"*.pwb\"/>") != std::string::npos);
     }
 
+    // The package installs the same entry and type for every user, so a
+    // user's own registration only repeats them with the program's path.
+    void thePackagedFilesMatchWhatTheProgramRegisters() {
+        const std::string data = std::string(PAGEWREN_SOURCE_DIR) + "/data/";
+        QCOMPARE(test::ReadFile(data + "pagewren.desktop"), DesktopEntryText("pagewren"));
+        QCOMPARE(test::ReadFile(data + "pagewren.xml"), MimePackageText());
+        QVERIFY(DesktopEntryText("/usr/bin/pagewren").find("\nIcon=pagewren\n") !=
+                std::string::npos);
+    }
+
     void filesAreWrittenOnceAndRewrittenWhenTheProgramMoves() {
         test::TempHome data;
         FileTypeRegistration r = RegisterFileType("/usr/bin/pagewren", data.Path(), false);

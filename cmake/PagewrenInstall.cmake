@@ -1,0 +1,86 @@
+# What `cmake --install` and the package put where: the two programs, their
+# manual pages, the desktop entry, the bookmark file type, the icons, the
+# AppStream metainfo, the shell completion, the systemd user units and the
+# installation defaults. Manual pages and PNG icons are made at build time
+# from docs/man/*.scd and data/icons/pagewren.svg.
+include(GNUInstallDirs)
+
+find_program(PAGEWREN_SCDOC scdoc REQUIRED)
+find_program(PAGEWREN_GZIP gzip REQUIRED)
+
+set(PAGEWREN_DATA_DIR ${PROJECT_SOURCE_DIR}/data)
+set(PAGEWREN_GENERATED_DIR ${PROJECT_BINARY_DIR}/data)
+set(PAGEWREN_ICON_SIZES 16 22 24 32 48 64 128 256)
+set(PAGEWREN_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/pagewren)
+
+# Directories the install makes are 0755 whatever the umask of the build.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+set(pagewren_generated)
+
+# Manual pages: scdoc writes roff, gzip -n keeps the result byte-stable.
+set(pagewren_man_pages pagewren-cli)
+if(PAGEWREN_BUILD_GUI)
+  list(APPEND pagewren_man_pages pagewren)
+endif()
+foreach(page IN LISTS pagewren_man_pages)
+  set(source ${PROJECT_SOURCE_DIR}/docs/man/${page}.1.scd)
+  set(roff ${PAGEWREN_GENERATED_DIR}/man/${page}.1)
+  add_custom_command(OUTPUT ${roff}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PAGEWREN_GENERATED_DIR}/man
+    COMMAND ${PAGEWREN_SCDOC} < ${source} > ${roff}
+    COMMAND ${PAGEWREN_GZIP} -9 -n -f -k ${roff}
+    DEPENDS ${source}
+    COMMENT "Manual page ${page}(1)"
+    VERBATIM)
+  list(APPEND pagewren_generated ${roff}.gz)
+  install(FILES ${roff}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+
+# The program's own Debian changelog (the package is native).
+string(TIMESTAMP pagewren_changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+configure_file(${PAGEWREN_DATA_DIR}/changelog.in ${PAGEWREN_GENERATED_DIR}/changelog @ONLY)
+add_custom_command(OUTPUT ${PAGEWREN_GENERATED_DIR}/changelog.gz
+  COMMAND ${PAGEWREN_GZIP} -9 -n -f -k ${PAGEWREN_GENERATED_DIR}/changelog
+  DEPENDS ${PAGEWREN_GENERATED_DIR}/changelog
+  VERBATIM)
+list(APPEND pagewren_generated ${PAGEWREN_GENERATED_DIR}/changelog.gz)
+
+install(TARGETS pagewren-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PAGEWREN_DATA_DIR}/completion/pagewren-cli.bash
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME pagewren-cli)
+# systemd looks for user units under /usr/lib whatever the library folder.
+install(FILES ${PROJECT_SOURCE_DIR}/contrib/pagewren-download.service
+              ${PROJECT_SOURCE_DIR}/contrib/pagewren-download.timer
+  DESTINATION lib/systemd/user)
+# The program reads this one fixed path, whatever the prefix.
+install(FILES ${PAGEWREN_DATA_DIR}/defaults.conf DESTINATION /etc/pagewren)
+install(FILES ${PAGEWREN_DATA_DIR}/copyright ${PAGEWREN_GENERATED_DIR}/changelog.gz
+  DESTINATION ${PAGEWREN_DOC_DIR})
+
+if(PAGEWREN_BUILD_GUI)
+  find_program(PAGEWREN_RSVG_CONVERT rsvg-convert REQUIRED)
+  install(TARGETS pagewren RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${PAGEWREN_DATA_DIR}/pagewren.desktop
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
+  install(FILES ${PAGEWREN_DATA_DIR}/pagewren.xml
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/mime/packages)
+  install(FILES ${PAGEWREN_DATA_DIR}/org.pagewren.Pagewren.metainfo.xml
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
+  set(svg ${PAGEWREN_DATA_DIR}/icons/pagewren.svg)
+  install(FILES ${svg} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/scalable/apps)
+  foreach(size IN LISTS PAGEWREN_ICON_SIZES)
+    set(png ${PAGEWREN_GENERATED_DIR}/icons/${size}/pagewren.png)
+    add_custom_command(OUTPUT ${png}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${PAGEWREN_GENERATED_DIR}/icons/${size}
+      COMMAND ${PAGEWREN_RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${svg}
+      DEPENDS ${svg}
+      VERBATIM)
+    list(APPEND pagewren_generated ${png})
+    install(FILES ${png}
+      DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps)
+  endforeach()
+endif()
+
+add_custom_target(pagewren_install_data ALL DEPENDS ${pagewren_generated})
