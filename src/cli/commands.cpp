@@ -205,10 +205,11 @@ const std::vector<Command>& Commands() {
         {"cleanup", "cleanup --days N (--all | --id N...)",
          "Deletes the items (rows and files) whose content date is N days old or older.\n", true,
          Cleanup},
-        {"check-updates", "check-updates [--yes|--no]",
+        {"check-updates", "check-updates [--yes|--no] [--download-only]",
          "The update check: reports to the server (the setting FeatureServer) and acts on its\n"
          "answer. Questions take their default answer, or yes (--yes) or no (--no); a new version\n"
-         "is fetched and its installer started only with --yes. Notices go to stderr.\n",
+         "is fetched and its installer started only with --yes. --download-only fetches and\n"
+         "checks the installer but does not start it. Notices go to stderr.\n",
          true, CheckUpdatesCommand},
         {"version", "version", "Prints the program's version from its version block.\n", false,
          Version},

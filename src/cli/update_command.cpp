@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "cli/commands.h"
+#include "cli/publisher_key.h"
 #include "core/app/global_startup.h"
 #include "core/app/message_box.h"
 #include "core/server/program_updater.h"
@@ -49,21 +50,43 @@ class CliUpdateView : public UpdateCheckView {
     void ShowStatus(const std::string& text) override { std::cerr << text << "\n"; }
 };
 
-int Check(Context& context, CliAnswers::Mode mode, UpdateCheckStart start) {
+int Check(Context& context, CliAnswers::Mode mode, UpdateCheckStart start,
+          bool downloadOnly = false) {
     CliAnswers answers(mode);
     CliUpdateView view;
+    // What the updater reports; declared first, since the updater may still
+    // report while it ends.
+    bool exitRequested = false;
+    bool updateEnded = false;
+    std::string readyInstaller;
     ProgramUpdater updater(context.Main(), context.Dm(),
                            ScriptPlaces{TheStartup().AppFolder, TheStartup().ExePath});
-    bool exitRequested = false;
+    updater.PublisherKey = std::string(CliPublisherKey());
     updater.RequestExit = [&] { exitRequested = true; };
-    updater.ShowUpdateStatus = [](const std::string& text) {
-        if (!text.empty()) std::cerr << text << "\n";
+    if (downloadOnly) {
+        updater.Launch = [&](const std::string& path) {
+            readyInstaller = path;
+            return true;
+        };
+    }
+    // The updater clears its status text when it has handled the fetched
+    // installer, whatever became of it.
+    updater.ShowUpdateStatus = [&](const std::string& text) {
+        if (text.empty())
+            updateEnded = true;
+        else
+            std::cerr << text << "\n";
     };
     UpdateCheck check(context.Dm(), answers, view, &updater, TheStartup().FileVersion,
                       TheStartup().AppFolder);
     const UpdateCheckOutcome outcome = check.CheckforUpdatesClick(start);
-    if (TProcessor* p = updater.Updater())
-        context.Main().PumpUntil([p] { return !p->Active(); }, std::chrono::hours(1));
+    if (TProcessor* p = updater.Updater()) {
+        // The processor goes inactive before its completion is handed over;
+        // serve that hand-over too.
+        context.Main().PumpUntil([&] { return updateEnded || !p->Active(); },
+                                 std::chrono::hours(1));
+        context.Main().PumpUntil([&] { return updateEnded; }, std::chrono::seconds(10));
+    }
     context.SaveSettingsAtEnd();
     switch (outcome) {
         case UpdateCheckOutcome::NoServer:
@@ -78,19 +101,28 @@ int Check(Context& context, CliAnswers::Mode mode, UpdateCheckStart start) {
         default:
             break;
     }
-    if (exitRequested) std::cerr << "The program update was started.\n";
+    if (!readyInstaller.empty()) {
+        std::cout << "The program update is ready: " << readyInstaller << "\n";
+    } else if (exitRequested) {
+        std::cerr << "The program update was started.\n";
+    } else if (updater.Updater() != nullptr) {
+        // Fetched but refused (bad signature) or not fetched at all.
+        throw CommandError{"the program update was not installed (see the error log)"};
+    }
     return 0;
 }
 
 int CheckUpdates(Context& context, Args& args) {
     const bool yes = args.Flag("--yes");
     const bool no = args.Flag("--no");
-    if (!args.Rest().empty() || (yes && no)) throw UsageError{"check-updates takes --yes or --no"};
+    const bool downloadOnly = args.Flag("--download-only");
+    if (!args.Rest().empty() || (yes && no))
+        throw UsageError{"check-updates takes --yes or --no, and --download-only"};
     return Check(context,
                  yes  ? CliAnswers::Mode::Yes
                  : no ? CliAnswers::Mode::No
                       : CliAnswers::Mode::Default,
-                 UpdateCheckStart::Menu);
+                 UpdateCheckStart::Menu, downloadOnly);
 }
 
 }  // namespace

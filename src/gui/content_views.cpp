@@ -91,6 +91,7 @@ struct ContentViews::Impl : public ContentViewsHost {
     // Set while the program itself changes a selection, so the lists'
     // events do not take it for the user's choice.
     bool selecting = false;
+    std::function<bool()> commandsBlocked;
 
     Impl(ContentViews& views, TDM& dataModule, const QString& homeFolder)
         : owner(views), dm(dataModule), home(WithSlash(homeFolder)), state(dataModule, *this) {}
@@ -290,7 +291,7 @@ struct ContentViews::Impl : public ContentViewsHost {
 
     void RunCommand(const QString& command) {
         if (command == "WN") {
-            owner.ShowWhatsNew();
+            if (!commandsBlocked || !commandsBlocked()) owner.ShowWhatsNew();
         } else if (command == "CONTINUE") {
             Guarded([this] { state.ReshowCurrentItem(ActiveTab()); });
         } else {
@@ -388,6 +389,10 @@ void ContentViews::Initialise() {
         impl_->state.CalendarChange(today);
         impl_->dm.FillRetrievedList(today);
     });
+}
+
+void ContentViews::BlockCommandsWhile(std::function<bool()> blocked) {
+    impl_->commandsBlocked = std::move(blocked);
 }
 
 void ContentViews::ShowStartPage() {

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 #include "core/base/day.h"
@@ -34,6 +35,9 @@ class ContentViews : public QObject {
     // bundled templates there when it has none), sets the calendar to today
     // and fills the list of today's items.
     void Initialise();
+    // While `blocked` says so, the pages' "What's New" link does nothing
+    // (the window's guided tutorial runs).
+    void BlockCommandsWhile(std::function<bool()> blocked);
     // The program's pages.
     void ShowStartPage();
     void ShowWhatsNew();

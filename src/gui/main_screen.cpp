@@ -41,6 +41,7 @@
 #include "gui/subscription_tree_view.h"
 #include "gui/texts.h"
 #include "gui/tip_window.h"
+#include "gui/tutorial.h"
 
 namespace pw {
 
@@ -87,7 +88,6 @@ TPWMainScreen::TPWMainScreen(const MainScreenOptions& options, QWidget* parent)
         debugMenu_->menuAction()->setVisible(TheStartup().Developer);
         SplashStatus(text::kSearchingTemplates);
         SplashStatus(text::kSettingUpCalendar);
-        tutorialRunning_ = false;
         RunStartupImports();
         ShowToday();
         SetUpSubscriptions();
@@ -103,6 +103,9 @@ TPWMainScreen::TPWMainScreen(const MainScreenOptions& options, QWidget* parent)
 
 TPWMainScreen::~TPWMainScreen() {
     closing_ = true;
+    // No tutorial step may run while the processors end below.
+    delete tutorial_;
+    tutorial_ = nullptr;
     countDownTimer_.stop();
     trayTimer_.stop();
     if (trayIcon_) trayIcon_->hide();
@@ -161,6 +164,7 @@ void TPWMainScreen::CreateViews() {
     SplashStatus(text::kStartingBrowser);
     views_ = new ContentViews(*dm_, Q(TheStartup().AppFolder), this);
     PlaceViews();
+    views_->BlockCommandsWhile([this] { return TutorialRunning(); });
     views_->ShowStartPage();
 }
 
@@ -199,6 +203,11 @@ void TPWMainScreen::StartProcessors() {
 }
 
 void TPWMainScreen::ConnectTimers() {
+    connect(tutorial_, &TutorialGuide::Finished, this, [this] {
+        if (!goAfterTutorial_) return;
+        goAfterTutorial_ = false;
+        if (!closing_) GoClick();
+    });
     countDownTimer_.setInterval(60000);
     connect(&countDownTimer_, &QTimer::timeout, this,
             [this] { Guarded([this] { run_->CountdownTick(); }); });
@@ -339,8 +348,11 @@ void TPWMainScreen::FormCreate() {
         SplashStatus(text::kCheckingUpdates);
         AutomaticUpdateCheck();
     }
-    // 3, 4. The tutorial question and the tip of the day are dialogs of
-    // their own that this build does not have yet.
+    // 3. The tutorial is offered once; Yes blocks its commands at once and
+    // the first idle moment starts it.
+    if (!ranWizard) AskForTutorial();
+    // 4. The tip of the day, without waiting.
+    if (s.ShowTip) TipOfTheDayClick();
     // 5. The first start is complete, also when the wizard was quit.
     if (!ranWizard) {
         s.RanWizard = true;
@@ -356,7 +368,34 @@ void TPWMainScreen::FirstIdle() {
         splash_->hide();
         delete splash_;
     }
-    if (dm_->Settings().AutoStartDownload) GoClick();
+    if (tutorial_->Requested()) TutorialClick();
+    if (!dm_->Settings().AutoStartDownload) return;
+    // The run starts once the tour is over, so the two do not mix their
+    // status texts.
+    if (TutorialRunning())
+        goAfterTutorial_ = true;
+    else
+        GoClick();
+}
+
+void TPWMainScreen::AskForTutorial() {
+    // The splash stays on top of every window: it would hide the question.
+    const bool splashShown = splash_ && splash_->isVisible();
+    if (splashShown) splash_->hide();
+    if (Ask().Ask(text::kTutorialQuestion, text::kTutorialCaption, kMbYesNo | kMbIconQuestion) ==
+        kIdYes) {
+        tutorial_->Request();
+        SetPanel(kProgressPanel, text::kStartingTutorial);
+    }
+    if (splashShown && splash_) splash_->show();
+}
+
+bool TPWMainScreen::TutorialRunning() {
+    return tutorial_ && tutorial_->Running();
+}
+
+void TPWMainScreen::TutorialClick() {
+    tutorial_->Start();
 }
 
 // ---------------------------------------------------------------- commands
@@ -405,7 +444,7 @@ void TPWMainScreen::AutomaticUpdateCheck() {
 }
 
 void TPWMainScreen::ImportClick() {
-    if (tutorialRunning_) return;
+    if (TutorialRunning()) return;
     SetPanel(kProgressPanel, text::kImportBookmarkFile);
     ProcessPendingMessages();
     QString path;
@@ -444,21 +483,21 @@ void TPWMainScreen::ForwardedImport(const QString& path) {
 }
 
 void TPWMainScreen::AddBookmarkClick() {
-    if (tutorialRunning_) return;
+    if (TutorialRunning()) return;
     TAddFeature wizard(*dm_, *log_, this);
     wizard.exec();
 }
 
 void TPWMainScreen::WhatsNewClick() {
-    if (!tutorialRunning_) views_->ShowWhatsNew();
+    if (!TutorialRunning()) views_->ShowWhatsNew();
 }
 
 void TPWMainScreen::ViewErrorLogClick() {
-    if (!tutorialRunning_) errorLogger_->ShowLog();
+    if (!TutorialRunning()) errorLogger_->ShowLog();
 }
 
 void TPWMainScreen::AboutClick() {
-    if (tutorialRunning_) return;
+    if (TutorialRunning()) return;
     TAboutBox box(Q(TheStartup().FileVersion), SiteAddress(""), SiteAddress(text::kFeedbackPage),
                   this);
     box.exec();
@@ -664,7 +703,7 @@ void TPWMainScreen::closeEvent(QCloseEvent* e) {
         run_->AbortDownloads();
     }
     log_->AddLine(text::kClosingLine, kLogDebug, text::kClosingLocation);
-    tutorialRunning_ = false;
+    tutorial_->Stop();
     closing_ = true;
     e->accept();
     emit Closed();

@@ -40,6 +40,7 @@ class TSetupWizard;
 class TSplashScreen;
 class TStatusDisplay;
 class TTipOfTheDay;
+class TutorialGuide;
 
 struct MainScreenOptions {
     // Answers the window's questions; null: the auto-closing box.
@@ -97,6 +98,9 @@ class TPWMainScreen : public QMainWindow, public RunView, public UpdateCheckView
     void AboutClick();
     // The tip of the day, without waiting; raised when it is already open.
     void TipOfTheDayClick();
+    // The guided tour of the window (Help "&Tutorial", and the first idle
+    // moment after the first start's Yes).
+    void TutorialClick();
     // The disk cleanup dialog, then the calendar rebuilt.
     void DiskCleanupClick();
     void FeedbackClick();
@@ -125,6 +129,7 @@ class TPWMainScreen : public QMainWindow, public RunView, public UpdateCheckView
     TGeneralSettings* Preferences() const { return preferences_; }
     TSetupWizard* SetupWizard() const;
     TTipOfTheDay* TipWindow() const;
+    TutorialGuide& Tutorial() { return *tutorial_; }
     ErrorLog& Log() { return *log_; }
     QString PanelText(int index) const;
     const QString& TrayHint() const { return trayHint_; }
@@ -164,7 +169,7 @@ class TPWMainScreen : public QMainWindow, public RunView, public UpdateCheckView
     void ShowListTab();
 
     // ---- UpdateCheckView ----
-    bool TutorialRunning() override { return tutorialRunning_; }
+    bool TutorialRunning() override;
     void OpenStatus() override;
     void ShowStatus(const std::string& text) override;
     void CloseStatus() override;
@@ -211,6 +216,8 @@ class TPWMainScreen : public QMainWindow, public RunView, public UpdateCheckView
     void ApplyPlacement(WindowPlacement placement);
     // The first start's setup wizard, shown in place of the splash.
     void RunFirstStartWizard();
+    // The first start's question whether to run the tutorial.
+    void AskForTutorial();
     void RunStartupImports();
     // The Calendar tab on today and today's list.
     void ShowToday();
@@ -333,7 +340,9 @@ class TPWMainScreen : public QMainWindow, public RunView, public UpdateCheckView
     QPointer<TSetupWizard> setupWizard_;
     QPointer<TTipOfTheDay> tipWindow_;
     int tabSize_ = kDefaultTabSize;
-    bool tutorialRunning_ = false;
+    TutorialGuide* tutorial_ = nullptr;
+    // The first idle moment's automatic run waits for the tutorial it started.
+    bool goAfterTutorial_ = false;
     bool firstIdleDone_ = false;
     bool closing_ = false;
 };

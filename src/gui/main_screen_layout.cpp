@@ -18,6 +18,7 @@
 #include "gui/app_icons.h"
 #include "gui/main_screen.h"
 #include "gui/texts.h"
+#include "gui/tutorial.h"
 
 namespace pw {
 
@@ -44,7 +45,7 @@ void TPWMainScreen::BindCommand(QAction* action, void (TPWMainScreen::*handler)(
     const bool tutorialMark = action->property(kTutorialMark).toBool();
     action->setEnabled(true);
     connect(action, &QAction::triggered, this, [this, tutorialMark, handler] {
-        if (tutorialMark && tutorialRunning_) return;
+        if (tutorialMark && TutorialRunning()) return;
         (this->*handler)();
     });
 }
@@ -141,8 +142,8 @@ void TPWMainScreen::BuildToolBars() {
     tutorialToolBar_ = addToolBar("TutorialToolBar");
     tutorialToolBar_->setObjectName("TutorialToolBar");
     tutorialToolBar_->setMovable(false);
-    tutorialToolBar_->hide();
     tutorialToolBar_->toggleViewAction()->setVisible(false);
+    tutorial_ = new TutorialGuide(*this, tutorialToolBar_);
     setContextMenuPolicy(Qt::NoContextMenu);
 }
 
@@ -195,7 +196,7 @@ void TPWMainScreen::BuildMenus() {
     QMenu* help = bar->addMenu("&Help");
     help->setObjectName("Help1");
     helpTopicsItem_ = Command("HelpTopics1", "&Help Topics", false, nullptr);
-    tutorialItem_ = Command("Tutorial1", "&Tutorial", false, nullptr);
+    tutorialItem_ = Command("Tutorial1", "&Tutorial", false, &S::TutorialClick);
     tipOfTheDayItem_ = Command("TipOfTheDay1", "Tip of the Day", true, nullptr);
     whatsNewItem_ = Command("WhatsNew1", "&Whats New", true, &S::WhatsNewClick);
     help->addActions({helpTopicsItem_, tutorialItem_, tipOfTheDayItem_, whatsNewItem_});

@@ -36,6 +36,15 @@ constexpr const char* kStartingWizard = "Starting Wizard...";
 constexpr const char* kCheckingUpdates = "Checking for Updates...";
 constexpr const char* kStartingUp = "Starting Up...";
 
+constexpr const char* kTutorialCaption = "Tutorial?!";
+constexpr const char* kTutorialQuestion = "Would you like to run a quick tutorial?";
+constexpr const char* kStartingTutorial = "Starting Tutorial...";
+constexpr const char* kTutorialActive = "Tutorial Active...";
+constexpr const char* kStoppingTutorial = "Stopping Tutorial...";
+constexpr const char* kTutorialFasterHint = "Increase Speed of Tutorial";
+constexpr const char* kTutorialSlowerHint = "Decrease Speed of Tutorial";
+constexpr const char* kTutorialQuitHint = "Quit Tutorial";
+
 constexpr const char* kTipCaption = "Tip of the day";
 constexpr const char* kTipAlwaysShow = "Always show tips on Startup";
 constexpr const char* kTipNext = "&Next";

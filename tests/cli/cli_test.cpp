@@ -404,19 +404,22 @@ TEST_F(CliTest, TheNewVersionOfferIsDeclinedUnlessYesIsGiven) {
     struct Case {
         std::vector<std::string> args;
         int installerFetches;
+        int exitCode;
     };
+    // The fetched installer carries no signature: it is refused, and the
+    // command says so.
     const std::vector<Case> cases = {
-        {{"check-updates"}, 0},
-        {{"run", "--check-updates"}, 0},
-        {{"check-updates", "--no"}, 0},
-        {{"check-updates", "--yes"}, 1},
+        {{"check-updates"}, 0, 0},
+        {{"run", "--check-updates"}, 0, 0},
+        {{"check-updates", "--no"}, 0, 0},
+        {{"check-updates", "--yes"}, 1, 1},
     };
     size_t posts = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.back());
         Ok({"settings", "LastUpdate", "0"});  // not checked today
         test::ProcessResult r = Cli(c.args);
-        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
         EXPECT_EQ(server.Posts().size(), ++posts);
         EXPECT_NE(r.err.find("New Version: There is a new version of Pagewren"), std::string::npos)
             << r.err;

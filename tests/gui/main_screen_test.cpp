@@ -102,6 +102,7 @@ std::string DatabaseAndLogBytes(const std::string& home) {
 
 const std::string kQuitQuestion =
     "Quit?: This is your very first time running the Wizard, do you really want to Quit?";
+const std::string kTutorialQuestion = "Tutorial?!: Would you like to run a quick tutorial?";
 
 }  // namespace
 
@@ -135,7 +136,7 @@ class MainScreenTest : public QObject {
             {"Preferences1", "&Preferences", true, true},
             {"ViewErrorLog1", "&View Error Log", true, true},
             {"HelpTopics1", "&Help Topics", false, false},
-            {"Tutorial1", "&Tutorial", false, false},
+            {"Tutorial1", "&Tutorial", true, false},
             {"TipOfTheDay1", "Tip of the Day", true, true},
             {"WhatsNew1", "&Whats New", true, true},
             {"Feedback1", "&Feedback", true, false},
@@ -427,13 +428,20 @@ class MainScreenTest : public QObject {
                  withServer ? QString::fromStdString(server.BaseUrl()) : QString());
         // A box would stay open until the bound: none may appear.
         QStringList boxes;
+        bool tutorialOffered = false;
         QTimer watch;
         connect(&watch, &QTimer::timeout, this, [&] {
             QWidget* box = QApplication::activeModalWidget();
             if (!box || !box->isVisible()) return;
-            // The first start's setup wizard comes before the check.
+            // The first start's setup wizard comes before the check, the
+            // tutorial question after it.
             if (auto* wizard = qobject_cast<TSetupWizard*>(box)) {
                 wizard->findChild<QPushButton*>("FinishButton")->click();
+                return;
+            }
+            if (box->windowTitle().startsWith("Tutorial?!")) {
+                tutorialOffered = server.Hits("/pw/login.php") > 0 || !withServer;
+                box->close();
                 return;
             }
             boxes << box->windowTitle();
@@ -444,6 +452,7 @@ class MainScreenTest : public QObject {
         watch.stop();
         AutoUpdateAllowed() = false;
         QCOMPARE(boxes, QStringList());
+        QVERIFY(tutorialOffered);
         QCOMPARE(server.Hits("/pw/login.php") > 0, withServer);
         QCOMPARE(w.PanelText(0), panel0);
         QVERIFY(w.findChildren<TStatusDisplay*>().isEmpty());
@@ -857,7 +866,7 @@ class MainScreenTest : public QObject {
         w.FormCreate();
         QVERIFY(wizardShown);
         QVERIFY(!w.SetupWizard());
-        QCOMPARE(home.answers.asked, std::vector<std::string>{kQuitQuestion});
+        QCOMPARE(home.answers.asked, (std::vector<std::string>{kQuitQuestion, kTutorialQuestion}));
 
         // Stored at once, read back through the data module.
         GlobalSettings settings;
@@ -880,7 +889,7 @@ class MainScreenTest : public QObject {
             QTest::keyClick(wizard->findChild<QComboBox*>("ConnectionType"), Qt::Key_Escape);
         });
         w.FormCreate();
-        QCOMPARE(home.answers.asked, std::vector<std::string>{kQuitQuestion});
+        QCOMPARE(home.answers.asked, (std::vector<std::string>{kQuitQuestion, kTutorialQuestion}));
         GlobalSettings settings;
         TDM dm(home.home.Path() + "Data/", settings);
         WindowPlacement placement;

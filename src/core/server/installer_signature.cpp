@@ -1,11 +1,14 @@
 #include "core/server/installer_signature.h"
 
+#include <openssl/bio.h>
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 
 #include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace pw {
@@ -52,6 +55,39 @@ struct PkeyFree {
 struct MdCtxFree {
     void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
 };
+struct BioFree {
+    void operator()(BIO* bio) const { BIO_free(bio); }
+};
+struct PkeyCtxFree {
+    void operator()(EVP_PKEY_CTX* ctx) const { EVP_PKEY_CTX_free(ctx); }
+};
+using Pkey = std::unique_ptr<EVP_PKEY, PkeyFree>;
+
+std::string Hex(const unsigned char* bytes, size_t size) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (size_t i = 0; i < size; ++i) {
+        out += kDigits[bytes[i] >> 4];
+        out += kDigits[bytes[i] & 15];
+    }
+    return out;
+}
+
+// The Ed25519 private key in a PEM text; null for anything else.
+Pkey ReadPrivateKey(std::string_view pem) {
+    std::unique_ptr<BIO, BioFree> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
+    if (!bio) return nullptr;
+    Pkey key(PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr));
+    if (!key || EVP_PKEY_get_id(key.get()) != EVP_PKEY_ED25519) return nullptr;
+    return key;
+}
+
+std::string RawPublicHex(EVP_PKEY* key) {
+    unsigned char raw[kPublicKeySize];
+    size_t size = sizeof raw;
+    if (EVP_PKEY_get_raw_public_key(key, raw, &size) != 1 || size != kPublicKeySize) return {};
+    return Hex(raw, size);
+}
 
 }  // namespace
 
@@ -84,8 +120,7 @@ bool VerifyInstaller(const std::string& path, std::string_view publicKeyHex, std
     const size_t signedSize = content.size() - kInstallerTrailerSize;
     const auto* bytes = reinterpret_cast<const unsigned char*>(content.data());
 
-    std::unique_ptr<EVP_PKEY, PkeyFree> key(
-        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, rawKey.data(), rawKey.size()));
+    Pkey key(EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, rawKey.data(), rawKey.size()));
     std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
     if (!key || !ctx ||
         EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1) {
@@ -99,6 +134,48 @@ bool VerifyInstaller(const std::string& path, std::string_view publicKeyHex, std
     }
     why.clear();
     return true;
+}
+
+SigningKey GenerateSigningKey() {
+    std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree> ctx(EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr));
+    EVP_PKEY* made = nullptr;
+    if (!ctx || EVP_PKEY_keygen_init(ctx.get()) != 1 || EVP_PKEY_keygen(ctx.get(), &made) != 1) {
+        throw std::runtime_error("cannot make an Ed25519 key");
+    }
+    Pkey key(made);
+    std::unique_ptr<BIO, BioFree> bio(BIO_new(BIO_s_mem()));
+    if (!bio || PEM_write_bio_PrivateKey(bio.get(), key.get(), nullptr, nullptr, 0, nullptr,
+                                         nullptr) != 1) {
+        throw std::runtime_error("cannot write the Ed25519 key");
+    }
+    char* data = nullptr;
+    const long size = BIO_get_mem_data(bio.get(), &data);
+    SigningKey out{std::string(data, static_cast<size_t>(size)), RawPublicHex(key.get())};
+    // The memory BIO's copy of the private key is wiped before it is freed.
+    OPENSSL_cleanse(data, static_cast<size_t>(size));
+    return out;
+}
+
+std::string PublicKeyOf(std::string_view privatePem) {
+    Pkey key = ReadPrivateKey(privatePem);
+    return key ? RawPublicHex(key.get()) : std::string();
+}
+
+std::string InstallerTrailer(std::string_view content, std::string_view privatePem) {
+    Pkey key = ReadPrivateKey(privatePem);
+    if (!key) throw std::runtime_error("the key file holds no Ed25519 private key");
+    std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
+    unsigned char signature[kInstallerSignatureSize];
+    size_t size = sizeof signature;
+    if (!ctx || EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1 ||
+        EVP_DigestSign(ctx.get(), signature, &size,
+                       reinterpret_cast<const unsigned char*>(content.data()),
+                       content.size()) != 1 ||
+        size != kInstallerSignatureSize) {
+        throw std::runtime_error("signing failed");
+    }
+    return std::string(reinterpret_cast<const char*>(signature), size) +
+           std::string(kInstallerSignatureMarker);
 }
 
 }  // namespace pw

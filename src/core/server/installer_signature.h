@@ -21,4 +21,22 @@ std::string_view BuildPublisherKey();
 // nothing. On false, `why` tells what failed (for the error log).
 bool VerifyInstaller(const std::string& path, std::string_view publicKeyHex, std::string& why);
 
+// The publisher's side. A new Ed25519 key pair: the private key as PEM
+// (PKCS#8) and the public key as the 64 hex digits the client is built with.
+struct SigningKey {
+    std::string privatePem;
+    std::string publicKeyHex;
+};
+// Throws std::runtime_error when no key can be made.
+SigningKey GenerateSigningKey();
+
+// The public key (64 hex digits) of a PEM Ed25519 private key; empty when
+// the text holds no such key.
+std::string PublicKeyOf(std::string_view privatePem);
+
+// The 70 bytes to append to `content` so that VerifyInstaller accepts the
+// whole with the matching public key. Throws std::runtime_error when the
+// text holds no Ed25519 private key.
+std::string InstallerTrailer(std::string_view content, std::string_view privatePem);
+
 }  // namespace pw

@@ -26,6 +26,19 @@ struct MachineRecord {
 
 using MachineIv = std::array<uint8_t, 8>;
 
+// The longest Machine value a server accepts: a record of a few hundred
+// characters, far above what any installation sends.
+constexpr size_t kMaxMachineValue = 2048;
+
+// The request record posted with the update request, as the server reads it.
+struct RequestRecord {
+    std::string lastUpdate;  // yyyy-mm-dd of the last successful check
+    int32_t lastSystemMessage = 0;
+    std::string volumeSerial;
+    int64_t highestId = 0;
+    int64_t bookmarkCount = 0;
+};
+
 // The eight fields joined by "|".
 std::string FormatMachineRecord(const MachineRecord& record);
 
@@ -43,5 +56,20 @@ std::string EncipherMachineRecord(std::string_view record, std::string_view keyT
 
 // The same with the key text and initialisation vector set at build time.
 std::string EncipherMachineRecord(std::string_view record);
+
+// The server's side: the record text (with its blank padding) from a Machine
+// value; nothing when the value is not one (wrong form, bad Base64, a length
+// that is no multiple of 8, longer than kMaxMachineValue). Throws
+// std::runtime_error when the cipher is not available.
+std::optional<std::string> DecipherMachineRecord(std::string_view machine, std::string_view keyText,
+                                                 const MachineIv& iv);
+std::optional<std::string> DecipherMachineRecord(std::string_view machine);
+
+// The eight fields of a machine record (trailing padding ignored); nothing
+// when the count of fields or a number is wrong.
+std::optional<MachineRecord> ParseMachineRecord(std::string_view text);
+
+// The six fields of a request record; nothing when malformed.
+std::optional<RequestRecord> ParseRequestRecord(std::string_view text);
 
 }  // namespace pw

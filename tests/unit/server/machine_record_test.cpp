@@ -4,6 +4,8 @@
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include "core/server/machine_record.h"
 
+#include "core/base/text.h"
+
 #include <gtest/gtest.h>
 #include <openssl/blowfish.h>
 #include <openssl/sha.h>
@@ -211,6 +213,80 @@ TEST(MachineRecord, ReadsTheIvFromSixteenHexDigits) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hex);
         EXPECT_EQ(ParseMachineIv(c.hex), c.iv);
+    }
+}
+
+TEST(MachineRecordCipher, TheServerDeciphersWhatTheClientEnciphers) {
+    const MachineIv iv = {0x50, 0x61, 0x67, 0x65, 0x77, 0x72, 0x6e, 0x31};
+    const std::string key(57, 'k');
+    const std::vector<std::string> records = {"0|0|||||NA|7|2.0.0.6", "12345678",
+                                              std::string(61, 'r'), "caf\xc3\xa9|\x01\xff"};
+    for (const std::string& record : records) {
+        SCOPED_TRACE(record);
+        // The reference machine value, so both directions are checked
+        // against the independent coder.
+        EXPECT_EQ(DecipherMachineRecord(ReferenceMachine(record, key, iv), key, iv),
+                  PadRecord(record));
+    }
+    EXPECT_EQ(DecipherMachineRecord(EncipherMachineRecord("0|0|||||NA|7|2.0.0.6")),
+              "0|0|||||NA|7|2.0.0.6    ");
+    // Another key yields other bytes, not the record.
+    EXPECT_NE(DecipherMachineRecord(ReferenceMachine("abcdefgh", key, iv), "other", iv),
+              "abcdefgh");
+}
+
+TEST(MachineRecordCipher, TheServerRefusesWhatIsNoMachineValue) {
+    const std::vector<std::string> values = {
+        "",
+        "!",
+        "AAAAAAAAAAA",                             // no "!"
+        "!AAAA+AAAAAA",                            // "+" is sent as "-"
+        "!AAAAAAAAAA=",                            // the sender removes "="
+        "!AAAAA",                                  // 5 characters: no Base64 length
+        "!AAAA",                                   // 3 bytes: not a whole block
+        "!" + std::string(kMaxMachineValue, 'A'),  // far too long
+    };
+    for (const std::string& value : values) {
+        SCOPED_TRACE(value.substr(0, 20));
+        EXPECT_EQ(DecipherMachineRecord(value), std::nullopt);
+    }
+}
+
+TEST(MachineRecord, TheServerReadsTheEightFields) {
+    struct Case {
+        std::string text;
+        bool ok;
+    };
+    const std::vector<Case> cases = {
+        {"3|-7|a|b|c|4071882312|99|2.0.0.6   ", true},  // padding ignored
+        {"0|0||||NA|0|", true},
+        {"0|0||||NA|100|2.0.0.6", false},  // random number out of range
+        {"x|0||||NA|1|2.0.0.6", false},
+        {"0|0|||NA|1|2.0.0.6", false},  // seven fields
+        {"0|0||||NA|1|2.0.0.6|", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::optional<MachineRecord> record = ParseMachineRecord(c.text);
+        ASSERT_EQ(record.has_value(), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(FormatMachineRecord(*record), TrimRight(c.text));
+        }
+    }
+}
+
+TEST(RequestRecord, TheServerReadsTheSixFields) {
+    std::optional<RequestRecord> r = ParseRequestRecord("2003-06-15|0|12|4071882312|100000007|42");
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->lastUpdate, "2003-06-15");
+    EXPECT_EQ(r->lastSystemMessage, 12);
+    EXPECT_EQ(r->volumeSerial, "4071882312");
+    EXPECT_EQ(r->highestId, 100000007);
+    EXPECT_EQ(r->bookmarkCount, 42);
+    for (const std::string bad : {"2003-06-15|0|12|NA|1", "2003-06-15|0|-1|NA|1|1",
+                                  "2003-06-15|0|1|NA|1|many", "2003-06-15|0|1|NA|1|-2", ""}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(ParseRequestRecord(bad).has_value(), false);
     }
 }
 

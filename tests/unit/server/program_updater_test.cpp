@@ -70,6 +70,30 @@ TEST(ProgramUpdateScript, CallsGetPwUpdateWithEscapedLiterals) {
     }
 }
 
+TEST(InstallerSignature, ThePublishersToolsSignWhatTheClientVerifies) {
+    test::TempHome home;
+    const SigningKey key = GenerateSigningKey();
+    EXPECT_EQ(key.publicKeyHex.size(), 64u);
+    EXPECT_EQ(PublicKeyOf(key.privatePem), key.publicKeyHex);
+    const SigningKey other = GenerateSigningKey();
+    EXPECT_NE(other.publicKeyHex, key.publicKeyHex);
+
+    const std::string content = "#!/bin/sh\necho installing\n";
+    const std::string trailer = InstallerTrailer(content, key.privatePem);
+    EXPECT_EQ(trailer.size(), kInstallerTrailerSize);
+    const std::string path = home / "PWU.run";
+    ASSERT_TRUE(test::WriteFile(path, content + trailer));
+    std::string why;
+    EXPECT_TRUE(VerifyInstaller(path, key.publicKeyHex, why)) << why;
+    EXPECT_FALSE(VerifyInstaller(path, other.publicKeyHex, why));
+
+    // Not a private key: refused, nothing signed.
+    for (const std::string bad : {std::string(), std::string("garbage"), key.publicKeyHex}) {
+        EXPECT_EQ(PublicKeyOf(bad), "");
+        EXPECT_THROW(InstallerTrailer(content, bad), std::runtime_error);
+    }
+}
+
 TEST(InstallerSignature, OnlyAnIntactFileSignedByThePublisherVerifies) {
     test::TempHome home;
     Publisher publisher;

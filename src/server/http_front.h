@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace pw::server {
+
+struct ServeOptions {
+    std::string dataDir;
+    // Loopback by default: the server is meant to sit behind a reverse proxy
+    // that terminates TLS.
+    std::string bind = "127.0.0.1";
+    int port = 8080;  // 0: any free port (announced on stderr)
+    // The public address installer links start with, such as
+    // "https://updates.example.org"; empty: taken from the request's Host.
+    std::string publicUrl;
+    int threads = 16;
+    // A client silent for this long is disconnected.
+    int readTimeoutSeconds = 10;
+    int writeTimeoutSeconds = 30;
+    // The largest request body accepted (the check-in post is a few hundred bytes).
+    size_t maxBodyBytes = 16 * 1024;
+};
+
+// Serves the update protocol and the published installers until SIGINT or
+// SIGTERM. Announces "Listening on http://HOST:PORT" on stderr once it
+// accepts connections. Returns the process exit code.
+int Serve(const ServeOptions& options);
+
+}  // namespace pw::server
