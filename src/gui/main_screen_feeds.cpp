@@ -21,7 +21,7 @@ namespace pw {
 namespace text = gui_text;
 
 void TPWMainScreen::ImportOpmlClick() {
-    if (tutorialRunning_) return;
+    if (TutorialRunning()) return;
     QString path;
     if (ChooseImportFile) {
         path = ChooseImportFile();
