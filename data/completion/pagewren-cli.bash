@@ -118,7 +118,7 @@ _pagewren_cli() {
     case $command in
         import)
             compopt -o filenames 2>/dev/null
-            mapfile -t COMPREPLY < <(compgen -f -X '!*.pwb' -- "$cur"; compgen -d -- "$cur")
+            mapfile -t COMPREPLY < <(compgen -f -X '!*.pwb' -- "$cur"; compgen -f -X '!*.opml' -- "$cur"; compgen -d -- "$cur")
             ;;
         script | export)
             if ((position == 1)); then

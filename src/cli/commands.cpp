@@ -28,6 +28,8 @@ int List(Context& context, Args& args) {
     const bool hasDate = args.Option("--date", date);
     const bool hasDownloaded = args.Option("--downloaded", downloaded);
     const bool fresh = args.Flag("--new");
+    std::string search;
+    const bool hasSearch = args.Option("--search", search);
     std::vector<std::string> rest = args.Rest();
     if (rest.size() != 1) throw UsageError{"list takes one of: bookmarks, groups, items"};
     TDM& dm = context.Dm();
@@ -48,8 +50,9 @@ int List(Context& context, Args& args) {
         return 0;
     }
     if (what != "items") throw UsageError{"list takes one of: bookmarks, groups, items"};
-    if (hasDate + hasDownloaded + fresh > 1)
-        throw UsageError{"list items takes one of --date, --downloaded, --new"};
+    if (hasDate + hasDownloaded + fresh + hasSearch > 1)
+        throw UsageError{"list items takes one of --date, --downloaded, --new, --search"};
+    if (hasSearch && Trim(search).empty()) throw UsageError{"--search needs a text to look for"};
     auto print = [](int32_t id, int32_t bookmark, const std::string& title, DayNumber day,
                     int32_t viewed, int32_t flags, const std::string& file) {
         std::cout << id << '\t' << bookmark << '\t' << OneLine(title) << '\t' << IsoDate(day)
@@ -62,8 +65,9 @@ int List(Context& context, Args& args) {
         return 0;
     }
     std::vector<RetrievedRow> rows =
-        hasDownloaded ? dm.ListContent(ParseDayArg(downloaded))
-                      : dm.DateContent(hasDate ? ParseDayArg(date) : TheClock().Today());
+        hasSearch       ? dm.SearchContent(search)
+        : hasDownloaded ? dm.ListContent(ParseDayArg(downloaded))
+                        : dm.DateContent(hasDate ? ParseDayArg(date) : TheClock().Today());
     for (const RetrievedRow& r : rows)
         print(r.id, r.Content_Id, r.Title, r.Content_Date, r.Viewed, r.Flags, r.File);
     return 0;
@@ -150,8 +154,9 @@ const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         {"run",
          "run [--threads N] [--mode automatic|missing|today|week|month] [--online-test] "
-         "[--check-updates]",
+         "[--check-updates] [--notify]",
          "A download run over every due subscribed bookmark, as the window's Go does.\n"
+         "--notify: a desktop notification of the new items, when a session bus is there.\n"
          "Progress goes to stderr; the summary (\"Downloaded N items.\", \"N errors.\") to "
          "stdout.\n"
          "Ctrl-C stops after the current bookmarks; a second Ctrl-C aborts.\n"
@@ -170,16 +175,19 @@ const std::vector<Command>& Commands() {
          "Items it writes are recorded like any other; every error-log line is printed to "
          "stderr.\n",
          true, ScriptCommand},
-        {"import", "import FILE...", "Imports bookmark files; prints \"FILE: N added\" for each.\n",
-         true, ImportCommand},
-        {"export", "export FILE (--all | --id N...)",
-         "Writes a bookmark file of the given bookmarks (distributed ones never).\n", true,
-         ExportCommand},
-        {"list", "list bookmarks|groups|items [--date D | --downloaded D | --new]",
+        {"import", "import FILE...",
+         "Imports bookmark files and OPML feed lists; prints \"FILE: N added\" for each.\n", true,
+         ImportCommand},
+        {"export", "export FILE (--all | --id N...) | export --opml FILE [--id N...]",
+         "Writes a bookmark file of the given bookmarks (distributed ones never), or with --opml\n"
+         "an OPML list of the feed bookmarks (all, or the given ones) nested in their groups.\n",
+         true, ExportCommand},
+        {"list", "list bookmarks|groups|items [--date D | --downloaded D | --new | --search TEXT]",
          "bookmarks: id, title, group, subscribed, next due.  groups: id, name, parent.\n"
          "items: id, bookmark id, title, content date, viewed, flags, file; by content date "
          "(--date,\n"
-         "default today), by download date (--downloaded), or the list of new items (--new).\n",
+         "default today), by download date (--downloaded), the list of new items (--new), or\n"
+         "every stored item whose title holds TEXT, newest first (--search).\n",
          true, List},
         {"show", "show ID [--mark-viewed]",
          "Prints the item's output text as the viewer writes it (template and transition put "

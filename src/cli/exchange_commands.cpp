@@ -3,6 +3,7 @@
 
 #include "cli/commands.h"
 #include "core/app/message_box.h"
+#include "core/authoring/opml.h"
 #include "core/base/paths.h"
 #include "core/exchange/bookmark_import.h"
 #include "core/exchange/bookmark_writer.h"
@@ -16,6 +17,20 @@ int ImportCommand(Context& context, Args& args) {
     DefaultAnswers answers;
     int failed = 0;
     for (const std::string& file : files) {
+        if (IsOpmlFile(context.UserPath(file))) {
+            OpmlImportResult r = ImportOpmlFile(context.Dm(), context.UserPath(file));
+            if (!r.read || !r.error.empty()) {
+                std::cerr << "pagewren-cli: " << file << ": " << r.error << "\n";
+                ++failed;
+                continue;
+            }
+            std::cout << file << ": " << r.added << " added, " << r.duplicates
+                      << " already present\n";
+            if (r.unusable > 0)
+                std::cerr << file << ": " << r.unusable
+                          << " outlines skipped: their address is not http or https\n";
+            continue;
+        }
         BookmarkImportResult r = ImportBookmarkFile(context.Dm(), context.UserPath(file), &answers);
         for (const auto& q : answers.asked) std::cerr << file << ": " << q.text << "\n";
         answers.asked.clear();
@@ -40,6 +55,24 @@ int ImportCommand(Context& context, Args& args) {
 }
 
 int ExportCommand(Context& context, Args& args) {
+    std::string opmlFile;
+    if (args.Option("--opml", opmlFile)) {
+        // Without --id, every feed bookmark.
+        const std::vector<std::string> idTexts = args.Options("--id");
+        const bool all = args.Flag("--all");
+        if (all && !idTexts.empty()) throw UsageError{"export takes --all or --id N, not both"};
+        if (!args.Rest().empty()) throw UsageError{"export --opml takes no other file"};
+        std::vector<int32_t> ids;
+        if (idTexts.empty()) {
+            for (const Content_Info& c : context.Dm().AllContent()) ids.push_back(c.id);
+        } else {
+            for (const auto& t : idTexts) ids.push_back(ParseIdArg(t));
+        }
+        OpmlExportResult r = ExportOpml(context.Dm(), ids, context.UserPath(opmlFile));
+        if (!r.saved) throw CommandError{"cannot write " + opmlFile};
+        std::cout << opmlFile << ": " << r.exported << " feeds exported\n";
+        return 0;
+    }
     const std::vector<int32_t> ids = ChosenBookmarks(context, args, "export");
     std::vector<std::string> rest = args.Rest();
     if (rest.size() != 1) throw UsageError{"export takes one target file"};

@@ -10,10 +10,12 @@
 #include <thread>
 
 #include "cli/commands.h"
+#include "cli/desktop_notify.h"
 #include "core/app/instance_lock.h"
 #include "core/app/message_box.h"
 #include "core/base/text.h"
 #include "core/run/download_run.h"
+#include "core/run/new_items_notice.h"
 #include "core/run/run_view.h"
 #include "core/run/texts.h"
 
@@ -63,7 +65,7 @@ class InterruptWatcher {
 // Shows the run on stderr: a live line on a terminal, plain lines otherwise.
 class CliRunView : public RunView {
   public:
-    explicit CliRunView(bool live) : live_(live) {}
+    CliRunView(bool live, bool notify) : live_(live), notify_(notify) {}
     ~CliRunView() override { EndLive(); }
 
     void SetRunning(bool) override {}
@@ -90,6 +92,11 @@ class CliRunView : public RunView {
     void PlaySound(const std::string&) override {}
     void ShowLockDownPage() override { lockedDown = true; }
     void SetCountdownTimer(bool) override {}
+    void NotifyNewItems(int count, const std::vector<std::string>& titles) override {
+        if (!notify_) return;
+        const NewItemsNotice notice = MakeNewItemsNotice(count, titles);
+        SendDesktopNotification(notice.summary, notice.body);
+    }
 
     void EndLive() {
         if (live_ && shown_) {
@@ -113,6 +120,7 @@ class CliRunView : public RunView {
         std::fflush(stderr);
     }
     bool live_;
+    bool notify_;
     bool shown_ = false;
     std::string last_;
 };
@@ -134,6 +142,7 @@ int RunCommand(Context& context, Args& args) {
     const bool hasMode = args.Option("--mode", modeText);
     const bool onlineTest = args.Flag("--online-test");
     const bool checkUpdates = args.Flag("--check-updates");
+    const bool notify = args.Flag("--notify");
     if (!args.Rest().empty()) throw UsageError{"run takes no arguments besides its options"};
     int32_t threads = 0;
     if (hasThreads &&
@@ -156,7 +165,7 @@ int RunCommand(Context& context, Args& args) {
     if (!onlineTest) settings.IgnoreOnlineTest = true;
 
     InterruptWatcher interrupts(context.Main());
-    CliRunView view(isatty(STDERR_FILENO));
+    CliRunView view(isatty(STDERR_FILENO), notify);
     DefaultAnswers answers;
     DownloadRun run(context.Main(), context.Dm(), view, answers);
     if (checkUpdates) {

@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListView>
 #include <QTabWidget>
 #include <QTextCharFormat>
@@ -31,6 +32,7 @@
 #include "core/views/viewer_rules.h"
 #include "gui/item_list_models.h"
 #include "gui/item_viewer.h"
+#include "gui/texts.h"
 #include "gui/viewer_schemes.h"
 
 namespace pw {
@@ -82,6 +84,7 @@ struct ContentViews::Impl : public ContentViewsHost {
     QCalendarWidget* calendar = nullptr;
     QListView* calendarList = nullptr;
     QListView* retrievedListBox = nullptr;
+    QLineEdit* listSearch = nullptr;
     QWebEngineView* viewer = nullptr;
     QComboBox* templateBox = nullptr;
     DayListModel* dayModel = nullptr;
@@ -185,8 +188,13 @@ struct ContentViews::Impl : public ContentViewsHost {
         listTab->setObjectName("ListTab");
         retrievedListBox = new QListView(listTab);
         retrievedListBox->setObjectName("RetrievedListBox");
+        listSearch = new QLineEdit(listTab);
+        listSearch->setObjectName("ListSearch");
+        listSearch->setPlaceholderText(gui_text::kListSearchHint);
+        listSearch->setClearButtonEnabled(true);
         auto* listLayout = new QVBoxLayout(listTab);
         listLayout->setContentsMargins(0, 0, 0, 0);
+        listLayout->addWidget(listSearch);
         listLayout->addWidget(retrievedListBox);
 
         viewer = CreateViewer(QString::fromStdString(home), parent);
@@ -259,6 +267,12 @@ struct ContentViews::Impl : public ContentViewsHost {
         QObject::connect(retrievedListBox, &QListView::clicked, &owner, onListEntry);
 
         dm.RetrievedItems().OnChanged = [this] { RefreshList(); };
+        QObject::connect(listSearch, &QLineEdit::textChanged, &owner, [this](const QString& text) {
+            selecting = true;
+            newItemsModel->SetFilter(text);
+            Select(retrievedListBox, newItemsModel, state.ListCurrent());
+            selecting = false;
+        });
         QObject::connect(templateBox, &QComboBox::currentIndexChanged, &owner, [this](int index) {
             // TemplateChange: the next item shown uses the new template.
             if (index >= 0) dm.Settings().TemplateName = templateBox->currentText().toStdString();

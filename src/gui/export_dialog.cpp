@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/app/message_box.h"
+#include "core/authoring/opml.h"
 #include "core/exchange/bookmark_writer.h"
 #include "core/exchange/texts.h"
 #include "core/storage/tdm.h"
@@ -87,12 +88,18 @@ std::vector<int32_t> ExportDialog::CheckedIds() const {
     return ids;
 }
 
+void ExportDialog::SetOpml(bool opml) {
+    opml_ = opml;
+    setWindowTitle(opml ? gtext::kExportOpmlCaption : xtext::kExportCaption);
+}
+
 QString ExportDialog::AskFile() {
     if (ChooseFile) return ChooseFile();
-    QFileDialog dialog(this, xtext::kExportSaveTitle, QString(), gtext::kImportDialogFilter);
+    QFileDialog dialog(this, opml_ ? gtext::kExportOpmlCaption : xtext::kExportSaveTitle, QString(),
+                       opml_ ? gtext::kOpmlFilter : gtext::kImportDialogFilter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix("pwb");
-    dialog.selectFile(xtext::kExportDefaultFileName);
+    dialog.setDefaultSuffix(opml_ ? "opml" : "pwb");
+    dialog.selectFile(opml_ ? gtext::kOpmlDefaultFileName : xtext::kExportDefaultFileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().first();
 }
@@ -113,16 +120,21 @@ void ExportDialog::ExportClick() {
         TStatusDisplay status(parentWidget() ? parentWidget() : this);
         status.SetStatus(xtext::kExportingText);
         status.ShowCentred();
-        result = ExportBookmarks(dm_, ids, path.toStdString(), [&](const std::string& text) {
-            status.SetStatus(QString::fromStdString(text));
-        });
+        if (opml_) {
+            result.saved = ExportOpml(dm_, ids, path.toStdString()).saved;
+        } else {
+            result = ExportBookmarks(dm_, ids, path.toStdString(), [&](const std::string& text) {
+                status.SetStatus(QString::fromStdString(text));
+            });
+        }
     }
     if (!result.saved) {
         // The writer logged why; the user learns that nothing was written.
         exportButton_->setEnabled(true);
         cancelButton_->setEnabled(true);
-        questions_.Ask(gtext::kExportFailed + path.toStdString(), windowTitle().toStdString(),
-                       kMbOk | kMbIconError);
+        questions_.Ask(
+            (opml_ ? gtext::kOpmlExportFailed : gtext::kExportFailed) + path.toStdString(),
+            windowTitle().toStdString(), kMbOk | kMbIconError);
         return;
     }
     accept();

@@ -30,6 +30,8 @@ class ExportDialog : public QDialog {
 
     // Chooses the file to write; the save dialog by default. Empty: cancelled.
     std::function<QString()> ChooseFile;
+    // Writes an OPML list of the ticked feeds instead of a bookmark file.
+    void SetOpml(bool opml);
 
     QTreeWidget* SubTree() const { return tree_; }
     QPushButton* ExportButton() const { return exportButton_; }
@@ -41,6 +43,7 @@ class ExportDialog : public QDialog {
 
     TDM& dm_;
     Questions& questions_;
+    bool opml_ = false;
     QTreeWidget* tree_;
     QPushButton* exportButton_;
     QPushButton* cancelButton_;

@@ -2,6 +2,10 @@
 
 #include <QColor>
 
+#include <algorithm>
+#include <string_view>
+
+#include "core/base/text.h"
 #include "core/storage/retrieved_list.h"
 #include "core/views/content_state.h"
 
@@ -9,6 +13,7 @@ namespace pw {
 
 void ItemListModel::Reset() {
     beginResetModel();
+    Rebuild();
     endResetModel();
 }
 
@@ -59,17 +64,41 @@ NewItemsModel::NewItemsModel(const RetrievedList& list, QObject* parent)
     : ItemListModel(parent), list_(list) {}
 
 int NewItemsModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(list_.Size());
+    if (parent.isValid()) return 0;
+    return static_cast<int>(filter_.empty() ? list_.Size() : shown_.size());
 }
 
 QVariant NewItemsModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
-    const RetrievedListRow& row = list_.SortedAt(static_cast<size_t>(index.row()));
+    const size_t at = static_cast<size_t>(index.row());
+    const RetrievedListRow& row = list_.SortedAt(filter_.empty() ? at : shown_[at]);
     return Decorate(role, row.id, row.Viewed != 0, QString::fromStdString(row.TitleDate));
 }
 
 int NewItemsModel::RowOf(int32_t id) const {
-    return static_cast<int>(list_.SortedIndexOf(id));
+    const auto sorted = static_cast<int>(list_.SortedIndexOf(id));
+    if (filter_.empty() || sorted < 0) return sorted;
+    const auto it = std::lower_bound(shown_.begin(), shown_.end(), static_cast<size_t>(sorted));
+    if (it == shown_.end() || *it != static_cast<size_t>(sorted)) return -1;
+    return static_cast<int>(it - shown_.begin());
+}
+
+void NewItemsModel::SetFilter(const QString& text) {
+    filter_ = Trim(text.toStdString());
+    Reset();
+}
+
+void NewItemsModel::Rebuild() {
+    shown_.clear();
+    if (filter_.empty()) return;
+    for (size_t i = 0; i < list_.Size(); ++i) {
+        const std::string& titleDate = list_.SortedAt(i).TitleDate;
+        // The title is what comes before the date in brackets.
+        const size_t date = titleDate.rfind(" (");
+        const std::string_view title(titleDate.data(),
+                                     date == std::string::npos ? titleDate.size() : date);
+        if (FindNoCase(title, filter_) != std::string_view::npos) shown_.push_back(i);
+    }
 }
 
 }  // namespace pw

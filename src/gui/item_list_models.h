@@ -4,6 +4,8 @@
 #include <QFont>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace pw {
 
@@ -26,6 +28,8 @@ class ItemListModel : public QAbstractListModel {
     virtual int RowOf(int32_t id) const = 0;
 
   protected:
+    // Called inside Reset() so that a model can read its rows again.
+    virtual void Rebuild() {}
     QVariant Decorate(int role, int32_t id, bool viewed, const QString& text) const;
 
   private:
@@ -45,7 +49,8 @@ class DayListModel : public ItemListModel {
     const ContentState& state_;
 };
 
-// RetrievedListBox: the list of new items in its sorted order, by TitleDate.
+// RetrievedListBox: the list of new items in its sorted order, by TitleDate;
+// with a filter text, only the items whose title holds it.
 class NewItemsModel : public ItemListModel {
     Q_OBJECT
   public:
@@ -53,9 +58,16 @@ class NewItemsModel : public ItemListModel {
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     int RowOf(int32_t id) const override;
+    // Shows only titles that hold `text` (ASCII case ignored); empty shows all.
+    void SetFilter(const QString& text);
+
+  protected:
+    void Rebuild() override;
 
   private:
     const RetrievedList& list_;
+    std::string filter_;
+    std::vector<size_t> shown_;  // indexes into the sorted list, when filtering
 };
 
 }  // namespace pw

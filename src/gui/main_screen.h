@@ -28,6 +28,7 @@ class QToolBar;
 namespace pw {
 
 class ContentViews;
+class DesktopNotifier;
 class DownloadRun;
 class ErrorLog;
 class ProgramUpdater;
@@ -162,6 +163,10 @@ class TPWMainScreen : public QMainWindow, public RunView, public UpdateCheckView
     void ShowLockDownPage() override;
     void SetCountdownTimer(bool running) override;
     void ProcessPendingMessages() override;
+    // The desktop notification of a run's new items; clicking it shows the
+    // List tab (main_screen_feeds.cpp).
+    void NotifyNewItems(int count, const std::vector<std::string>& titles) override;
+    void ShowListTab();
 
     // ---- UpdateCheckView ----
     bool TutorialRunning() override;
@@ -224,6 +229,9 @@ class TPWMainScreen : public QMainWindow, public RunView, public UpdateCheckView
     void AddRssFeedClick();
     void ExportClick();
     void RefreshListClick();
+    // The OPML import and export commands (main_screen_feeds.cpp).
+    void ImportOpmlClick();
+    void ExportOpmlClick();
     void StartProcessors();
     void ConnectTimers();
 
@@ -272,6 +280,7 @@ class TPWMainScreen : public QMainWindow, public RunView, public UpdateCheckView
     QMenu* debugMenu_ = nullptr;
     QMenu* trayMenu_ = nullptr;
     QSystemTrayIcon* trayIcon_ = nullptr;
+    DesktopNotifier* notifier_ = nullptr;  // made at the first notification
 
     // Commands. A command shown in several places has an action in each, as
     // each place has its own caption and hint. Those without a dialog in this

@@ -26,6 +26,8 @@ void TPWMainScreen::SetUpSubscriptions() {
     for (QAction* add : {addRssFeedButton_, addRssFeedItem_, trayAddRssFeed_})
         BindCommand(add, &S::AddRssFeedClick);
     BindCommand(exportBookmarkItem_, &S::ExportClick);
+    BindCommand(importOpmlItem_, &S::ImportOpmlClick);
+    BindCommand(exportOpmlItem_, &S::ExportOpmlClick);
     BindCommand(debugRefreshItem_, &S::RefreshListClick);
     subscriptions_->SetAddCommands(addBookmarkItem_, addRssFeedItem_);
 }

@@ -240,12 +240,16 @@ QWidget* TGeneralSettings::BuildRssPage() {
         new QLabel("If author does not provide a refresh time, set rss file to refresh in:", page);
     ttlLabel->setWordWrap(true);
     ttlLabel->setBuddy(ttl_);
+    notifyNewItems_ =
+        Check("NotifyNewItems", "Show a desktop notification when new items arrive", page);
 
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(every);
     layout->addSpacing(12);
     layout->addWidget(ttlLabel);
     layout->addWidget(ttl_);
+    layout->addSpacing(12);
+    layout->addWidget(notifyNewItems_);
     layout->addStretch(1);
     return page;
 }
@@ -275,6 +279,7 @@ void TGeneralSettings::Fill() {
     proxyUsername_->setText(Q(f.ProxyUsername));
     proxyPassword_->setText(Q(f.ProxyPassword));
     rssRefresh_->setChecked(f.RSSRefresh);
+    notifyNewItems_->setChecked(f.NotifyNewItems);
     refreshTime_->setText(Q(f.RefreshTime));
     ttl_->setText(Q(f.TTL));
     EnableProxyControls();
@@ -306,6 +311,7 @@ PreferencesForm TGeneralSettings::ReadForm() const {
     f.ProxyUsername = S(proxyUsername_->text());
     f.ProxyPassword = S(proxyPassword_->text());
     f.RSSRefresh = rssRefresh_->isChecked();
+    f.NotifyNewItems = notifyNewItems_->isChecked();
     f.RefreshTime = S(refreshTime_->text());
     f.TTL = S(ttl_->text());
     return f;

@@ -82,6 +82,7 @@ class TGeneralSettings : public QDialog {
     QLineEdit* proxyUsername_ = nullptr;
     QLineEdit* proxyPassword_ = nullptr;
     QCheckBox* rssRefresh_ = nullptr;
+    QCheckBox* notifyNewItems_ = nullptr;
     QLineEdit* refreshTime_ = nullptr;
     QLineEdit* ttl_ = nullptr;
     QPushButton* acceptButton_ = nullptr;

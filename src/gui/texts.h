@@ -22,6 +22,11 @@ constexpr const char* kProcessingBookmarkFile = "Processing Bookmark File...";
 constexpr const char* kImporting = "Importing...";
 constexpr const char* kImportDialogTitle = "Import File";
 constexpr const char* kImportDialogFilter = "Pagewren Bookmark (*.pwb)";
+constexpr const char* kListSearchHint = "Find in titles";
+constexpr const char* kOpmlFilter = "RSS OPML (*.opml *.xml)";
+constexpr const char* kImportOpmlCaption = "Import RSS OPML";
+constexpr const char* kExportOpmlCaption = "Export RSS OPML";
+constexpr const char* kOpmlDefaultFileName = "MyFeeds.opml";
 
 constexpr const char* kOpeningDatabases = "Opening Databases...";
 constexpr const char* kStartingBrowser = "Starting Browser...";
@@ -95,5 +100,7 @@ constexpr const char* kRssDropHint =
 
 // The export dialog's failure (its other texts are the exchange module's).
 constexpr const char* kExportFailed = "The bookmark file could not be written:\n";
+constexpr const char* kOpmlExportFailed = "The OPML file could not be written:\n";
+constexpr const char* kOpmlImportFailed = "The OPML file could not be imported:\n";
 
 }  // namespace pw::gui_text

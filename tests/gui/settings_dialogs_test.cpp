@@ -84,11 +84,12 @@ QString Look(const GlobalSettings& s) {
         std::to_string(s.AutoStartDownload) + std::to_string(s.IgnoreOnlineTest) +
         std::to_string(s.MinimizeToTray) + std::to_string(s.ImportGroupNames) +
         std::to_string(s.ProxyActive) + std::to_string(s.ProxyAuthentication) +
-        std::to_string(s.AutoRefresh) + " F" + std::to_string(s.Filter) + " T" +
-        std::to_string(s.Threads) + " " + s.FeaturePathName + " " + s.SupportPathName + " " +
-        s.FeatureServer + " " + s.UserAgent + " " + s.CompletedSound + " " + s.ProxyServer + ":" +
-        std::to_string(s.ProxyPort) + " " + s.ProxyUsername + "/" + s.ProxyPassword + " R" +
-        std::to_string(s.TimeIntervals) + "/" + std::to_string(s.RSS_TTL));
+        std::to_string(s.AutoRefresh) + std::to_string(s.NotifyNewItems) + " F" +
+        std::to_string(s.Filter) + " T" + std::to_string(s.Threads) + " " + s.FeaturePathName +
+        " " + s.SupportPathName + " " + s.FeatureServer + " " + s.UserAgent + " " +
+        s.CompletedSound + " " + s.ProxyServer + ":" + std::to_string(s.ProxyPort) + " " +
+        s.ProxyUsername + "/" + s.ProxyPassword + " R" + std::to_string(s.TimeIntervals) + "/" +
+        std::to_string(s.RSS_TTL));
 }
 
 }  // namespace
@@ -128,6 +129,7 @@ class SettingsDialogsTest : public QObject {
             {"ProxyActive", "Use a Proxy for Connection", false, true},
             {"ProxyAuthentication", "Use Basic Authentication", true, false},
             {"RSSRefresh", "Auto check for rss updates every", false, true},
+            {"NotifyNewItems", "Show a desktop notification when new items arrive", true, true},
         };
         for (const Check& c : checks) {
             auto* box = Control<QCheckBox>(&dialog, c.name);
@@ -221,13 +223,14 @@ class SettingsDialogsTest : public QObject {
         // RSS.
         ClickTab(pages, 3);
         Tick(Control<QCheckBox>(&dialog, "RSSRefresh"));
+        Tick(Control<QCheckBox>(&dialog, "NotifyNewItems"));
         Type(Control<QLineEdit>(&dialog, "RefreshTime"), "soon");
         Type(Control<QLineEdit>(&dialog, "TTL"), "90");
 
         QTest::mouseClick(Control<QPushButton>(&dialog, "AcceptButton"), Qt::LeftButton);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QVERIFY(!dialog.isVisible());
-        QCOMPARE(Look(s), QString("110001101 F3 T10 /data/picked/%TITLE%/ Extra/ "
+        QCOMPARE(Look(s), QString("1100011010 F3 T10 /data/picked/%TITLE%/ Extra/ "
                                   "http://example.org  done.wav gate:0 you/n3w-pass R60/90"));
         QCOMPARE(answers.asked, std::vector<std::string>{kRestartNotice});
     }

@@ -1,6 +1,7 @@
 // The download run with its pool of processors against a loopback server,
 // shown through a recording view.
 #include "core/run/download_run.h"
+#include "core/run/new_items_notice.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,15 @@ struct RecordingView : RunView {
     void PlaySound(const std::string& f) override { sounds.push_back(f); }
     void ShowLockDownPage() override { lockDownPage = true; }
     void SetCountdownTimer(bool on) override { countdownTimer = on; }
+    void NotifyNewItems(int count, const std::vector<std::string>& titles) override {
+        notices.push_back(std::to_string(count) + ":" + Join(titles));
+    }
+    static std::string Join(const std::vector<std::string>& texts) {
+        std::string all;
+        for (const std::string& t : texts) all += (all.empty() ? "" : "|") + t;
+        return all;
+    }
+    std::vector<std::string> notices;
 };
 
 std::string Feed(const std::string& title) {
@@ -214,6 +224,47 @@ TEST(Countdown, Texts) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.minutes);
         EXPECT_EQ(DownloadRun::CountdownText(c.minutes), c.text);
+    }
+}
+
+TEST_F(DownloadRunTest, ARunWithNewItemsNotifiesOnceWithItsBookmarksUnlessTurnedOff) {
+    for (const char* n : {"a", "b"}) AddFeed(n);
+    dm->Settings().Threads = 2;
+    DownloadRun run(main, *dm, view, answers);
+    run.CreateProcessorPool();
+    RunToEnd(run);
+    ASSERT_EQ(view.notices.size(), 1u);
+    // The order depends on which processor came first.
+    EXPECT_TRUE(view.notices[0] == "2:Feed a|Feed b" || view.notices[0] == "2:Feed b|Feed a")
+        << view.notices[0];
+
+    // Nothing new: no notification.
+    RunToEnd(run);
+    EXPECT_EQ(view.notices.size(), 1u);
+
+    dm->Settings().NotifyNewItems = false;
+    AddFeed("c");
+    RunToEnd(run);
+    EXPECT_EQ(run.DownloadedCount(), 1);
+    EXPECT_EQ(view.notices.size(), 1u);
+}
+
+TEST(NewItemsNotice, CountsTheItemsAndNamesTheFirstFewBookmarksEscaped) {
+    struct Case {
+        int count;
+        std::vector<std::string> titles;
+        std::string summary, body;
+    };
+    const std::vector<Case> cases = {
+        {1, {"News"}, "1 new item", "News"},
+        {3, {"News", "Comic"}, "3 new items", "News\nComic\nand 1 more"},
+        {2, {"A & B <i>"}, "2 new items", "A &amp; B &lt;i&gt;\nand 1 more"},
+        {7, {"1", "2", "3", "4", "5", "6"}, "7 new items", "1\n2\n3\n4\n5\nand 2 more"},
+    };
+    for (const Case& c : cases) {
+        const NewItemsNotice notice = MakeNewItemsNotice(c.count, c.titles);
+        EXPECT_EQ(notice.summary, c.summary);
+        EXPECT_EQ(notice.body, c.body);
     }
 }
 

@@ -12,7 +12,7 @@ home=$work/home
 first=$("$cli" --home "$home" add-rss "First" "http://127.0.0.1:9/a.xml") || exit 1
 second=$("$cli" --home "$home" add-rss "Second" "http://127.0.0.1:9/b.xml") || exit 1
 mkdir -p "$work/files/sub"
-touch "$work/files/comics.pwb" "$work/files/notes.txt"
+touch "$work/files/comics.pwb" "$work/files/feeds.opml" "$work/files/notes.txt"
 
 # shellcheck source=/dev/null
 source "$completion"
@@ -36,8 +36,8 @@ cases=(
   "pagewren-cli |add-rss check-updates cleanup delete export import list run script settings show subscribe version"
   "pagewren-cli s|script settings show subscribe"
   "pagewren-cli -|--help --home --today"
-  "pagewren-cli $H run -|--check-updates --help --mode --online-test --threads"
-  "pagewren-cli $H list items --|--date --downloaded --help --new"
+  "pagewren-cli $H run -|--check-updates --help --mode --notify --online-test --threads"
+  "pagewren-cli $H list items --|--date --downloaded --help --new --search"
   "pagewren-cli run --mode m|missing month"
   "pagewren-cli $H --today 2003-01-01 subscribe |$first $second"
   "pagewren-cli $H subscribe $first o|off on"
@@ -48,7 +48,7 @@ cases=(
   "pagewren-cli $H list |bookmarks groups items"
   "pagewren-cli $H settings Thr|Threads"
   "pagewren-cli --home $work/nowhere delete |"
-  "pagewren-cli $H import $work/files/|$work/files/comics.pwb $work/files/sub"
+  "pagewren-cli $H import $work/files/|$work/files/comics.pwb $work/files/feeds.opml $work/files/sub"
   "pagewren-cli $H version |"
 )
 failed=0

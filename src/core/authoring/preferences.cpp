@@ -30,6 +30,7 @@ PreferencesForm FillPreferences(const GlobalSettings& s) {
     f.ProxyUsername = s.ProxyUsername;
     f.ProxyPassword = s.ProxyPassword;
     f.RSSRefresh = s.AutoRefresh;
+    f.NotifyNewItems = s.NotifyNewItems;
     f.RefreshTime = std::to_string(s.TimeIntervals);
     f.TTL = std::to_string(s.RSS_TTL);
     return f;
@@ -38,6 +39,7 @@ PreferencesForm FillPreferences(const GlobalSettings& s) {
 void AcceptPreferences(const PreferencesForm& f, GlobalSettings& s) {
     s.ShowTip = f.TipOfTheDay;
     s.AutoRefresh = f.RSSRefresh;
+    s.NotifyNewItems = f.NotifyNewItems;
     s.TimeIntervals = ParseInt(f.RefreshTime, 60);
     s.RSS_TTL = ParseInt(f.TTL, 60);
     if (!f.FeatureFileName.empty()) s.FeaturePathName = PathSettingValue(f.FeatureFileName);
@@ -180,6 +182,7 @@ const std::vector<SettingKey>& Keys() {
               &PreferencesForm::ImportGroupNames);
         integer("DatabaseVersion", &GlobalSettings::DatabaseVersion);
         check("AutoRefresh", &GlobalSettings::AutoRefresh, &PreferencesForm::RSSRefresh);
+        check("NotifyNewItems", &GlobalSettings::NotifyNewItems, &PreferencesForm::NotifyNewItems);
         form(
             "RSS_TTL", [](const GlobalSettings& s) { return std::to_string(s.RSS_TTL); },
             [](PreferencesForm& f, const std::string& v) { f.TTL = v; });

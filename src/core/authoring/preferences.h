@@ -30,6 +30,7 @@ struct PreferencesForm {
     std::string ProxyUsername;
     std::string ProxyPassword;
     bool RSSRefresh = false;
+    bool NotifyNewItems = false;
     std::string RefreshTime;
     std::string TTL;
 };

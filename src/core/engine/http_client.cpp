@@ -89,6 +89,7 @@ struct HttpClient::Impl {
     ProxySettings proxy;
     HttpTimeouts timeouts;
     ProgressHandler progress;
+    std::string trustFile;
 
     // State of the request in progress, read by the callbacks.
     struct Transfer {
@@ -191,6 +192,11 @@ HttpResult HttpClient::Impl::Perform(const HttpRequest& request, const std::stri
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(timeouts.lowSpeedTime.count()));
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts.total.count()));
     transfer.maxBody = timeouts.maxBody;
+    // Certificates are always checked; there is deliberately no switch to
+    // skip it. Only the set of trusted authorities may be replaced.
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!trustFile.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, trustFile.c_str());
 
     // An empty proxy text also keeps libcurl from taking one from the
     // environment, and an empty exclusion list keeps the environment's
@@ -300,6 +306,10 @@ void HttpClient::SetProxy(const ProxySettings& proxy) {
 
 void HttpClient::SetTimeouts(const HttpTimeouts& timeouts) {
     impl_->timeouts = timeouts;
+}
+
+void HttpClient::SetTrustedAuthorities(std::string pemFile) {
+    impl_->trustFile = std::move(pemFile);
 }
 
 void HttpClient::SetProgressHandler(ProgressHandler handler) {

@@ -115,6 +115,10 @@ class HttpClient {
     void SetProxy(const ProxySettings& proxy);
     void SetTimeouts(const HttpTimeouts& timeouts);
     void SetProgressHandler(ProgressHandler handler);
+    // Servers are verified against the authorities in this PEM file instead
+    // of the system store (a private CA). Empty: the system store. Nothing
+    // turns the check off.
+    void SetTrustedAuthorities(std::string pemFile);
 
     // GET; `body` is replaced by what the answer carried (also on failure,
     // whatever arrived).

@@ -57,9 +57,11 @@ void DownloadRun::CreateProcessorPool() {
             mainThread_, dm_, ScriptPlaces{TheStartup().AppFolder, TheStartup().ExePath});
         p->Tag = j;
         p->OnCompleted = [this](TProcessor& sender) { ProcessorCompleted(sender.Tag); };
-        p->OnStatus = [this](TProcessor&, int thread, const std::string& message,
-                             DayNumber syncDate,
-                             int viewed) { ProcessorStatus(thread, message, syncDate, viewed); };
+        p->OnStatus = [this](TProcessor& sender, int thread, const std::string& message,
+                             DayNumber syncDate, int viewed) {
+            if (syncDate != 0 && viewed <= 0) NoteNewTitle(sender.CurrentContent().Title);
+            ProcessorStatus(thread, message, syncDate, viewed);
+        };
         TProcessor* raw = p.get();
         processors_[j] = std::move(p);
         mainThread_.PumpUntil([raw] { return raw->Status() == ProcessStatusList::Done; });
@@ -84,6 +86,7 @@ bool DownloadRun::StartDownload() {
     view_.SetTrayHint(run_text::kTrayDownloading);
     view_.SetTrayStatus(run_text::kTrayStatusDownloading);
     downloadedCount_ = 0;
+    newTitles_.clear();
 
     GlobalSettings& s = dm_.Settings();
     if (s.LastUpdate != TheClock().Today() && CheckForUpdates) CheckForUpdates();
@@ -139,6 +142,15 @@ void DownloadRun::ProcessorStatus(int thread, const std::string& statusMessage, 
     view_.NoteNewItem(syncDate);
 }
 
+void DownloadRun::NoteNewTitle(const std::string& title) {
+    // A notification names only a few; the rest is a count.
+    constexpr size_t kMaxTitles = 10;
+    if (newTitles_.size() >= kMaxTitles) return;
+    for (const std::string& known : newTitles_)
+        if (known == title) return;
+    newTitles_.push_back(title);
+}
+
 void DownloadRun::ProcessorCompleted(int tag) {
     if (tag < 0 || tag >= kMaxThreads) return;
     processorActive_[tag] = false;
@@ -157,6 +169,8 @@ void DownloadRun::FinishRun() {
     view_.SetTrayStatus(text);
 
     GlobalSettings& s = dm_.Settings();
+    if (downloadedCount_ > 0 && s.NotifyNewItems)
+        view_.NotifyNewItems(downloadedCount_, newTitles_);
     if (abortRequested_) {
         view_.SetTrayHint(run_text::kTrayAborted);
         view_.SetPanel(2, run_text::kAborted);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/base/day.h"
 #include "core/engine/processor.h"
@@ -50,6 +51,8 @@ class DownloadRun {
     // The processors' events.
     void ProcessorStatus(int thread, const std::string& statusMessage, DayNumber syncDate,
                          int viewed);
+    // Remembers the bookmark of a new item for the end-of-run notification.
+    void NoteNewTitle(const std::string& title);
     void ProcessorCompleted(int tag);
 
     // The refresh countdown: the owner calls CountdownTick every minute while
@@ -97,6 +100,7 @@ class DownloadRun {
     std::array<std::string, kMaxThreads + 1> statusLines_;
     std::string statusText_;
     int downloadedCount_ = 0;
+    std::vector<std::string> newTitles_;  // for the end-of-run notification
     int refreshCountdown_ = 0;
     bool stopRequested_ = false;
     bool abortRequested_ = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/base/day.h"
 
@@ -31,6 +32,10 @@ class RunView {
     virtual void SetCountdownTimer(bool running) = 0;
     // Lets pending window events run (the window repaints its panels).
     virtual void ProcessPendingMessages() {}
+    // Once at the end of a run that brought new items, when the setting
+    // NotifyNewItems is on: the count and the titles of the bookmarks that
+    // brought them (the first few, each once).
+    virtual void NotifyNewItems(int /*count*/, const std::vector<std::string>& /*titles*/) {}
 };
 
 }  // namespace pw

@@ -177,6 +177,9 @@ namespace {
 
 const std::string kDateContentSql = std::string("SELECT ") + kRetrievedRowColumns +
                                     "WHERE r.Content_Date = ? ORDER BY r.File, r.id";
+const std::string kSearchContentSql =
+    std::string("SELECT ") + kRetrievedRowColumns +
+    "WHERE c.Title LIKE ? ESCAPE '\\' ORDER BY r.Content_Date DESC, r.id DESC";
 const std::string kRetrievedByIdSql =
     std::string("SELECT ") + kRetrievedRowColumns + "WHERE r.id = ?";
 
@@ -186,6 +189,22 @@ std::vector<RetrievedRow> TDM::DateContent(DayNumber day) {
     std::vector<RetrievedRow> rows;
     auto q = impl_->db.Use(kDateContentSql.c_str());
     q->Bind(1, day);
+    const RetrievedRowReader reader(*q);
+    while (q->Step()) reader.ReadInto(*q, rows.emplace_back());
+    return rows;
+}
+
+std::vector<RetrievedRow> TDM::SearchContent(const std::string& text) {
+    // The text is matched literally: its own % and _ are no wildcards.
+    std::string pattern = "%";
+    for (char c : text) {
+        if (c == '%' || c == '_' || c == '\\') pattern += '\\';
+        pattern += c;
+    }
+    pattern += '%';
+    std::vector<RetrievedRow> rows;
+    auto q = impl_->db.Use(kSearchContentSql.c_str());
+    q->BindText(1, pattern);
     const RetrievedRowReader reader(*q);
     while (q->Step()) reader.ReadInto(*q, rows.emplace_back());
     return rows;

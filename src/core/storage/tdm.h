@@ -79,7 +79,7 @@ struct GroupRow {
 // of the list of new items (WriteRetrieved, AddToRetrievedList,
 // FindRetrieved, GetRetrievedViewed, RetrievedById, MarkViewed,
 // DeleteRetrieved). The view queries (ListContent, CalendarDates,
-// DateContent, DiskCleanupRetrievedList, ContentCount), settings, groups and
+// DateContent, SearchContent, DiskCleanupRetrievedList, ContentCount), settings, groups and
 // tips take none. Callbacks (OnContentAdded, OnDateContentChanged) run after
 // the lock is released, so they may call back into the data module. The
 // locks do not make the class usable from other threads.
@@ -152,6 +152,9 @@ class TDM {
     ContentCountResult ContentCount();
     // The day view: every item of content day `day` in file name order, with Title.
     std::vector<RetrievedRow> DateContent(DayNumber day);
+    // Every stored item whose bookmark title contains `text` (ASCII case
+    // ignored), newest content date first.
+    std::vector<RetrievedRow> SearchContent(const std::string& text);
     DayNumber CalendarDay() const { return calendarDay_; }
     void SetCalendarDay(DayNumber day) { calendarDay_ = day; }
 

@@ -303,5 +303,35 @@ TEST(RetrievedListTest, SortedViewFollowsTitleDateIgnoringCase) {
     EXPECT_EQ(changes, 1);
 }
 
+TEST_F(RetrievedTest, SearchFindsEveryStoredItemWhoseBookmarkTitleHasTheTextLiterally) {
+    const int32_t news = AddBookmark("Daily News");
+    const int32_t percent = AddBookmark("100% Comics_Weekly");
+    const int32_t other = AddBookmark("Weather");
+    const int32_t old = Write(news, kToday - 40, 0, 1);
+    const int32_t recent = Write(news, kToday, 0);
+    const int32_t comic = Write(percent, kToday - 1, kRetrievedHidden);
+    Write(other, kToday, 0);
+    struct Case {
+        std::string text;
+        std::vector<int32_t> ids;  // newest first
+    };
+    const std::vector<Case> cases = {
+        {"news", {recent, old}},     // case ignored, seen items too
+        {"DAILY N", {recent, old}},  // inside the title
+        {"100%", {comic}},           // % is no wildcard
+        {"0% c", {comic}},           //
+        {"s_W", {comic}},            // nor is _
+        {"y_N", {}},                 // "y N" must not match through _
+        {"%", {comic}},              //
+        {"Nothing like it", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<int32_t> ids;
+        for (const RetrievedRow& r : Dm().SearchContent(c.text)) ids.push_back(r.id);
+        EXPECT_EQ(ids, c.ids) << c.text;
+    }
+    EXPECT_EQ(Dm().SearchContent("news").at(0).Title, "Daily News");
+}
+
 }  // namespace
 }  // namespace pw::test

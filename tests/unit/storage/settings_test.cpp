@@ -62,7 +62,7 @@ TEST_F(SettingsTest, EmptyTableLoadsDefaultsAndFirstSaveWritesEveryKey) {
     s.LastUpdate = 5;
     s.SkipIE5Warning = s.MinimizeToTray = s.IgnoreOnlineTest = s.RanWizard = true;
     s.ImportGroupNames = s.ShowTip = s.AutoStartDownload = s.AutoStartUpdate = false;
-    s.AutoRefresh = false;
+    s.AutoRefresh = s.NotifyNewItems = false;
     s.Filter = s.LastShownTip = s.LastSystemMessage = s.RSS_TTL = s.TimeIntervals = 7;
     s.ProxyActive = s.ProxyAuthentication = true;
     s.ProxyUsername = s.ProxyPassword = s.ProxyServer = "p";
@@ -99,6 +99,7 @@ TEST_F(SettingsTest, EmptyTableLoadsDefaultsAndFirstSaveWritesEveryKey) {
     EXPECT_DEFAULT(LastShownTip);
     EXPECT_DEFAULT(LastSystemMessage);
     EXPECT_DEFAULT(AutoRefresh);
+    EXPECT_DEFAULT(NotifyNewItems);
     EXPECT_DEFAULT(RSS_TTL);
     EXPECT_DEFAULT(TimeIntervals);
     EXPECT_DEFAULT(ProxyActive);
@@ -115,47 +116,19 @@ TEST_F(SettingsTest, EmptyTableLoadsDefaultsAndFirstSaveWritesEveryKey) {
     EXPECT_TRUE(log_.empty());
 
     SaveSettings(Dm(), placement, box_);
-    const std::vector<std::string> keys = {"Threads",
-                                           "FeaturePathName",
-                                           "SupportPathName",
-                                           "TemplatePathName",
-                                           "TemplateName",
-                                           "DateFormat",
-                                           "FeatureServer",
-                                           "UserAgent",
-                                           "CompletedSound",
-                                           "LastUpdate",
-                                           "SkipIE5Warning",
-                                           "MinimizeToTray",
-                                           "ImportGroupNames",
-                                           "DatabaseVersion",
-                                           "AutoRefresh",
-                                           "RSS_TTL",
-                                           "TimeIntervals",
-                                           "Filter",
-                                           "ShowTip",
-                                           "AutoStartDownload",
-                                           "AutoStartUpdate",
-                                           "IgnoreOnlineTest",
-                                           "RanWizard",
-                                           "LastShownTip",
-                                           "LastSystemMessage",
-                                           "ProxyActive",
-                                           "ProxyAuthentication",
-                                           "ProxyUsername",
-                                           "ProxyPassword",
-                                           "ProxyServer",
-                                           "ProxyPort",
-                                           "MAX_DOWNLOAD_MB",
-                                           "REQUEST_TIMEOUT",
-                                           "MAX_REQUESTS",
-                                           "MAX_TEXT_MB",
-                                           "MW_Height",
-                                           "MW_Width",
-                                           "MW_Top",
-                                           "MW_Left",
-                                           "MW_TabSize"};
-    ASSERT_EQ(keys.size(), 40u);
+    const std::vector<std::string> keys = {
+        "Threads",           "FeaturePathName",   "SupportPathName",  "TemplatePathName",
+        "TemplateName",      "DateFormat",        "FeatureServer",    "UserAgent",
+        "CompletedSound",    "LastUpdate",        "SkipIE5Warning",   "MinimizeToTray",
+        "ImportGroupNames",  "DatabaseVersion",   "AutoRefresh",      "NotifyNewItems",
+        "RSS_TTL",           "TimeIntervals",     "Filter",           "ShowTip",
+        "AutoStartDownload", "AutoStartUpdate",   "IgnoreOnlineTest", "RanWizard",
+        "LastShownTip",      "LastSystemMessage", "ProxyActive",      "ProxyAuthentication",
+        "ProxyUsername",     "ProxyPassword",     "ProxyServer",      "ProxyPort",
+        "MAX_DOWNLOAD_MB",   "REQUEST_TIMEOUT",   "MAX_REQUESTS",     "MAX_TEXT_MB",
+        "MW_Height",         "MW_Width",          "MW_Top",           "MW_Left",
+        "MW_TabSize"};
+    ASSERT_EQ(keys.size(), 41u);
     auto rows = Rows();
     ASSERT_EQ(rows.size(), keys.size());
     for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(rows[i].first, ToUpperAscii(keys[i]));
