@@ -109,9 +109,10 @@ class TProcessor {
     // holds what `get_pw_update` left there.
     void SetScriptContent(const Content_Info& info);
     const Content_Info& ScriptContent() const { return run_.scriptContent; }
-    // The bookmark in hand; read it only while the processor waits in a
-    // hand-over (inside OnStatus).
-    const Content_Info& CurrentContent() const { return run_.current; }
+    // The bookmark title of the item an OnStatus with a sync date reports:
+    // stored items are reported after their batch commits, when the
+    // bookmark in hand may already be another one.
+    const std::string& ReportedTitle() const { return run_.reportedTitle; }
     // A trial of a PROCESS_SCRIPT run (a bookmark tried before it is
     // saved): when OnTrialItem is set, every item the script writes is
     // handed to it (on the main thread) instead of being recorded, and

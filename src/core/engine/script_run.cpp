@@ -347,8 +347,11 @@ void ScriptRun::CommitPending() {
             batch.Commit();
         }
         // Counted as downloaded only now that the rows are stored.
-        for (const auto& [item, shown] : reports)
+        for (const auto& [item, shown] : reports) {
+            reportedTitle = item->title;
             RaiseStatus(item->statusText, item->contentDay, shown);
+        }
+        reportedTitle.clear();
     });
 }
 

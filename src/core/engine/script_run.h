@@ -132,6 +132,9 @@ class ScriptRun {
     // ends the script run (RunStopped) and is kept in storageFailure, so the
     // processor ends the bookmark.
     void Sync(const std::function<void()>& fn);
+    // The title of the bookmark whose stored item the status event reports
+    // (items are reported in batches, after the processor has moved on).
+    std::string reportedTitle;
     // Raises the owner's status event; main thread only (inside Sync).
     void RaiseStatus(const std::string& text, DayNumber syncDate, int viewed) const {
         status_(text, syncDate, viewed);

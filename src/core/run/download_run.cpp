@@ -59,7 +59,7 @@ void DownloadRun::CreateProcessorPool() {
         p->OnCompleted = [this](TProcessor& sender) { ProcessorCompleted(sender.Tag); };
         p->OnStatus = [this](TProcessor& sender, int thread, const std::string& message,
                              DayNumber syncDate, int viewed) {
-            if (syncDate != 0 && viewed <= 0) NoteNewTitle(sender.CurrentContent().Title);
+            if (syncDate != 0 && viewed <= 0) NoteNewTitle(sender.ReportedTitle());
             ProcessorStatus(thread, message, syncDate, viewed);
         };
         TProcessor* raw = p.get();
