@@ -30,6 +30,7 @@
 #include "core/library/codes_help.h"
 #include "core/run/single_script_run.h"
 #include "core/storage/tdm.h"
+#include "gui/qt_values.h"
 #include "gui/source_download.h"
 
 namespace pw {
@@ -56,21 +57,6 @@ constexpr int kPageWidth = 640;
 
 const char* const kPageNames[] = {"Start",       "TextHtml", "Image",    "ParsedImage", "Object",
                                   "TitleAuthor", "Dates",    "Counters", "Script"};
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-std::string S(const QString& text) {
-    return text.toStdString();
-}
-
-const QDate kDayZero(1899, 12, 30);
-QDate DateOfDay(DayNumber day) {
-    return kDayZero.addDays(day);
-}
-DayNumber DayOfDate(const QDate& date) {
-    return static_cast<DayNumber>(kDayZero.daysTo(date));
-}
 
 QLabel* Label(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);

@@ -34,6 +34,7 @@
 
 #include <utility>
 
+#include "gui/qt_values.h"
 #include "gui/viewer_schemes.h"
 
 namespace pw {
@@ -48,21 +49,6 @@ constexpr quint32 kEditWorld = QWebEngineScript::ApplicationWorld;
 const QString kMessagePrefix = QStringLiteral("\u0001pagewren-capture ");
 
 namespace ct = capture_text;
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-std::string S(const QString& text) {
-    return text.toStdString();
-}
-
-const QDate kDayZero(1899, 12, 30);
-QDate DateOfDay(DayNumber day) {
-    return kDayZero.addDays(day);
-}
-DayNumber DayOfDate(const QDate& date) {
-    return static_cast<DayNumber>(kDayZero.daysTo(date));
-}
 
 // The program's own pages and internal addresses are never captured.
 bool ProgramAddress(const QString& address) {

@@ -15,6 +15,7 @@
 #include "core/app/error_log.h"
 #include "core/authoring/edit_feature.h"
 #include "core/storage/tdm.h"
+#include "gui/qt_values.h"
 #include "gui/texts.h"
 
 namespace pw {
@@ -34,10 +35,6 @@ constexpr DayBoxSpec kDayBoxes[8] = {
     {"ThursdayCheckbox", "Thur", 16}, {"FridayCheckbox", "Fri", 32},
     {"SaturdayCheckbox", "Sat", 64},  {"RandomCheckbox", "Random", 128},
 };
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 }  // namespace
 

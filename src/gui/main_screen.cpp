@@ -38,6 +38,7 @@
 #include "gui/disk_cleanup_dialog.h"
 #include "gui/error_logger.h"
 #include "gui/file_type_registration.h"
+#include "gui/qt_values.h"
 #include "gui/splash_screen.h"
 #include "gui/status_display.h"
 #include "gui/subscription_tree_view.h"
@@ -56,10 +57,6 @@ constexpr int kTrayFrameMs = 150;
 constexpr QSize kSmallestSize{200, 150};
 // The update check's popup stands this much below the window's centre.
 constexpr int kUpdatePopupDrop = 55;
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 }  // namespace
 

@@ -13,18 +13,11 @@
 #include <QVBoxLayout>
 
 #include "gui/dialog_keys.h"
+#include "gui/qt_values.h"
 
 namespace pw {
 
 namespace {
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
-std::string S(const QString& s) {
-    return s.toStdString();
-}
 
 // Stored text settings hold at most this many characters.
 constexpr int kMaxSettingLength = 128;

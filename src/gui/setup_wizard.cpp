@@ -14,18 +14,11 @@
 
 #include "core/authoring/preferences.h"
 #include "gui/dialog_keys.h"
+#include "gui/qt_values.h"
 
 namespace pw {
 
 namespace {
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
-std::string S(const QString& s) {
-    return s.toStdString();
-}
 
 constexpr int kPageWidth = 600;
 constexpr int kMaxSettingLength = 128;

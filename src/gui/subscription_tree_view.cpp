@@ -24,6 +24,7 @@
 #include "core/storage/tdm.h"
 #include "gui/app_icons.h"
 #include "gui/edit_feature_dialog.h"
+#include "gui/qt_values.h"
 #include "gui/texts.h"
 
 namespace pw {
@@ -35,10 +36,6 @@ namespace text = gui_text;
 constexpr int kHoverOpenMs = 1000;
 constexpr int kLineHeight = 17;
 constexpr int kHeaderHeight = 18;
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 QByteArray EncodeRef(NodeRef ref) {
     QByteArray bytes;
