@@ -94,6 +94,27 @@ std::string ReplaceAllNoCase(std::string_view text, std::string_view from, std::
     return out;
 }
 
+std::string EscapeMarkup(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to,
                        const ReplaceMeter* meter) {
     if (from.empty()) return std::string(text);

@@ -38,6 +38,9 @@ std::string ReplaceAllNoCase(std::string_view text, std::string_view from, std::
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to,
                        const ReplaceMeter* meter = nullptr);
 
+// "&", "<" and ">" as entities; quotes stay as they are.
+std::string EscapeMarkup(std::string_view text);
+
 // Decimal integer with optional blanks around and an optional sign; anything
 // else, or a value outside 32 bits, gives the default.
 int32_t ParseInt(std::string_view text, int32_t defaultValue);

@@ -29,10 +29,7 @@ void AppendNumber(std::string& out, std::string_view name, int32_t value) {
 }  // namespace
 
 std::string EscapeBookmarkText(std::string_view text) {
-    // "&" first, or the ampersands of the other entities would be escaped again.
-    std::string out = ReplaceAll(text, "&", "&amp;");
-    out = ReplaceAll(out, ">", "&gt;");
-    return ReplaceAll(out, "<", "&lt;");
+    return EscapeMarkup(text);
 }
 
 std::string BookmarkRecord(const Content_Info& info, const std::string& groupName) {

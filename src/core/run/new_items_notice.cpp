@@ -1,30 +1,8 @@
 #include "core/run/new_items_notice.h"
 
+#include "core/base/text.h"
+
 namespace pw {
-namespace {
-
-std::string EscapeMarkup(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
-}  // namespace
 
 NewItemsNotice MakeNewItemsNotice(int count, const std::vector<std::string>& titles) {
     NewItemsNotice notice;
