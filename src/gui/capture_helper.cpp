@@ -237,6 +237,9 @@ void TCaptureForm::BuildLayout() {
         panels_[i]->setMinimumWidth(i < 2 ? 90 : 0);
         status->addWidget(panels_[i], i < 2 ? 0 : 1);
     }
+    // A selection's text can be long and span lines: the panel shows one
+    // line, clipped, and never widens the form.
+    panels_[2]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     panels_[0]->setText(ct::kReady);
     panels_[1]->setText(ct::kWebMode);
     layout->addWidget(status);
@@ -458,12 +461,19 @@ void TCaptureForm::PageMessage(const QString& json) {
 
 void TCaptureForm::Track(const ClickedElement& element) {
     if (const std::optional<std::string> status = TrackSelection(element, record_))
-        panels_[2]->setText(Q(*status));
+        ShowSelection(Q(*status));
+}
+
+void TCaptureForm::ShowSelection(QString text) {
+    panels_[2]->setToolTip(text);
+    for (QChar& c : text)
+        if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+    panels_[2]->setText(text);
 }
 
 void TCaptureForm::ContextMenu(const QPoint& screenPos) {
     if (!CaptureMenuAllowed(wantedKind_, record_.Kind)) {
-        panels_[2]->setText(Q(InvalidSelectionText(S(panels_[2]->text()))));
+        ShowSelection(Q(InvalidSelectionText(S(panels_[2]->text()))));
         return;
     }
     QPoint at = screenPos;

@@ -83,6 +83,8 @@ class TCaptureForm : public QDialog {
     bool MayOpenWindow() const;
     void PageMessage(const QString& json);
     void Track(const ClickedElement& element);
+    // The selection panel's text on one line; the whole text as its tip.
+    void ShowSelection(QString text);
     void ContextMenu(const QPoint& screenPos);
 
     QWebEngineProfile* profile_ = nullptr;
