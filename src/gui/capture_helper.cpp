@@ -251,6 +251,7 @@ void TCaptureForm::BuildLayout() {
 
     auto* close = new QAction("&Close", this);
     close->setObjectName("Close1");
+    close->setShortcut(QKeySequence::Close);
     addAction(close);
     setContextMenuPolicy(Qt::ActionsContextMenu);
     setAcceptDrops(true);
@@ -286,6 +287,13 @@ bool TCaptureForm::eventFilter(QObject* watched, QEvent* event) {
             if (goButton_->isEnabled()) Go();
             return true;
         }
+    }
+    // The page takes Escape for itself; here it closes the form, as it does
+    // from every other control.
+    if (watched == view_->focusProxy() && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        close();
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -388,6 +396,8 @@ void TCaptureForm::LoadStarted() {
 }
 
 void TCaptureForm::LoadFinished(bool ok) {
+    // The view makes its page widget late and may make it anew.
+    if (QWidget* page = view_->focusProxy()) page->installEventFilter(this);
     busy_ = false;
     topNavigation_ = false;
     stopButton_->setEnabled(false);

@@ -402,6 +402,18 @@ class CaptureHelperTest : public QObject {
         QVERIFY(received_.empty());
     }
 
+    void escapeOnThePageClosesTheForm() {
+        Driver d = Open(kCaptureAnyKind);
+        QVERIFY(d.Navigate(Url("/paragraph")));
+        d.LeftClick(d.Centre("link"));
+        QVERIFY(d.Loaded(Url("/elsewhere")));
+        QWidget* page = form_->View()->focusProxy();
+        page->setFocus();
+        QTest::keyClick(page, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!form_->isVisible(), kBound);
+        QVERIFY(received_.empty());
+    }
+
     void stopCancelsAndGoWhileLoadingStartsTheNewPage() {
         server_->Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
             server_->WaitForRelease();
