@@ -18,7 +18,7 @@
 #include <unistd.h>
 
 #include "core/base/paths.h"
-#include "core/server/machine_record.h"
+#include "core/update/machine_record.h"
 
 namespace {
 

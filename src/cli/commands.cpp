@@ -5,12 +5,12 @@
 
 #include "core/app/exe_version.h"
 #include "core/app/global_startup.h"
-#include "core/authoring/add_rss.h"
-#include "core/authoring/preferences.h"
 #include "core/base/clock.h"
 #include "core/base/date_format.h"
 #include "core/base/text.h"
-#include "core/run/disk_cleanup.h"
+#include "core/exchange/feed_bookmark.h"
+#include "core/maintenance/disk_cleanup.h"
+#include "core/maintenance/preferences.h"
 
 namespace pw::cli {
 

@@ -3,10 +3,10 @@
 
 #include "cli/commands.h"
 #include "core/app/message_box.h"
-#include "core/authoring/opml.h"
 #include "core/base/paths.h"
 #include "core/exchange/bookmark_import.h"
 #include "core/exchange/bookmark_writer.h"
+#include "core/exchange/opml.h"
 #include "core/views/viewer_rules.h"
 
 namespace pw::cli {

@@ -5,8 +5,8 @@
 #include "cli/publisher_key.h"
 #include "core/app/global_startup.h"
 #include "core/app/message_box.h"
-#include "core/server/program_updater.h"
-#include "core/server/update_check.h"
+#include "core/update/program_updater.h"
+#include "core/update/update_check.h"
 
 namespace pw::cli {
 

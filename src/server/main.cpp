@@ -12,7 +12,7 @@
 
 #include "core/base/paths.h"
 #include "core/base/text.h"
-#include "core/server/installer_signature.h"
+#include "core/update/installer_signature.h"
 #include "server/http_front.h"
 #include "server/record_store.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/server/answer_format.h"
 #include "core/storage/sqlite_db.h"
+#include "core/update/answer_format.h"
 
 namespace pw::server {
 

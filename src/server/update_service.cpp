@@ -5,7 +5,7 @@
 #include <exception>
 
 #include "core/base/text.h"
-#include "core/server/machine_record.h"
+#include "core/update/machine_record.h"
 #include "server/server_log.h"
 
 namespace pw::server {

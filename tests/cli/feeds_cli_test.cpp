@@ -6,8 +6,8 @@
 
 #include <chrono>
 
-#include "core/authoring/add_rss.h"
 #include "core/base/text.h"
+#include "core/exchange/feed_bookmark.h"
 #include "core/storage/tdm.h"
 #include "support/child_process.h"
 #include "support/local_http_server.h"

@@ -14,9 +14,9 @@
 #include "core/exchange/bookmark_import.h"
 #include "core/exchange/bookmark_reader.h"
 #include "core/exchange/tag_parser.h"
-#include "core/server/answer_parser.h"
 #include "core/storage/global_settings.h"
 #include "core/storage/tdm.h"
+#include "core/update/answer_parser.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/server/answer_parser.h"
+#include "core/update/answer_parser.h"
 #include "fuzz_input.h"
 
 using pw::fuzz::Touch;

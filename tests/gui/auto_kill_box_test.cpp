@@ -4,7 +4,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "gui/auto_kill_box.h"
+#include "gui/widgets/auto_kill_box.h"
 
 namespace pw {
 

@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "core/app/error_log.h"
-#include "gui/error_logger.h"
-#include "gui/qt_main_thread.h"
+#include "gui/shell/qt_main_thread.h"
+#include "gui/window/error_logger.h"
 
 namespace pw {
 

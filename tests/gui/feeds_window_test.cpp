@@ -21,15 +21,15 @@
 #include <string>
 #include <vector>
 
-#include "core/authoring/add_rss.h"
-#include "core/authoring/opml.h"
+#include "core/exchange/feed_bookmark.h"
+#include "core/exchange/opml.h"
 #include "core/run/download_run.h"
-#include "gui/content_views.h"
-#include "gui/desktop_notifier.h"
-#include "gui/export_dialog.h"
-#include "gui/item_list_models.h"
-#include "gui/subscription_tree_view.h"
-#include "gui/viewer_schemes.h"
+#include "gui/authoring/export_dialog.h"
+#include "gui/authoring/subscription_tree_view.h"
+#include "gui/views/content_views.h"
+#include "gui/views/item_list_models.h"
+#include "gui/views/viewer_schemes.h"
+#include "gui/window/desktop_notifier.h"
 #include "input_helpers.h"
 #include "support/local_http_server.h"
 #include "window_fixture.h"

@@ -1,7 +1,7 @@
 #include <QFile>
 #include <QTest>
 
-#include "gui/file_type_registration.h"
+#include "gui/shell/file_type_registration.h"
 #include "support/temp_home.h"
 
 namespace pw {

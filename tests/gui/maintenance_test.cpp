@@ -19,13 +19,13 @@
 #include <algorithm>
 #include <functional>
 
-#include "core/run/disk_cleanup.h"
+#include "core/maintenance/disk_cleanup.h"
 #include "core/storage/schema.h"
 #include "core/storage/settings_store.h"
-#include "gui/content_views.h"
-#include "gui/disk_cleanup_dialog.h"
-#include "gui/tip_window.h"
-#include "gui/viewer_schemes.h"
+#include "gui/maintenance/disk_cleanup_dialog.h"
+#include "gui/maintenance/tip_window.h"
+#include "gui/views/content_views.h"
+#include "gui/views/viewer_schemes.h"
 #include "support/bookmarks.h"
 #include "window_fixture.h"
 

@@ -11,10 +11,10 @@
 #include <QTest>
 
 #include "core/app/message_box.h"
-#include "core/authoring/preferences.h"
-#include "core/authoring/setup_wizard.h"
-#include "gui/preferences_dialog.h"
-#include "gui/setup_wizard.h"
+#include "core/maintenance/preferences.h"
+#include "core/maintenance/setup_wizard.h"
+#include "gui/maintenance/preferences_dialog.h"
+#include "gui/maintenance/setup_wizard.h"
 #include "input_helpers.h"
 #include "window_fixture.h"
 

@@ -18,10 +18,10 @@
 
 #include "core/exchange/bookmark_import.h"
 #include "core/exchange/bookmark_writer.h"
-#include "gui/add_rss_dialog.h"
-#include "gui/edit_feature_dialog.h"
-#include "gui/export_dialog.h"
-#include "gui/subscription_tree_view.h"
+#include "gui/authoring/add_rss_dialog.h"
+#include "gui/authoring/edit_feature_dialog.h"
+#include "gui/authoring/export_dialog.h"
+#include "gui/authoring/subscription_tree_view.h"
 #include "support/bookmarks.h"
 #include "window_fixture.h"
 

@@ -19,14 +19,14 @@
 #include <vector>
 
 #include "core/run/download_run.h"
-#include "gui/auto_kill_box.h"
-#include "gui/content_views.h"
-#include "gui/error_logger.h"
-#include "gui/qt_main_thread.h"
-#include "gui/setup_wizard.h"
-#include "gui/tip_window.h"
-#include "gui/tutorial.h"
-#include "gui/viewer_schemes.h"
+#include "gui/maintenance/setup_wizard.h"
+#include "gui/maintenance/tip_window.h"
+#include "gui/shell/qt_main_thread.h"
+#include "gui/views/content_views.h"
+#include "gui/views/viewer_schemes.h"
+#include "gui/widgets/auto_kill_box.h"
+#include "gui/window/error_logger.h"
+#include "gui/window/tutorial.h"
 #include "window_fixture.h"
 
 namespace pw {

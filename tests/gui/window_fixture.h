@@ -19,7 +19,7 @@
 #include "core/base/day.h"
 #include "core/storage/settings_store.h"
 #include "core/storage/tdm.h"
-#include "gui/main_screen.h"
+#include "gui/window/main_screen.h"
 #include "support/fixed_day.h"
 #include "support/temp_home.h"
 

@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include "core/base/paths.h"
-#include "core/server/installer_signature.h"
-#include "core/server/machine_record.h"
+#include "core/update/installer_signature.h"
+#include "core/update/machine_record.h"
 #include "server/server_fixture.h"
 #include "support/local_http_server.h"
 

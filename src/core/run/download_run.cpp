@@ -9,8 +9,8 @@
 #include "core/base/clock.h"
 #include "core/run/run_view.h"
 #include "core/run/texts.h"
-#include "core/server/online_test.h"
 #include "core/storage/tdm.h"
+#include "core/update/online_test.h"
 
 namespace pw {
 

@@ -1,0 +1,353 @@
+#include "core/exchange/opml.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlwriter.h>
+
+#include <exception>
+#include <map>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <utility>
+
+#include "core/app/error_log.h"
+#include "core/base/clock.h"
+#include "core/base/paths.h"
+#include "core/base/text.h"
+#include "core/exchange/feed_bookmark.h"
+#include "core/storage/tdm.h"
+
+namespace pw {
+namespace {
+
+// Never fetch anything a file names, never expand entities into the tree,
+// and keep libxml2's own complaints off stderr: the caller reports them.
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+
+constexpr size_t kMaxOpmlBytes = size_t{32} << 20;
+
+struct DocFree {
+    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+};
+struct WriterFree {
+    void operator()(xmlTextWriter* writer) const { xmlFreeTextWriter(writer); }
+};
+struct BufferFree {
+    void operator()(xmlBuffer* buffer) const { xmlBufferFree(buffer); }
+};
+
+const char* Chars(const xmlChar* text) {
+    return reinterpret_cast<const char*>(text);
+}
+const xmlChar* XmlChars(const char* text) {
+    return reinterpret_cast<const xmlChar*>(text);
+}
+
+bool IsElement(const xmlNode* node, const char* name) {
+    return node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, XmlChars(name)) == 0;
+}
+
+std::string Attribute(xmlNode* node, const char* name) {
+    xmlChar* value = xmlGetProp(node, XmlChars(name));
+    if (!value) return {};
+    std::string text(Chars(value));
+    xmlFree(value);
+    return Trim(text);
+}
+
+bool IsWebAddress(std::string_view url) {
+    return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://");
+}
+
+// One feed found in the file, with the chain of group names around it.
+struct PlannedFeed {
+    std::string title;
+    std::string url;
+    std::vector<std::string> groups;
+};
+
+void CollectOutlines(xmlNode* parent, std::vector<std::string>& groups,
+                     std::vector<PlannedFeed>& feeds, OpmlImportResult& result) {
+    for (xmlNode* node = parent->children; node; node = node->next) {
+        if (!IsElement(node, "outline")) continue;
+        const std::string url = Attribute(node, "xmlUrl");
+        if (!url.empty()) {
+            if (!IsWebAddress(url)) {
+                ++result.unusable;
+            } else {
+                std::string title = Attribute(node, "title");
+                if (title.empty()) title = Attribute(node, "text");
+                if (title.empty()) title = url;
+                feeds.push_back({title, url, groups});
+            }
+            // Some readers nest items under a feed; they belong to its group.
+            CollectOutlines(node, groups, feeds, result);
+            continue;
+        }
+        std::string name = Attribute(node, "text");
+        if (name.empty()) name = Attribute(node, "title");
+        if (name.empty()) {
+            CollectOutlines(node, groups, feeds, result);
+            continue;
+        }
+        groups.push_back(TruncateUtf8(name, kGroupNameSize));
+        CollectOutlines(node, groups, feeds, result);
+        groups.pop_back();
+    }
+}
+
+// Finds or makes the group at the end of `path`, from the top.
+class GroupResolver {
+  public:
+    GroupResolver(TDM& dm, OpmlImportResult& result) : dm_(dm), result_(result) {
+        for (const GroupRow& g : dm.AllGroups()) known_.emplace(Key(g.Parent, g.Group), g.id);
+    }
+
+    int32_t Resolve(const std::vector<std::string>& path) {
+        if (path.empty()) return 1;
+        int32_t parent = 0;
+        for (const std::string& name : path) {
+            auto [it, isNew] = known_.try_emplace(Key(parent, name), 0);
+            if (isNew) {
+                it->second = dm_.AddGroup(name);
+                if (parent != 0) dm_.SetGroupParent(it->second, parent);
+                ++result_.groupsAdded;
+            }
+            parent = it->second;
+        }
+        return parent;
+    }
+
+  private:
+    static std::pair<int32_t, std::string> Key(int32_t parent, const std::string& name) {
+        return {parent, ToLowerAscii(name)};
+    }
+    TDM& dm_;
+    OpmlImportResult& result_;
+    std::map<std::pair<int32_t, std::string>, int32_t> known_;
+};
+
+std::string ParseError(const char* fallback) {
+    const xmlError* e = xmlGetLastError();
+    if (!e || !e->message) return fallback;
+    return std::string("not a readable OPML file: ") + Trim(e->message) + " (line " +
+           std::to_string(e->line) + ")";
+}
+
+}  // namespace
+
+std::string FeedAddressOf(std::string_view script) {
+    const size_t call = FindNoCase(script, "Download_RSS");
+    if (call == std::string_view::npos) return {};
+    size_t i = call + 12;
+    while (i < script.size() && (script[i] == ' ' || script[i] == '\t')) ++i;
+    if (i >= script.size() || script[i] != '(') return {};
+    ++i;
+    while (i < script.size() && (script[i] == ' ' || script[i] == '\t')) ++i;
+    if (i >= script.size() || script[i] != '"') return {};
+    std::string address;
+    for (++i; i < script.size(); ++i) {
+        char c = script[i];
+        if (c == '"') return address;
+        if (c == '\\' && i + 1 < script.size() && (script[i + 1] == '"' || script[i + 1] == '\\'))
+            c = script[++i];
+        address += c;
+    }
+    return {};  // the literal never ends
+}
+
+bool IsOpmlFile(const std::string& path) {
+    // Read leniently, so that a broken outline list is still recognised and
+    // its import can say what is wrong with it.
+    std::string text;
+    if (!ReadWholeFile(path, text) || text.size() > kMaxOpmlBytes) return false;
+    std::unique_ptr<xmlDoc, DocFree> doc(xmlReadMemory(text.data(), static_cast<int>(text.size()),
+                                                       nullptr, nullptr,
+                                                       kParseOptions | XML_PARSE_RECOVER));
+    xmlNode* root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
+    return root && IsElement(root, "opml");
+}
+
+OpmlImportResult ImportOpml(TDM& dm, std::string_view text) {
+    OpmlImportResult result;
+    if (text.size() > kMaxOpmlBytes) {
+        result.error = "not a readable OPML file: it is larger than 32 MiB";
+        return result;
+    }
+    xmlResetLastError();
+    std::unique_ptr<xmlDoc, DocFree> doc(
+        xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, kParseOptions));
+    if (!doc) {
+        result.error = ParseError("not a readable OPML file");
+        return result;
+    }
+    // An outline list needs no entities of its own; one that declares them
+    // could pull in local files or blow up in size.
+    if (doc->intSubset && (doc->intSubset->entities || doc->intSubset->pentities)) {
+        result.error = "not a readable OPML file: it declares entities";
+        return result;
+    }
+    xmlNode* root = xmlDocGetRootElement(doc.get());
+    if (!root || !IsElement(root, "opml")) {
+        result.error = "not an OPML file: the document does not begin with <opml>";
+        return result;
+    }
+    xmlNode* body = nullptr;
+    for (xmlNode* node = root->children; node && !body; node = node->next) {
+        if (IsElement(node, "body")) body = node;
+    }
+    if (!body) {
+        result.error = "not an OPML file: it has no <body>";
+        return result;
+    }
+    std::vector<std::string> groups;
+    std::vector<PlannedFeed> feeds;
+    CollectOutlines(body, groups, feeds, result);
+    result.read = true;
+
+    try {
+        std::set<std::string> present;
+        for (const Content_Info& c : dm.AllContent()) {
+            std::string url = FeedAddressOf(c.Scripts);
+            if (!url.empty()) present.insert(std::move(url));
+        }
+        const DayNumber today = TheClock().Today();
+        TDM::Batch batch(dm);
+        GroupResolver resolver(dm, result);
+        std::vector<Content_Info> added;
+        for (const PlannedFeed& feed : feeds) {
+            if (!present.insert(feed.url).second) {
+                ++result.duplicates;
+                continue;
+            }
+            Content_Info info = NewFeedBookmark(feed.title, feed.url, today);
+            info.Group = resolver.Resolve(feed.groups);
+            // Tell the tree only after the commit, so it never shows a
+            // bookmark that a later failure rolled back.
+            auto listener = std::exchange(dm.OnContentAdded, nullptr);
+            try {
+                dm.SaveContent(info);
+            } catch (...) {
+                dm.OnContentAdded = std::move(listener);
+                throw;
+            }
+            dm.OnContentAdded = std::move(listener);
+            added.push_back(info);
+        }
+        batch.Commit();
+        result.added = static_cast<int32_t>(added.size());
+        if (dm.OnContentAdded) {
+            for (const Content_Info& info : added) dm.OnContentAdded(info);
+        }
+    } catch (const std::exception& e) {
+        result.error = std::string("the import was undone: ") + e.what();
+        result.added = 0;
+        result.groupsAdded = 0;
+        LogLineTo("OPML import failed: " + std::string(e.what()), kLogError, PW_HERE);
+    }
+    return result;
+}
+
+OpmlImportResult ImportOpmlFile(TDM& dm, const std::string& path) {
+    std::string text;
+    if (!ReadWholeFile(path, text)) {
+        OpmlImportResult result;
+        result.error = "cannot read " + path;
+        return result;
+    }
+    return ImportOpml(dm, text);
+}
+
+std::string OpmlText(TDM& dm, const std::vector<int32_t>& ids, OpmlExportResult* counts) {
+    OpmlExportResult local;
+    OpmlExportResult& result = counts ? *counts : local;
+    result = {};
+
+    std::map<int32_t, GroupRow> groups;
+    for (const GroupRow& g : dm.AllGroups()) groups[g.id] = g;
+    // Feeds by group, in the order chosen; groups that hold one, with their parents.
+    std::map<int32_t, std::vector<std::pair<std::string, std::string>>> feedsOf;
+    std::map<int32_t, std::vector<int32_t>> childrenOf;
+    std::set<int32_t> shown;
+    std::vector<std::pair<std::string, std::string>> loose;  // in no known group
+    for (int32_t id : ids) {
+        Content_Info info;
+        std::string url;
+        if (dm.LoadContent(info, id)) url = FeedAddressOf(info.Scripts);
+        if (url.empty()) {
+            ++result.skipped;
+            continue;
+        }
+        ++result.exported;
+        if (!groups.count(info.Group)) {
+            loose.emplace_back(info.Title, url);
+            continue;
+        }
+        feedsOf[info.Group].emplace_back(info.Title, url);
+        // A cycle in the stored parents must not loop forever.
+        for (int32_t g = info.Group; g != 0 && groups.count(g) && shown.insert(g).second;
+             g = groups[g].Parent) {
+            const int32_t parent = groups.count(groups[g].Parent) ? groups[g].Parent : 0;
+            childrenOf[parent].push_back(g);
+        }
+    }
+
+    std::unique_ptr<xmlBuffer, BufferFree> buffer(xmlBufferCreate());
+    std::unique_ptr<xmlTextWriter, WriterFree> writer(xmlNewTextWriterMemory(buffer.get(), 0));
+    if (!writer) throw std::runtime_error("the XML writer could not be created");
+    xmlTextWriter* w = writer.get();
+    xmlTextWriterSetIndent(w, 1);
+    xmlTextWriterSetIndentString(w, XmlChars("  "));
+    xmlTextWriterStartDocument(w, nullptr, "UTF-8", nullptr);
+    xmlTextWriterStartElement(w, XmlChars("opml"));
+    xmlTextWriterWriteAttribute(w, XmlChars("version"), XmlChars("2.0"));
+    xmlTextWriterStartElement(w, XmlChars("head"));
+    xmlTextWriterWriteElement(w, XmlChars("title"), XmlChars("Pagewren feeds"));
+    xmlTextWriterEndElement(w);
+    xmlTextWriterStartElement(w, XmlChars("body"));
+
+    auto writeFeed = [w](const std::pair<std::string, std::string>& feed) {
+        xmlTextWriterStartElement(w, XmlChars("outline"));
+        xmlTextWriterWriteAttribute(w, XmlChars("type"), XmlChars("rss"));
+        xmlTextWriterWriteAttribute(w, XmlChars("text"), XmlChars(feed.first.c_str()));
+        xmlTextWriterWriteAttribute(w, XmlChars("title"), XmlChars(feed.first.c_str()));
+        xmlTextWriterWriteAttribute(w, XmlChars("xmlUrl"), XmlChars(feed.second.c_str()));
+        xmlTextWriterEndElement(w);
+    };
+    auto writeGroup = [&](auto& self, int32_t id) -> void {
+        xmlTextWriterStartElement(w, XmlChars("outline"));
+        xmlTextWriterWriteAttribute(w, XmlChars("text"), XmlChars(groups[id].Group.c_str()));
+        for (int32_t child : childrenOf[id]) self(self, child);
+        for (const auto& feed : feedsOf[id]) writeFeed(feed);
+        xmlTextWriterEndElement(w);
+    };
+    for (int32_t top : childrenOf[0]) writeGroup(writeGroup, top);
+    for (const auto& feed : loose) writeFeed(feed);
+    if (xmlTextWriterEndDocument(w) < 0)
+        throw std::runtime_error("the OPML text could not be made");
+    writer.reset();  // flushes into the buffer
+    return std::string(Chars(xmlBufferContent(buffer.get())),
+                       static_cast<size_t>(xmlBufferLength(buffer.get())));
+}
+
+OpmlExportResult ExportOpml(TDM& dm, const std::vector<int32_t>& ids, const std::string& path) {
+    OpmlExportResult result;
+    std::string text;
+    try {
+        text = OpmlText(dm, ids, &result);
+    } catch (const std::exception& e) {
+        LogLineTo("OPML export to " + path + " failed: " + e.what(), kLogError, PW_HERE);
+        result.exported = 0;
+        return result;
+    }
+    if (!WriteWholeFile(path, text)) {
+        LogLineTo("Could not write the OPML file " + path, kLogError, PW_HERE);
+        result.exported = 0;
+        return result;
+    }
+    result.saved = true;
+    return result;
+}
+
+}  // namespace pw

@@ -1,0 +1,83 @@
+#include "core/maintenance/setup_wizard.h"
+
+#include <algorithm>
+
+#include "core/base/text.h"
+
+namespace pw {
+
+const std::vector<std::string>& ConnectionTypeNames() {
+    static const std::vector<std::string> names = {"56K Modem", "ISDN Connection",
+                                                   "Low Speed DSL/Cable", "High Speed DSL/Cable"};
+    return names;
+}
+
+std::string SetupWizardFinishText(bool ranWizard, const std::string& webSite) {
+    if (ranWizard) return kLaterRunsFinishText;
+    return "Please make sure you are online when you click the \"Finish\" button. \n"
+           "The next step is to download any new features and descriptions from " +
+           webSite +
+           "\n\n"
+           "After it completes the download of Features it will put you in the Subscription screen "
+           "so "
+           "that you can choose your favorite features.\n\n"
+           "Enjoy the program, and if you wish to leave feedback, use the Help->Feedback.";
+}
+
+int ConnectionTypeForThreads(int threads) {
+    if (threads < 1) return -1;
+    return std::min(threads, kFastestConnection + 1) - 1;
+}
+
+int ThreadsForConnectionType(int currentThreads, int connectionType) {
+    if (currentThreads >= 5 && connectionType == kFastestConnection) return currentThreads;
+    const int count = static_cast<int>(ConnectionTypeNames().size());
+    return connectionType >= 0 && connectionType < count ? connectionType + 1 : 0;
+}
+
+SetupWizardForm InitialiseSetupWizard(const GlobalSettings& s) {
+    SetupWizardForm f;
+    f.TabClicksAllowed = s.RanWizard;
+    f.ConnectionType = ConnectionTypeForThreads(s.Threads);
+    f.AutoStartUpdate = s.AutoStartUpdate;
+    f.AutoStartDownload = s.AutoStartDownload;
+    f.MinimizeToTray = s.MinimizeToTray;
+    f.ProxyActive = s.ProxyActive;
+    f.ProxyAuthentication = s.ProxyAuthentication;
+    f.ProxyServer = s.ProxyServer;
+    f.ProxyPort = std::to_string(s.ProxyPort);
+    f.ProxyUsername = s.ProxyUsername;
+    f.ProxyPassword = s.ProxyPassword;
+    f.ProxyChanged = false;
+    return f;
+}
+
+bool ApplyPlatformProxy(SetupWizardForm& f, const std::string& setting) {
+    const std::optional<ProxyValue> value = SplitProxyValue(setting);
+    if (!value) return false;
+    const SetupWizardForm before = f;
+    f.ProxyActive = true;
+    f.ProxyServer = value->server;
+    if (value->port) f.ProxyPort = *value->port;
+    if (f.ProxyActive != before.ProxyActive || f.ProxyServer != before.ProxyServer ||
+        f.ProxyPort != before.ProxyPort) {
+        f.ProxyChanged = true;
+    }
+    return true;
+}
+
+bool FinishSetupWizard(const SetupWizardForm& f, GlobalSettings& s) {
+    s.Threads = ThreadsForConnectionType(s.Threads, f.ConnectionType);
+    s.AutoStartUpdate = f.AutoStartUpdate;
+    s.AutoStartDownload = f.AutoStartDownload;
+    s.MinimizeToTray = f.MinimizeToTray;
+    s.ProxyActive = f.ProxyActive;
+    s.ProxyAuthentication = f.ProxyAuthentication;
+    s.ProxyServer = f.ProxyServer;
+    s.ProxyPort = ParseInt(f.ProxyPort, 0);
+    s.ProxyUsername = f.ProxyUsername;
+    s.ProxyPassword = f.ProxyPassword;
+    return s.RanWizard && f.ProxyChanged;
+}
+
+}  // namespace pw

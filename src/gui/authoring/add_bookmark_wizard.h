@@ -1,0 +1,178 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/authoring/capture_result.h"
+#include "core/authoring/wizard_content_type.h"
+#include "core/base/day.h"
+#include "gui/shell/qt_main_thread.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTemporaryDir;
+class QTextBrowser;
+class QWidget;
+
+namespace pw {
+
+class ErrorLog;
+class SingleScriptRun;
+class TDM;
+
+// The "Add Bookmark Wizard": the user picks the kind of content, types its
+// addresses (or, once a capture helper is attached, picks the item on the
+// live page), title, author, days and counter, reviews the generated
+// script, may try it with "Test", and saves a new bookmark through
+// TDM::SaveContent. Only the wizard's buttons change pages; Cancel or
+// Escape stores nothing. Every rule it follows lives in core/authoring;
+// this class wires the controls to those rules.
+class TAddFeature : public QDialog {
+    Q_OBJECT
+  public:
+    // Opens the capture helper for the wizard's date, "Use Date:" state and
+    // the kind wanted; gives back what was captured, or nothing.
+    using CaptureHelper = std::function<std::optional<CaptureResult>(
+        DayNumber processDate, bool useDate, int32_t wantedKind)>;
+
+    TAddFeature(TDM& dm, ErrorLog& log, QWidget* parent = nullptr);
+    ~TAddFeature() override;
+
+    // Makes the automatic path available (by default only the manual path
+    // is offered, as no helper is attached).
+    void SetCaptureHelper(CaptureHelper helper);
+
+    // Processes what the capture helper delivered: downloads the page's
+    // source when needed (with the status window) and fills the content
+    // page. False, with nothing changed, for a capture of no usable kind.
+    bool ApplyCapture(const CaptureResult& capture);
+
+    WizardPage CurrentPage() const;
+    bool PageVisible(WizardPage page) const;
+    bool Captured() const { return captured_; }
+    const std::string& PageSource() const { return pageSource_; }
+    // The id of the bookmark Save stored, 0 before.
+    int32_t SavedId() const { return savedId_; }
+    // The trial of the Test button is over (or never started).
+    bool TestRunning() const { return testRun_ != nullptr; }
+
+  private:
+    void BuildStart();
+    void BuildTextHtml();
+    void BuildImage();
+    void BuildParsedImage();
+    void BuildObject();
+    void BuildTitleAuthor();
+    void BuildDates();
+    void BuildCounters();
+    void BuildScript();
+
+    QWidget* AddPage(WizardPage page, const QString& caption);
+    QPushButton* NavButton(QWidget* page, const char* name, const QString& caption);
+    QPushButton* ToggleButton(QWidget* page, const char* name, const QString& caption);
+    void ShowPage(WizardPage page);
+    void HidePage(WizardPage page);
+    void HideSourcePanel();
+    void ShowPanel(QPushButton* pressed, const QString& text);
+
+    WizardContentType ContentType() const;
+    bool Manual() const;
+    void HelperChanged();
+    void UpdateStartRules();
+    void UpdateContentNext();
+    void UpdateDatesNext();
+    DayNumber ProcessDay() const;
+
+    void StartNext();
+    void ContentNext();
+    void TitleBack();
+    void Save();
+    void TestScript();
+    void ShowTestResult();
+
+    TDM& dm_;
+    ErrorLog& log_;
+    QtMainThread mainThread_;
+    CaptureHelper captureHelper_;
+
+    QTabWidget* pages_ = nullptr;
+    QWidget* page_[9] = {};
+    bool switching_ = false;
+    int shownIndex_ = 0;
+    QPlainTextEdit* sourceCode_ = nullptr;
+    QWidget* sourcePanel_ = nullptr;
+
+    // Start
+    QComboBox* helperBox_ = nullptr;
+    QComboBox* contentType_ = nullptr;
+    QCheckBox* processUrl_ = nullptr;
+    QDateEdit* processDate_ = nullptr;
+    QPushButton* nextButton_ = nullptr;
+    // Text & HTML
+    QLineEdit* urlEdit_ = nullptr;
+    QLineEdit* referrerEdit_ = nullptr;
+    QComboBox* textBeforeBox_ = nullptr;
+    QLineEdit* ignoreBefore_ = nullptr;
+    QComboBox* textAfterBox_ = nullptr;
+    QLineEdit* ignoreAfter_ = nullptr;
+    QPushButton* viewSource_ = nullptr;
+    QPushButton* nextFromText_ = nullptr;
+    // Image
+    QLineEdit* imageUrlEdit_ = nullptr;
+    QLineEdit* imageReferrerEdit_ = nullptr;
+    QComboBox* imageExtBox_ = nullptr;
+    QPushButton* nextFromImage_ = nullptr;
+    // Parsed Image
+    QLineEdit* parsedImageUrlEdit_ = nullptr;
+    QLineEdit* parsedImageReferrerEdit_ = nullptr;
+    QComboBox* imageBeforeBox_ = nullptr;
+    QLineEdit* ignoreBefore2_ = nullptr;
+    QComboBox* imageAfterBox_ = nullptr;
+    QLineEdit* ignoreAfter2_ = nullptr;
+    QLineEdit* imageMatch_ = nullptr;
+    QPushButton* viewSource2_ = nullptr;
+    QPushButton* nextFromParsedImage_ = nullptr;
+    // Object
+    QLineEdit* objUrlEdit_ = nullptr;
+    QLineEdit* objReferrerEdit_ = nullptr;
+    QPushButton* nextFromObject_ = nullptr;
+    // Title & Author
+    QLineEdit* titleEdit_ = nullptr;
+    QLineEdit* authorNameEdit_ = nullptr;
+    QPushButton* titleNext_ = nullptr;
+    // Dates
+    QLineEdit* archiveDaysEdit_ = nullptr;
+    QLineEdit* offsetDaysEdit_ = nullptr;
+    QCheckBox* dayBoxes_[8] = {};
+    QPushButton* nextFromDate_ = nullptr;
+    // Counters
+    QLineEdit* counterStartEdit_ = nullptr;
+    QCheckBox* incrementCounter_ = nullptr;
+    // Script
+    QPlainTextEdit* outputScript_ = nullptr;
+    QPushButton* testButton_ = nullptr;
+    QPushButton* saveButton_ = nullptr;
+    QWidget* testPane_ = nullptr;
+    QLabel* testPicture_ = nullptr;
+    QTextBrowser* testOutput_ = nullptr;
+    QPlainTextEdit* testLog_ = nullptr;
+
+    std::string pageSource_;
+    std::string objectHtml_;
+    bool captured_ = false;
+    int32_t savedId_ = 0;
+    std::unique_ptr<QTemporaryDir> testFolder_;
+    std::unique_ptr<SingleScriptRun> testRun_;
+};
+
+}  // namespace pw

@@ -1,0 +1,160 @@
+#include "gui/authoring/edit_feature_dialog.h"
+
+#include <QCheckBox>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/app/error_log.h"
+#include "core/authoring/edit_feature.h"
+#include "core/storage/tdm.h"
+#include "gui/shell/qt_values.h"
+#include "gui/shell/texts.h"
+
+namespace pw {
+
+namespace {
+
+namespace text = gui_text;
+
+struct DayBoxSpec {
+    const char* name;
+    const char* caption;
+    int32_t bit;
+};
+constexpr DayBoxSpec kDayBoxes[8] = {
+    {"SundayCheckbox", "Sun", 1},     {"MondayCheckbox", "Mon", 2},
+    {"TuesdayCheckbox", "Tues", 4},   {"WednesdayCheckbox", "Wed", 8},
+    {"ThursdayCheckbox", "Thur", 16}, {"FridayCheckbox", "Fri", 32},
+    {"SaturdayCheckbox", "Sat", 64},  {"RandomCheckbox", "Random", 128},
+};
+
+}  // namespace
+
+EditFeatureDialog::EditFeatureDialog(TDM& dm, bool developer, QWidget* parent)
+    : QDialog(parent), dm_(dm), developer_(developer) {
+    setObjectName("EditFeature");
+    setWindowTitle(text::kEditFeatureCaption);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignLeft);
+    auto edit = [&](const char* name, const char* label, const char* initial) {
+        auto* e = new QLineEdit(initial, this);
+        e->setObjectName(name);
+        form->addRow(label, e);
+        return e;
+    };
+    titleEdit_ = edit("TitleEdit", text::kTitleOfFeature, "");
+    authorEdit_ = edit("AuthorNameEdit", text::kAuthorOfFeature, "");
+    archiveEdit_ = edit("ArchiveDaysEdit", text::kArchiveDaysLabel, "14");
+    offsetEdit_ = edit("OffsetDaysEdit", text::kOffsetDaysLabel, "0");
+    counterEdit_ = edit("CounterEdit", text::kCounterLabel, "");
+    for (QLineEdit* number : {archiveEdit_, offsetEdit_, counterEdit_}) number->setMaximumWidth(80);
+    layout->addLayout(form);
+
+    layout->addWidget(new QLabel(text::kDaysAvailableLabel, this));
+    auto* dayRow = new QHBoxLayout;
+    for (int i = 0; i < 8; ++i) {
+        days_[i] = new QCheckBox(kDayBoxes[i].caption, this);
+        days_[i]->setObjectName(kDayBoxes[i].name);
+        dayRow->addWidget(days_[i]);
+    }
+    dayRow->addStretch(1);
+    layout->addLayout(dayRow);
+
+    layout->addWidget(new QLabel(text::kControlScriptLabel, this));
+    script_ = new QPlainTextEdit(this);
+    script_->setObjectName("OutputScript");
+    script_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    script_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    layout->addWidget(script_, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    saveButton_ = new QPushButton(text::kSaveButton, this);
+    saveButton_->setObjectName("SaveButton");
+    cancelButton_ = new QPushButton(text::kCancelButton, this);
+    cancelButton_->setObjectName("CancelButton");
+    buttons->addWidget(saveButton_);
+    buttons->addWidget(cancelButton_);
+    layout->addLayout(buttons);
+    connect(saveButton_, &QPushButton::clicked, this, &EditFeatureDialog::SaveClick);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+    resize(520, 440);
+}
+
+bool EditFeatureDialog::Open(int32_t id) {
+    bool found = false;
+    try {
+        found = dm_.LoadContent(loaded_, id);
+    } catch (const std::exception& e) {
+        LogLineTo(e.what(), kLogError, PW_HERE);
+    }
+    if (!found) {
+        show();
+        QTimer::singleShot(0, this, &QDialog::close);
+        return false;
+    }
+    const EditFeatureValues v = EditValuesFor(loaded_);
+    titleEdit_->setText(Q(v.title));
+    authorEdit_->setText(Q(v.author));
+    archiveEdit_->setText(Q(v.archiveDays));
+    offsetEdit_->setText(Q(v.offsetDays));
+    script_->setPlainText(Q(v.script));
+    counterEdit_->setText(Q(v.counter));
+    for (int i = 0; i < 8; ++i) days_[i]->setChecked((v.featuresDays & kDayBoxes[i].bit) != 0);
+    const bool offered = EditSaveOffered(loaded_, developer_);
+    saveButton_->setEnabled(offered);
+    saveButton_->setVisible(offered);
+    saveButton_->setDefault(offered);
+    show();
+    raise();
+    activateWindow();
+    return true;
+}
+
+void EditFeatureDialog::SaveClick() {
+    EditFeatureValues v;
+    v.title = titleEdit_->text().toStdString();
+    v.author = authorEdit_->text().toStdString();
+    v.archiveDays = archiveEdit_->text().toStdString();
+    v.offsetDays = offsetEdit_->text().toStdString();
+    v.counter = counterEdit_->text().toStdString();
+    // The script keeps the line breaks it was stored with.
+    v.script = script_->toPlainText().toStdString();
+    if (loaded_.Scripts.find("\r\n") != std::string::npos) {
+        std::string crlf;
+        for (char c : v.script) {
+            if (c == '\n') crlf += '\r';
+            crlf += c;
+        }
+        v.script = crlf;
+    }
+    for (int i = 0; i < 8; ++i)
+        if (days_[i]->isChecked()) v.featuresDays |= kDayBoxes[i].bit;
+
+    Content_Info saved;
+    EditSaveOutcome outcome = EditSaveOutcome::Refused;
+    try {
+        outcome = SaveEditedFeature(dm_, loaded_, v, &saved);
+    } catch (const std::exception& e) {
+        // The dialog stays open with the user's edits.
+        LogLineTo(e.what(), kLogError, PW_HERE);
+        return;
+    }
+    if (outcome == EditSaveOutcome::Refused) return;
+    if (outcome == EditSaveOutcome::Saved) emit Saved(saved);
+    close();
+}
+
+}  // namespace pw

@@ -1,0 +1,62 @@
+#include "gui/authoring/source_download.h"
+
+#include <QEventLoop>
+#include <QPushButton>
+#include <QWidget>
+
+#include "core/authoring/source_download.h"
+#include "gui/widgets/status_display.h"
+
+namespace pw {
+
+SourceDownload::SourceDownload(SourceFetch fetch, GlobalSettings settings, QObject* parent)
+    : QObject(parent), fetch_(std::move(fetch)), settings_(std::move(settings)) {
+    connect(
+        this, &SourceDownload::Fetched, this,
+        [this](const QByteArray& source) {
+            if (thread_.joinable()) thread_.join();
+            running_ = false;
+            emit Finished(source);
+        },
+        Qt::QueuedConnection);
+}
+
+SourceDownload::~SourceDownload() {
+    client_.RequestAbort();
+    if (thread_.joinable()) thread_.join();
+}
+
+void SourceDownload::Start() {
+    if (running_) return;
+    running_ = true;
+    client_.ResetAbort();
+    thread_ = std::thread([this] {
+        const std::string source = DownloadPageSource(client_, fetch_, settings_);
+        emit Fetched(QByteArray::fromStdString(source));
+    });
+}
+
+void SourceDownload::Cancel() {
+    client_.RequestAbort();
+}
+
+std::string DownloadSourceWithStatus(QWidget* owner, const SourceFetch& fetch,
+                                     const GlobalSettings& settings) {
+    TStatusDisplay status(owner);
+    QPushButton* cancel = status.AddCancelButton();
+    SourceDownload download(fetch, settings);
+    QEventLoop loop;
+    std::string source = kPageSourceNotFound;
+    QObject::connect(&download, &SourceDownload::Finished, &loop, [&](const QByteArray& body) {
+        source = body.toStdString();
+        loop.quit();
+    });
+    QObject::connect(cancel, &QPushButton::clicked, &download, &SourceDownload::Cancel);
+    status.SetStatus(kDownloadingSourceText);
+    status.ShowCentred();
+    download.Start();
+    loop.exec();
+    return source;
+}
+
+}  // namespace pw

@@ -1,5 +1,0 @@
-#include "gui/startup.h"
-
-int main(int argc, char** argv) {
-    return pw::RunProgram(argc, argv);
-}

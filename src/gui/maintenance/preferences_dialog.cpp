@@ -1,0 +1,331 @@
+#include "gui/maintenance/preferences_dialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "gui/shell/qt_values.h"
+#include "gui/widgets/dialog_keys.h"
+
+namespace pw {
+
+namespace {
+
+// Stored text settings hold at most this many characters.
+constexpr int kMaxSettingLength = 128;
+
+}  // namespace
+
+TGeneralSettings::TGeneralSettings(GlobalSettings& settings, Questions& questions,
+                                   const QString& homeFolder, QWidget* parent)
+    : QDialog(parent), settings_(settings), questions_(questions), homeFolder_(homeFolder) {
+    setObjectName("TGeneralSettings");
+    setWindowTitle("Preferences");
+    setModal(true);
+
+    settingsControl_ = new QTabWidget(this);
+    settingsControl_->setObjectName("SettingsControl");
+    settingsControl_->addTab(BuildGeneralPage(), "&General");
+    // "&&" shows one ampersand; the S is the access key.
+    settingsControl_->addTab(BuildFilePage(), "Paths && &Settings");
+    settingsControl_->addTab(BuildProxyPage(), "&Proxy");
+    settingsControl_->addTab(BuildRssPage(), "RSS Feeds");
+
+    acceptButton_ = new QPushButton("&Accept", this);
+    acceptButton_->setObjectName("AcceptButton");
+    acceptButton_->setDefault(true);
+    cancelButton_ = new QPushButton("&Cancel", this);
+    cancelButton_->setObjectName("CancelButton");
+    connect(acceptButton_, &QPushButton::clicked, this, &TGeneralSettings::AcceptButtonClick);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(acceptButton_);
+    buttons->addWidget(cancelButton_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(settingsControl_);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    ChooseFolder = [this](const QString& caption, const QString& start) {
+        return QFileDialog::getExistingDirectory(this, caption, start);
+    };
+    keys_ = new DialogKeys(this, acceptButton_);
+    Fill();
+}
+
+QLineEdit* TGeneralSettings::Edit(const char* name, QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setMaxLength(kMaxSettingLength);
+    return edit;
+}
+
+QCheckBox* TGeneralSettings::Check(const char* name, const char* caption, QWidget* parent) {
+    auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(name);
+    return box;
+}
+
+QWidget* TGeneralSettings::BuildGeneralPage() {
+    auto* page = new QWidget;
+    page->setObjectName("GeneralSheet");
+    tipOfTheDay_ = Check("TipOfTheDay", "Show Tip of the Day on Startup.", page);
+    autoStartUpdate_ = Check("AutoStartUpdate", "Automatically Download Updates.", page);
+    autoStartBox_ = Check("AutoStartBox", "Automatically Start Subscription Download.", page);
+    ignoreOnlineTest_ = Check("IgnoreOnlineTest", "Skip Online Test", page);
+    transitions_ = Check("Transitions", "Use Transitions", page);
+    transitionName_ = new QComboBox(page);
+    transitionName_->setObjectName("TransitionName");
+    for (const char* name : kTransitionNames) transitionName_->addItem(name);
+    minimizeTray_ = Check("MinimizeTray", "Minimize To Tray", page);
+    importGroupNames_ = Check("ImportGroupNames", "Import Group Names", page);
+    numberThreads_ = Edit("NumberThreads", page);
+    numberThreads_->setMaxLength(10);
+    numberThreads_->setFixedWidth(50);
+    auto* reset = new QPushButton("&Reset Windows", page);
+    reset->setObjectName("Button2");
+    connect(reset, &QPushButton::clicked, this, [this] {
+        if (ResetWindows) ResetWindows();
+    });
+    connect(transitions_, &QCheckBox::toggled, transitionName_, &QWidget::setEnabled);
+
+    auto* layout = new QGridLayout(page);
+    int row = 0;
+    for (QCheckBox* box : {tipOfTheDay_, autoStartUpdate_, autoStartBox_, ignoreOnlineTest_})
+        layout->addWidget(box, row++, 0, 1, 3);
+    layout->addWidget(transitions_, row, 0);
+    layout->addWidget(transitionName_, row++, 1, 1, 2, Qt::AlignLeft);
+    layout->addWidget(minimizeTray_, row++, 0, 1, 3);
+    layout->addWidget(importGroupNames_, row++, 0, 1, 3);
+    auto* threadsLabel = new QLabel("Download Threads:", page);
+    threadsLabel->setBuddy(numberThreads_);
+    layout->addWidget(threadsLabel, row, 0);
+    layout->addWidget(numberThreads_, row++, 1, Qt::AlignLeft);
+    layout->setRowStretch(row++, 1);
+    layout->addWidget(reset, row, 0, 1, 3, Qt::AlignRight);
+    layout->setColumnStretch(2, 1);
+    return page;
+}
+
+QPushButton* TGeneralSettings::BrowseButton(const char* name, QLineEdit* edit, const char* caption,
+                                            QWidget* parent) {
+    auto* button = new QPushButton("Browse...", parent);
+    button->setObjectName(name);
+    connect(button, &QPushButton::clicked, this, [this, edit, caption] {
+        const std::string pattern = PathSettingValue(S(edit->text()));
+        QString start = Q(PathPatternFolder(pattern));
+        // Relative folders start at the home folder, as the settings do.
+        if (start.isEmpty() || QDir::isRelativePath(start))
+            start = QDir::cleanPath(QDir(homeFolder_).absoluteFilePath(start));
+        const QString picked = ChooseFolder ? ChooseFolder(caption, start) : QString();
+        if (picked.isEmpty()) return;
+        edit->setText(Q(PathPatternWithFolder(pattern, S(QDir::fromNativeSeparators(picked)))));
+        edit->setFocus();
+    });
+    return button;
+}
+
+QWidget* TGeneralSettings::BuildFilePage() {
+    auto* page = new QWidget;
+    page->setObjectName("FileSheet");
+    featureFileName_ = Edit("FeatureFileName", page);
+    supportEdit_ = Edit("SupportEdit", page);
+    serverName_ = Edit("ServerName", page);
+    userAgent_ = Edit("UserAgent", page);
+    soundName_ = Edit("SoundName", page);
+    featureFileName_->setMinimumWidth(300);
+
+    auto* layout = new QGridLayout(page);
+    struct Row {
+        const char* label;
+        QLineEdit* edit;
+        const char* browseName;  // null: no folder picker
+        const char* browseCaption;
+    };
+    const Row rows[] = {
+        {"Feature Path:", featureFileName_, "FeatureBrowse", "Feature Path"},
+        {"Support Path:", supportEdit_, "SupportBrowse", "Support Path"},
+        {"Server:", serverName_, nullptr, nullptr},
+        {"User Agent:", userAgent_, nullptr, nullptr},
+        {"Completed Sound:", soundName_, nullptr, nullptr},
+    };
+    int row = 0;
+    for (const Row& r : rows) {
+        auto* label = new QLabel(r.label, page);
+        label->setBuddy(r.edit);
+        layout->addWidget(label, row, 0);
+        if (r.browseName) {
+            layout->addWidget(r.edit, row, 1);
+            layout->addWidget(BrowseButton(r.browseName, r.edit, r.browseCaption, page), row, 2);
+        } else {
+            layout->addWidget(r.edit, row, 1, 1, 2);
+        }
+        ++row;
+    }
+    layout->setRowStretch(row, 1);
+    return page;
+}
+
+QWidget* TGeneralSettings::BuildProxyPage() {
+    auto* page = new QWidget;
+    page->setObjectName("ProxySheet");
+    proxyActive_ = Check("ProxyActive", "Use a Proxy for Connection", page);
+    proxyAuthentication_ = Check("ProxyAuthentication", "Use Basic Authentication", page);
+    proxyServer_ = Edit("ProxyServer", page);
+    proxyPort_ = Edit("ProxyPort", page);
+    proxyPort_->setMaxLength(10);
+    proxyPort_->setFixedWidth(70);
+    proxyUsername_ = Edit("ProxyUsername", page);
+    proxyPassword_ = Edit("ProxyPassword", page);
+    proxyPassword_->setEchoMode(QLineEdit::Password);
+
+    connect(proxyActive_, &QCheckBox::clicked, this, &TGeneralSettings::ProxyActiveClick);
+    connect(proxyAuthentication_, &QCheckBox::toggled, this, [this] { proxyChanged_ = true; });
+    for (QLineEdit* edit : {proxyServer_, proxyPort_, proxyUsername_, proxyPassword_})
+        connect(edit, &QLineEdit::textChanged, this, [this] { proxyChanged_ = true; });
+
+    auto* layout = new QGridLayout(page);
+    layout->addWidget(proxyActive_, 0, 0, 1, 2);
+    layout->addWidget(proxyAuthentication_, 1, 0, 1, 2);
+    const std::pair<const char*, QLineEdit*> rows[] = {{"Server:", proxyServer_},
+                                                       {"Port:", proxyPort_},
+                                                       {"Username:", proxyUsername_},
+                                                       {"Password:", proxyPassword_}};
+    int row = 2;
+    for (const auto& [caption, edit] : rows) {
+        auto* label = new QLabel(caption, page);
+        label->setBuddy(edit);
+        layout->addWidget(label, row, 0);
+        layout->addWidget(edit, row++, 1, edit == proxyPort_ ? Qt::AlignLeft : Qt::Alignment());
+    }
+    layout->setRowStretch(row, 1);
+    layout->setColumnStretch(1, 1);
+    return page;
+}
+
+QWidget* TGeneralSettings::BuildRssPage() {
+    auto* page = new QWidget;
+    page->setObjectName("RSSTab");
+    rssRefresh_ = Check("RSSRefresh", "Auto check for rss updates every", page);
+    refreshTime_ = Edit("RefreshTime", page);
+    refreshTime_->setMaxLength(10);
+    refreshTime_->setFixedWidth(50);
+    ttl_ = Edit("TTL", page);
+    ttl_->setMaxLength(10);
+    ttl_->setFixedWidth(50);
+
+    auto* every = new QHBoxLayout;
+    every->addWidget(rssRefresh_);
+    every->addWidget(refreshTime_);
+    every->addWidget(new QLabel("minutes.", page));
+    every->addStretch(1);
+    auto* ttlLabel =
+        new QLabel("If author does not provide a refresh time, set rss file to refresh in:", page);
+    ttlLabel->setWordWrap(true);
+    ttlLabel->setBuddy(ttl_);
+    notifyNewItems_ =
+        Check("NotifyNewItems", "Show a desktop notification when new items arrive", page);
+
+    auto* layout = new QVBoxLayout(page);
+    layout->addLayout(every);
+    layout->addSpacing(12);
+    layout->addWidget(ttlLabel);
+    layout->addWidget(ttl_);
+    layout->addSpacing(12);
+    layout->addWidget(notifyNewItems_);
+    layout->addStretch(1);
+    return page;
+}
+
+void TGeneralSettings::Fill() {
+    const PreferencesForm f = FillPreferences(settings_);
+    settingsControl_->setCurrentIndex(0);
+    tipOfTheDay_->setChecked(f.TipOfTheDay);
+    autoStartUpdate_->setChecked(f.AutoStartUpdate);
+    autoStartBox_->setChecked(f.AutoStartBox);
+    ignoreOnlineTest_->setChecked(f.IgnoreOnlineTest);
+    transitions_->setChecked(f.Transitions);
+    transitionName_->setCurrentIndex(f.TransitionName);
+    transitionName_->setEnabled(f.Transitions);
+    minimizeTray_->setChecked(f.MinimizeTray);
+    importGroupNames_->setChecked(f.ImportGroupNames);
+    numberThreads_->setText(Q(f.NumberThreads));
+    featureFileName_->setText(Q(f.FeatureFileName));
+    supportEdit_->setText(Q(f.SupportEdit));
+    serverName_->setText(Q(f.ServerName));
+    userAgent_->setText(Q(f.UserAgent));
+    soundName_->setText(Q(f.SoundName));
+    proxyActive_->setChecked(f.ProxyActive);
+    proxyAuthentication_->setChecked(f.ProxyAuthentication);
+    proxyServer_->setText(Q(f.ProxyServer));
+    proxyPort_->setText(Q(f.ProxyPort));
+    proxyUsername_->setText(Q(f.ProxyUsername));
+    proxyPassword_->setText(Q(f.ProxyPassword));
+    rssRefresh_->setChecked(f.RSSRefresh);
+    notifyNewItems_->setChecked(f.NotifyNewItems);
+    refreshTime_->setText(Q(f.RefreshTime));
+    ttl_->setText(Q(f.TTL));
+    EnableProxyControls();
+    // Filling the proxy controls fired their change handlers.
+    proxyChanged_ = false;
+    tipOfTheDay_->setFocus();
+}
+
+PreferencesForm TGeneralSettings::ReadForm() const {
+    PreferencesForm f;
+    f.TipOfTheDay = tipOfTheDay_->isChecked();
+    f.AutoStartUpdate = autoStartUpdate_->isChecked();
+    f.AutoStartBox = autoStartBox_->isChecked();
+    f.IgnoreOnlineTest = ignoreOnlineTest_->isChecked();
+    f.Transitions = transitions_->isChecked();
+    f.TransitionName = transitionName_->currentIndex();
+    f.MinimizeTray = minimizeTray_->isChecked();
+    f.ImportGroupNames = importGroupNames_->isChecked();
+    f.NumberThreads = S(numberThreads_->text());
+    f.FeatureFileName = S(featureFileName_->text());
+    f.SupportEdit = S(supportEdit_->text());
+    f.ServerName = S(serverName_->text());
+    f.UserAgent = S(userAgent_->text());
+    f.SoundName = S(soundName_->text());
+    f.ProxyActive = proxyActive_->isChecked();
+    f.ProxyAuthentication = proxyAuthentication_->isChecked();
+    f.ProxyServer = S(proxyServer_->text());
+    f.ProxyPort = S(proxyPort_->text());
+    f.ProxyUsername = S(proxyUsername_->text());
+    f.ProxyPassword = S(proxyPassword_->text());
+    f.RSSRefresh = rssRefresh_->isChecked();
+    f.NotifyNewItems = notifyNewItems_->isChecked();
+    f.RefreshTime = S(refreshTime_->text());
+    f.TTL = S(ttl_->text());
+    return f;
+}
+
+void TGeneralSettings::EnableProxyControls() {
+    const bool on = proxyActive_->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*>{proxyAuthentication_, proxyServer_,
+                                                      proxyPort_, proxyUsername_, proxyPassword_})
+        w->setEnabled(on);
+}
+
+void TGeneralSettings::ProxyActiveClick() {
+    EnableProxyControls();
+    proxyChanged_ = true;
+}
+
+void TGeneralSettings::AcceptButtonClick() {
+    AcceptPreferences(ReadForm(), settings_);
+    if (proxyChanged_) questions_.Ask(kProxyRestartText, kProxyRestartCaption, kMbOk);
+    accept();
+}
+
+}  // namespace pw

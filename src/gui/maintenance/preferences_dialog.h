@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+#include "core/app/message_box.h"
+#include "core/maintenance/preferences.h"
+#include "core/storage/global_settings.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace pw {
+
+class DialogKeys;
+
+// The preferences dialog: four pages of settings. It edits the settings
+// record only (the next settings save stores it) and uses the same fill and
+// accept rules as `pagewren-cli settings`. The main window makes it once and
+// calls Fill before every showing.
+class TGeneralSettings : public QDialog {
+    Q_OBJECT
+  public:
+    // `homeFolder` is where relative paths start (for the folder pickers);
+    // `questions` shows the restart notice.
+    TGeneralSettings(GlobalSettings& settings, Questions& questions, const QString& homeFolder,
+                     QWidget* parent = nullptr);
+
+    // Loads every control from the settings, the General page in front.
+    void Fill();
+    bool ProxyChanged() const { return proxyChanged_; }
+
+    // "&Reset Windows": puts the main window back to its first size at once.
+    std::function<void()> ResetWindows;
+    // Picks a folder for a path edit, starting in `start`; empty when the
+    // user cancels. The folder dialog by default.
+    std::function<QString(const QString& caption, const QString& start)> ChooseFolder;
+
+  private:
+    QWidget* BuildGeneralPage();
+    QWidget* BuildFilePage();
+    QWidget* BuildProxyPage();
+    QWidget* BuildRssPage();
+    QLineEdit* Edit(const char* name, QWidget* parent);
+    QCheckBox* Check(const char* name, const char* caption, QWidget* parent);
+    QPushButton* BrowseButton(const char* name, QLineEdit* edit, const char* caption,
+                              QWidget* parent);
+    PreferencesForm ReadForm() const;
+    void EnableProxyControls();
+
+    void AcceptButtonClick();
+    void ProxyActiveClick();
+
+    GlobalSettings& settings_;
+    Questions& questions_;
+    QString homeFolder_;
+    bool proxyChanged_ = false;
+
+    QTabWidget* settingsControl_ = nullptr;
+    QCheckBox* tipOfTheDay_ = nullptr;
+    QCheckBox* autoStartUpdate_ = nullptr;
+    QCheckBox* autoStartBox_ = nullptr;
+    QCheckBox* ignoreOnlineTest_ = nullptr;
+    QCheckBox* transitions_ = nullptr;
+    QComboBox* transitionName_ = nullptr;
+    QCheckBox* minimizeTray_ = nullptr;
+    QCheckBox* importGroupNames_ = nullptr;
+    QLineEdit* numberThreads_ = nullptr;
+    QLineEdit* featureFileName_ = nullptr;
+    QLineEdit* supportEdit_ = nullptr;
+    QLineEdit* serverName_ = nullptr;
+    QLineEdit* userAgent_ = nullptr;
+    QLineEdit* soundName_ = nullptr;
+    QCheckBox* proxyActive_ = nullptr;
+    QCheckBox* proxyAuthentication_ = nullptr;
+    QLineEdit* proxyServer_ = nullptr;
+    QLineEdit* proxyPort_ = nullptr;
+    QLineEdit* proxyUsername_ = nullptr;
+    QLineEdit* proxyPassword_ = nullptr;
+    QCheckBox* rssRefresh_ = nullptr;
+    QCheckBox* notifyNewItems_ = nullptr;
+    QLineEdit* refreshTime_ = nullptr;
+    QLineEdit* ttl_ = nullptr;
+    QPushButton* acceptButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
+    DialogKeys* keys_ = nullptr;
+};
+
+}  // namespace pw

@@ -1,0 +1,362 @@
+#include "gui/maintenance/setup_wizard.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "core/maintenance/preferences.h"
+#include "gui/shell/qt_values.h"
+#include "gui/widgets/dialog_keys.h"
+
+namespace pw {
+
+namespace {
+
+constexpr int kPageWidth = 600;
+constexpr int kMaxSettingLength = 128;
+
+// A key that makes the page control change pages by itself.
+bool IsPageKey(const QKeyEvent* key) {
+    const bool ctrl = key->modifiers() & Qt::ControlModifier;
+    switch (key->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            return ctrl;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+TSetupWizard::TSetupWizard(GlobalSettings& settings, Questions& questions,
+                           const std::string& webSite, QWidget* parent)
+    : QDialog(parent), settings_(settings), questions_(questions), webSite_(webSite) {
+    setObjectName("TSetupWizard");
+    setWindowTitle(kSetupWizardCaption);
+    setModal(true);
+    ProxySetting = [] { return PlatformProxySetting(); };
+
+    wizPanel_ = new QTabWidget(this);
+    wizPanel_->setObjectName("WizPanel");
+    wizPanel_->addTab(BuildInitialPage(), "Initial");
+    wizPanel_->addTab(BuildProxyPage(), "Proxy");
+    wizPanel_->addTab(BuildFinishPage(), "Finished");
+    // The page control cannot refuse a page change, so the first run keeps
+    // the clicks and keys that would change it from reaching it.
+    wizPanel_->tabBar()->installEventFilter(this);
+    wizPanel_->installEventFilter(this);
+    connect(wizPanel_, &QTabWidget::currentChanged, this, &TSetupWizard::UpdateDefaultButton);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(wizPanel_);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    keys_ = new DialogKeys(this, finishButton_);
+    Initialise();
+}
+
+QPushButton* TSetupWizard::Button(const char* name, const char* caption, QWidget* parent) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    return button;
+}
+
+QWidget* TSetupWizard::BuildInitialPage() {
+    auto* page = new QWidget;
+    page->setObjectName("Initial");
+    page->setFixedWidth(kPageWidth);
+    auto* welcome = new QLabel("Welcome to Pagewren!", page);
+    QFont bold = welcome->font();
+    bold.setBold(true);
+    welcome->setFont(bold);
+    auto* intro =
+        new QLabel("This Wizard will  help you configure Pagewren for your computer.", page);
+    auto* question =
+        new QLabel("What type of Connection are you running on to the internet?", page);
+    question->setWordWrap(true);
+    connectionType_ = new QComboBox(page);
+    connectionType_->setObjectName("ConnectionType");
+    for (const std::string& name : ConnectionTypeNames()) connectionType_->addItem(Q(name));
+    question->setBuddy(connectionType_);
+    auto check = [page](const char* name, const char* caption) {
+        auto* box = new QCheckBox(caption, page);
+        box->setObjectName(name);
+        return box;
+    };
+    autoStartUpdate_ = check("AutoStartUpdate",
+                             "I would like Pagewren to automatically download new feature updates "
+                             "from the web.");
+    autoStartDownload_ = check("AutoStartDownload",
+                               "I would like Pagewren to automatically start to download my "
+                               "favorite features upon startup.");
+    minimizeToTray_ =
+        check("MinimizeToTray", "I would like Pagewren to minimize to the Tray as an Icon .");
+    nextButton_ = Button("NextButton", "&Next", page);
+    connect(nextButton_, &QPushButton::clicked, this, &TSetupWizard::NextButtonClick);
+
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(welcome);
+    layout->addWidget(intro);
+    layout->addSpacing(10);
+    layout->addWidget(question);
+    layout->addWidget(connectionType_, 0, Qt::AlignLeft);
+    layout->addSpacing(10);
+    for (QCheckBox* box : {autoStartUpdate_, autoStartDownload_, minimizeToTray_})
+        layout->addWidget(box);
+    layout->addStretch(1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(nextButton_);
+    layout->addLayout(buttons);
+    return page;
+}
+
+QWidget* TSetupWizard::BuildProxyPage() {
+    auto* page = new QWidget;
+    page->setObjectName("TabSheet2");
+    page->setFixedWidth(kPageWidth);
+    auto* question = new QLabel("Do you require a proxy to connect to the internet?", page);
+    auto* getProxy = Button("GetProxy", "Get Proxy", page);
+    connect(getProxy, &QPushButton::clicked, this, &TSetupWizard::GetProxyClick);
+    // The platform's proxy setting here is the session's, not a browser's.
+    auto* offer = new QLabel(
+        "Would you like me to automatically fill\nin these values from the session's proxy "
+        "setting?",
+        page);
+    proxyNotice_ = new QLabel(page);
+    proxyNotice_->setObjectName("ProxyNotice");
+    proxyNotice_->setWordWrap(true);
+    // Room for the notice from the start, so the wizard keeps its size.
+    proxyNotice_->setMinimumHeight(proxyNotice_->fontMetrics().height());
+
+    proxyActive_ = new QCheckBox("Yes, I use a Proxy for Connection", page);
+    proxyActive_->setObjectName("ProxyActive");
+    proxyAuthentication_ = new QCheckBox("Proxy requires basic authentication", page);
+    proxyAuthentication_->setObjectName("ProxyAuthentication");
+    auto edit = [page](const char* name) {
+        auto* e = new QLineEdit(page);
+        e->setObjectName(name);
+        e->setMaxLength(kMaxSettingLength);
+        return e;
+    };
+    proxyServer_ = edit("ProxyServer");
+    proxyPort_ = edit("ProxyPort");
+    proxyPort_->setText("80");
+    proxyPort_->setMaxLength(10);
+    proxyPort_->setFixedWidth(70);
+    proxyUsername_ = edit("ProxyUsername");
+    proxyPassword_ = edit("ProxyPassword");
+    proxyPassword_->setEchoMode(QLineEdit::Password);
+    connect(proxyActive_, &QCheckBox::clicked, this, &TSetupWizard::ProxyActiveClick);
+    connect(proxyAuthentication_, &QCheckBox::toggled, this, [this] { proxyChanged_ = true; });
+    for (QLineEdit* e : {proxyServer_, proxyPort_, proxyUsername_, proxyPassword_})
+        connect(e, &QLineEdit::textChanged, this, [this] { proxyChanged_ = true; });
+
+    proxyBackButton_ = Button("Button8", "&Back", page);
+    proxyNextButton_ = Button("Button9", "&Next", page);
+    connect(proxyBackButton_, &QPushButton::clicked, this, &TSetupWizard::BackButtonClick);
+    connect(proxyNextButton_, &QPushButton::clicked, this, &TSetupWizard::NextButtonClick);
+
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(question);
+    auto* offerRow = new QHBoxLayout;
+    offerRow->addWidget(getProxy, 0, Qt::AlignTop);
+    offerRow->addWidget(offer, 1);
+    layout->addLayout(offerRow);
+    layout->addWidget(proxyNotice_);
+    layout->addSpacing(6);
+    layout->addWidget(proxyActive_);
+    layout->addWidget(proxyAuthentication_);
+    auto* grid = new QGridLayout;
+    const std::pair<const char*, QLineEdit*> rows[] = {{"Server:", proxyServer_},
+                                                       {"Port:", proxyPort_},
+                                                       {"Username:", proxyUsername_},
+                                                       {"Password:", proxyPassword_}};
+    int row = 0;
+    for (const auto& [caption, e] : rows) {
+        auto* label = new QLabel(caption, page);
+        label->setBuddy(e);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(e, row++, 1, e == proxyPort_ ? Qt::AlignLeft : Qt::Alignment());
+    }
+    grid->setColumnStretch(1, 1);
+    layout->addLayout(grid);
+    layout->addStretch(1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(proxyBackButton_);
+    buttons->addWidget(proxyNextButton_);
+    layout->addLayout(buttons);
+    return page;
+}
+
+QWidget* TSetupWizard::BuildFinishPage() {
+    auto* page = new QWidget;
+    page->setObjectName("TabSheet3");
+    page->setFixedWidth(kPageWidth);
+    finishLabel_ = new QLabel(page);
+    finishLabel_->setObjectName("FinishLabel");
+    finishLabel_->setWordWrap(true);
+    finishLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    finishLabel_->setTextFormat(Qt::PlainText);
+    finishBackButton_ = Button("Button10", "&Back", page);
+    finishButton_ = Button("FinishButton", "&Finish", page);
+    connect(finishBackButton_, &QPushButton::clicked, this, &TSetupWizard::BackButtonClick);
+    connect(finishButton_, &QPushButton::clicked, this, &TSetupWizard::FinishButtonClick);
+
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(finishLabel_, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(finishBackButton_);
+    buttons->addWidget(finishButton_);
+    layout->addLayout(buttons);
+    return page;
+}
+
+void TSetupWizard::Initialise() {
+    const SetupWizardForm f = InitialiseSetupWizard(settings_);
+    ranWizard_ = settings_.RanWizard;
+    pageChangeAllowed_ = f.TabClicksAllowed;
+    ShowPage(0);
+    connectionType_->setCurrentIndex(f.ConnectionType);
+    autoStartUpdate_->setChecked(f.AutoStartUpdate);
+    autoStartDownload_->setChecked(f.AutoStartDownload);
+    minimizeToTray_->setChecked(f.MinimizeToTray);
+    proxyActive_->setChecked(f.ProxyActive);
+    WriteProxyControls(f);
+    proxyNotice_->clear();
+    proxyChanged_ = false;
+    // The web site's address is kept on one line: word joiners after its
+    // slashes and colon take away the breaks the wrapping would make there.
+    QString site = Q(webSite_);
+    QString joined = site;
+    for (const QChar c : {QChar('/'), QChar(':')}) joined.replace(c, QString(c) + QChar(0x2060));
+    QString finish = Q(SetupWizardFinishText(ranWizard_, webSite_));
+    if (!site.isEmpty()) finish.replace(site, joined);
+    finishLabel_->setText(finish);
+    connectionType_->setFocus();
+}
+
+SetupWizardForm TSetupWizard::ReadForm() const {
+    SetupWizardForm f;
+    f.ConnectionType = connectionType_->currentIndex();
+    f.AutoStartUpdate = autoStartUpdate_->isChecked();
+    f.AutoStartDownload = autoStartDownload_->isChecked();
+    f.MinimizeToTray = minimizeToTray_->isChecked();
+    f.ProxyActive = proxyActive_->isChecked();
+    f.ProxyAuthentication = proxyAuthentication_->isChecked();
+    f.ProxyServer = S(proxyServer_->text());
+    f.ProxyPort = S(proxyPort_->text());
+    f.ProxyUsername = S(proxyUsername_->text());
+    f.ProxyPassword = S(proxyPassword_->text());
+    f.ProxyChanged = proxyChanged_;
+    f.TabClicksAllowed = ranWizard_;
+    return f;
+}
+
+void TSetupWizard::WriteProxyControls(const SetupWizardForm& f) {
+    const QSignalBlocker blocks[] = {
+        QSignalBlocker(proxyActive_),   QSignalBlocker(proxyAuthentication_),
+        QSignalBlocker(proxyServer_),   QSignalBlocker(proxyPort_),
+        QSignalBlocker(proxyUsername_), QSignalBlocker(proxyPassword_)};
+    proxyActive_->setChecked(f.ProxyActive);
+    proxyAuthentication_->setChecked(f.ProxyAuthentication);
+    proxyServer_->setText(Q(f.ProxyServer));
+    proxyPort_->setText(Q(f.ProxyPort));
+    proxyUsername_->setText(Q(f.ProxyUsername));
+    proxyPassword_->setText(Q(f.ProxyPassword));
+    proxyChanged_ = f.ProxyChanged;
+    EnableProxyControls();
+}
+
+void TSetupWizard::EnableProxyControls() {
+    const bool on = proxyActive_->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*>{proxyAuthentication_, proxyServer_,
+                                                      proxyPort_, proxyUsername_, proxyPassword_})
+        w->setEnabled(on);
+}
+
+void TSetupWizard::ShowPage(int index) {
+    pageChangeAllowed_ = true;
+    wizPanel_->setCurrentIndex(index);
+    pageChangeAllowed_ = ranWizard_;
+    UpdateDefaultButton();
+}
+
+void TSetupWizard::UpdateDefaultButton() {
+    const int page = wizPanel_->currentIndex();
+    nextButton_->setDefault(page == 0);
+    proxyNextButton_->setDefault(page == 1);
+    finishButton_->setDefault(page == 2);
+}
+
+void TSetupWizard::NextButtonClick() {
+    ShowPage(std::min(wizPanel_->currentIndex() + 1, wizPanel_->count() - 1));
+}
+
+void TSetupWizard::BackButtonClick() {
+    ShowPage(std::max(wizPanel_->currentIndex() - 1, 0));
+}
+
+void TSetupWizard::ProxyActiveClick() {
+    EnableProxyControls();
+    proxyChanged_ = true;
+}
+
+void TSetupWizard::GetProxyClick() {
+    SetupWizardForm f = ReadForm();
+    const std::string setting = ProxySetting ? ProxySetting() : std::string();
+    if (!ApplyPlatformProxy(f, setting)) {
+        proxyNotice_->setText(kNoProxyFoundText);
+        return;
+    }
+    proxyNotice_->clear();
+    WriteProxyControls(f);
+}
+
+void TSetupWizard::FinishButtonClick() {
+    if (FinishSetupWizard(ReadForm(), settings_))
+        questions_.Ask(kProxyRestartText, kProxyRestartCaption, kMbOk);
+    QDialog::accept();
+}
+
+void TSetupWizard::reject() {
+    if (!ranWizard_ && questions_.Ask(kFirstRunQuitQuestion, kFirstRunQuitCaption,
+                                      kMbYesNo | kMbIconQuestion) != kIdYes)
+        return;
+    QDialog::reject();
+}
+
+bool TSetupWizard::eventFilter(QObject* watched, QEvent* event) {
+    if (pageChangeAllowed_) return false;
+    if (watched == wizPanel_->tabBar()) {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::Wheel:
+                return true;
+            case QEvent::KeyPress:
+                return true;
+            default:
+                return false;
+        }
+    }
+    if (watched == wizPanel_ && event->type() == QEvent::KeyPress)
+        return IsPageKey(static_cast<QKeyEvent*>(event));
+    return false;
+}
+
+}  // namespace pw

@@ -1,0 +1,138 @@
+#include "gui/shell/file_type_registration.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace pw {
+
+namespace {
+
+// Characters after which the launcher's quoting rules apply.
+constexpr const char* kReserved = " \t\n\"'\\><~|&;$*?#()`";
+
+// The Exec key's value as the entry format stores a string: a backslash is
+// written twice, control characters as their escapes.
+std::string EscapeStringValue(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+bool WriteIfChanged(const QString& path, const std::string& text, bool& wrote) {
+    QFile existing(path);
+    if (existing.open(QIODevice::ReadOnly) && existing.readAll() == QByteArray::fromStdString(text))
+        return true;
+    existing.close();
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    const QByteArray bytes = QByteArray::fromStdString(text);
+    if (file.write(bytes) != bytes.size()) return false;
+    wrote = true;
+    return true;
+}
+
+void RunTool(const char* tool, const QString& folder) {
+    const QString program = QStandardPaths::findExecutable(tool);
+    if (program.isEmpty()) return;
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments({folder});
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.startDetached();
+}
+
+}  // namespace
+
+std::string DesktopExecArgument(const std::string& argument) {
+    std::string arg;
+    // A literal percent sign is written twice so it is not read as a field code.
+    for (char c : argument) {
+        if (c == '%')
+            arg += "%%";
+        else
+            arg += c;
+    }
+    if (arg.find_first_of(kReserved) != std::string::npos || arg.empty()) {
+        std::string quoted = "\"";
+        for (char c : arg) {
+            if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+            quoted += c;
+        }
+        arg = quoted + "\"";
+    }
+    return EscapeStringValue(arg);
+}
+
+std::string DesktopEntryText(const std::string& programPath) {
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=Pagewren\n"
+           "GenericName=Pagewren Web Assistant\n"
+           "Comment=Open with Pagewren\n"
+           "Icon=pagewren\n"
+           "Exec=" +
+           DesktopExecArgument(programPath) +
+           " /i %f\n"
+           "MimeType=" +
+           std::string(kBookmarkMimeType) +
+           ";\n"
+           "Terminal=false\n"
+           "Categories=Network;\n"
+           "Keywords=comics;feeds;RSS;downloader;\n";
+}
+
+std::string MimePackageText() {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+           "  <mime-type type=\"" +
+           std::string(kBookmarkMimeType) +
+           "\">\n"
+           "    <comment>Pagewren Web Assistant</comment>\n"
+           "    <glob pattern=\"*.pwb\"/>\n"
+           "  </mime-type>\n"
+           "</mime-info>\n";
+}
+
+FileTypeRegistration RegisterFileType(const std::string& programPath, const std::string& dataHome,
+                                      bool refreshDatabases) {
+    FileTypeRegistration result;
+    QString base = QString::fromStdString(dataHome);
+    if (base.isEmpty()) base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (base.isEmpty()) base = QDir::homePath() + "/.local/share";
+    const QString applications = base + "/applications";
+    const QString mime = base + "/mime";
+    if (!WriteIfChanged(applications + "/" + kDesktopEntryName, DesktopEntryText(programPath),
+                        result.wroteDesktopEntry))
+        result.failed = true;
+    if (!WriteIfChanged(mime + "/packages/" + kMimePackageName, MimePackageText(),
+                        result.wroteMimePackage))
+        result.failed = true;
+    // Only a changed file needs the desktop's caches refreshed.
+    if (!refreshDatabases) return result;
+    if (result.wroteMimePackage) RunTool("update-mime-database", mime);
+    if (result.wroteDesktopEntry) RunTool("update-desktop-database", applications);
+    return result;
+}
+
+}  // namespace pw

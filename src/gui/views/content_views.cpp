@@ -1,0 +1,429 @@
+// The item views: month calendar with the chosen day's items, the list of
+// new items, the viewer and the Template box. The behaviour lives in
+// ContentState; this file wires widgets to it and shows what it says.
+#include "gui/views/content_views.h"
+
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QTabWidget>
+#include <QTextCharFormat>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+#include <QWidget>
+
+#include <algorithm>
+#include <exception>
+#include <fstream>
+#include <functional>
+
+#include "core/base/clock.h"
+#include "core/base/paths.h"
+#include "core/base/text.h"
+#include "core/storage/tdm.h"
+#include "core/views/content_state.h"
+#include "core/views/viewer_rules.h"
+#include "gui/shell/texts.h"
+#include "gui/views/item_list_models.h"
+#include "gui/views/item_viewer.h"
+#include "gui/views/viewer_schemes.h"
+
+namespace pw {
+
+namespace {
+
+constexpr char kLogLocation[] = "ContentViews";
+
+QDate ToQDate(DayNumber day) {
+    const Ymd ymd = YmdFromDay(day);
+    return QDate(ymd.year, ymd.month, ymd.day);
+}
+
+DayNumber ToDay(const QDate& date) {
+    return DayFromYmd(date.year(), date.month(), date.day());
+}
+
+std::string WithSlash(const QString& folder) {
+    return WithTrailingSlash(folder.toStdString());
+}
+
+// Enter and Space move to the next entry, as the Down key does.
+class NextEntryKeys : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) return false;
+        auto* list = static_cast<QListView*>(watched);
+        const int next = list->currentIndex().isValid() ? list->currentIndex().row() + 1 : 0;
+        if (next < list->model()->rowCount()) list->setCurrentIndex(list->model()->index(next, 0));
+        return true;
+    }
+};
+
+}  // namespace
+
+struct ContentViews::Impl : public ContentViewsHost {
+    ContentViews& owner;
+    TDM& dm;
+    std::string home;  // with a trailing "/"
+    ContentState state;
+
+    QWidget* calendarTab = nullptr;
+    QWidget* listTab = nullptr;
+    QCalendarWidget* calendar = nullptr;
+    QListView* calendarList = nullptr;
+    QListView* retrievedListBox = nullptr;
+    QLineEdit* listSearch = nullptr;
+    QWebEngineView* viewer = nullptr;
+    QComboBox* templateBox = nullptr;
+    DayListModel* dayModel = nullptr;
+    NewItemsModel* newItemsModel = nullptr;
+    // Set while the program itself changes a selection, so the lists'
+    // events do not take it for the user's choice.
+    bool selecting = false;
+    std::function<bool()> commandsBlocked;
+
+    Impl(ContentViews& views, TDM& dataModule, const QString& homeFolder)
+        : owner(views), dm(dataModule), home(WithSlash(homeFolder)), state(dataModule, *this) {}
+
+    ~Impl() override { dm.RetrievedItems().OnChanged = nullptr; }
+
+    // Runs a handler of a user action; a failure of the data module becomes a
+    // log line and the views stay as they were.
+    void Guarded(const std::function<void()>& action) {
+        try {
+            action();
+        } catch (const std::exception& e) {
+            dm.Log(std::string("Item views: ") + e.what(), 0, kLogLocation);
+        }
+    }
+
+    // ---- ContentViewsHost ----
+
+    void RepaintCalendar() override {
+        calendar->setDateTextFormat(QDate(), QTextCharFormat());
+        const QDate first(calendar->yearShown(), calendar->monthShown(), 1);
+        for (QDate date = first; date.month() == first.month(); date = date.addDays(1)) {
+            const DayHighlight highlight = state.CalendarGetHighlight(ToDay(date));
+            if (highlight == DayHighlight::None) continue;
+            QTextCharFormat format;
+            const bool unviewed = highlight == DayHighlight::Unviewed;
+            format.setForeground(unviewed ? QColor(Qt::red) : QColor(Qt::blue));
+            format.setBackground(unviewed ? QColor(255, 228, 228) : QColor(226, 232, 255));
+            format.setFontWeight(QFont::Bold);
+            calendar->setDateTextFormat(date, format);
+        }
+    }
+
+    void DayViewChanged() override {
+        selecting = true;
+        dayModel->Reset();
+        Select(calendarList, dayModel, state.CalendarCurrent());
+        selecting = false;
+    }
+
+    void SelectCalendarItem(int32_t id) override {
+        selecting = true;
+        Select(calendarList, dayModel, id);
+        selecting = false;
+    }
+
+    void SelectListItem(int32_t id) override {
+        selecting = true;
+        Select(retrievedListBox, newItemsModel, id);
+        selecting = false;
+    }
+
+    static void Select(QListView* list, ItemListModel* model, int32_t id) {
+        const int row = id == -1 ? -1 : model->RowOf(id);
+        if (row < 0) {
+            list->selectionModel()->clearCurrentIndex();
+            list->clearSelection();
+        } else {
+            list->setCurrentIndex(model->index(row, 0));
+        }
+    }
+
+    void ShowItem(const std::string& output) override {
+        const std::string templateFile =
+            TemplateFolderPath() + templateBox->currentText().toStdString() + ".xsl";
+        const std::string text =
+            DeclareUtf8(ViewerOutputText(output, templateFile, dm.Settings().Filter));
+        const std::string path = home + kOutputFileName;
+        {
+            std::ofstream file(path, std::ios::binary | std::ios::trunc);
+            if (!file) return;
+            file.write(text.data(), static_cast<std::streamsize>(text.size()));
+            if (!file) return;
+        }
+        viewer->load(QUrl::fromLocalFile(QString::fromStdString(path)));
+    }
+
+    // ---- Widgets ----
+
+    void Build(QWidget* parent) {
+        calendarTab = new QWidget(parent);
+        calendarTab->setObjectName("CalendarTab");
+        calendarList = new QListView(calendarTab);
+        calendarList->setObjectName("CalendarList");
+        calendar = new QCalendarWidget(calendarTab);
+        calendar->setObjectName("Calendar");
+        auto* calendarLayout = new QVBoxLayout(calendarTab);
+        calendarLayout->setContentsMargins(0, 0, 0, 0);
+        calendarLayout->addWidget(calendarList, 1);
+        calendarLayout->addWidget(calendar, 0);
+
+        listTab = new QWidget(parent);
+        listTab->setObjectName("ListTab");
+        retrievedListBox = new QListView(listTab);
+        retrievedListBox->setObjectName("RetrievedListBox");
+        listSearch = new QLineEdit(listTab);
+        listSearch->setObjectName("ListSearch");
+        listSearch->setPlaceholderText(gui_text::kListSearchHint);
+        listSearch->setClearButtonEnabled(true);
+        auto* listLayout = new QVBoxLayout(listTab);
+        listLayout->setContentsMargins(0, 0, 0, 0);
+        listLayout->addWidget(listSearch);
+        listLayout->addWidget(retrievedListBox);
+
+        viewer = CreateViewer(QString::fromStdString(home), parent);
+        templateBox = new QComboBox(parent);
+        templateBox->setObjectName("Template");
+        templateBox->setFixedWidth(145);
+
+        StyleCalendar();
+        dayModel = new DayListModel(state, calendarList);
+        dayModel->SetBaseFont(calendarList->font());
+        newItemsModel = new NewItemsModel(dm.RetrievedItems(), retrievedListBox);
+        newItemsModel->SetBaseFont(retrievedListBox->font());
+        for (QListView* list : {calendarList, retrievedListBox}) {
+            list->setSelectionMode(QAbstractItemView::SingleSelection);
+            list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            list->setUniformItemSizes(true);
+            list->installEventFilter(new NextEntryKeys(list));
+        }
+        calendarList->setModel(dayModel);
+        retrievedListBox->setModel(newItemsModel);
+    }
+
+    void StyleCalendar() {
+        calendar->setFirstDayOfWeek(Qt::Sunday);
+        calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        calendar->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
+        calendar->setGridVisible(false);
+        QTextCharFormat dayNames;
+        dayNames.setForeground(QColor(128, 0, 0));  // maroon
+        calendar->setHeaderTextFormat(dayNames);
+        QTextCharFormat weekend;
+        weekend.setForeground(QColor(Qt::red));
+        calendar->setWeekdayTextFormat(Qt::Saturday, weekend);
+        calendar->setWeekdayTextFormat(Qt::Sunday, weekend);
+        calendar->setStyleSheet(
+            "QCalendarWidget QToolButton { color: blue; }"
+            "QCalendarWidget QAbstractItemView { selection-background-color: purple; }");
+    }
+
+    void Connect() {
+        QObject::connect(calendar, &QCalendarWidget::selectionChanged, &owner, [this] {
+            if (!selecting)
+                Guarded([this] { state.CalendarChange(ToDay(calendar->selectedDate())); });
+        });
+        // Paging to another month chooses the same day there, so the colours
+        // and the day list follow the page shown.
+        QObject::connect(calendar, &QCalendarWidget::currentPageChanged, &owner,
+                         [this](int year, int month) {
+                             const QDate chosen = calendar->selectedDate();
+                             if (chosen.year() == year && chosen.month() == month) return;
+                             const QDate first(year, month, 1);
+                             calendar->setSelectedDate(
+                                 first.addDays(std::min(chosen.day(), first.daysInMonth()) - 1));
+                         });
+        auto onDayEntry = [this](const QModelIndex& index) {
+            if (selecting || !index.isValid()) return;
+            const int32_t id = index.data(kItemIdRole).toInt();
+            Guarded([this, id] { state.CalendarListBoxClick(id); });
+        };
+        auto onListEntry = [this](const QModelIndex& index) {
+            if (selecting || !index.isValid()) return;
+            const int32_t id = index.data(kItemIdRole).toInt();
+            Guarded([this, id] { state.RetrievedListBoxClick(id); });
+        };
+        QObject::connect(calendarList->selectionModel(), &QItemSelectionModel::currentChanged,
+                         &owner, onDayEntry);
+        QObject::connect(calendarList, &QListView::clicked, &owner, onDayEntry);
+        QObject::connect(retrievedListBox->selectionModel(), &QItemSelectionModel::currentChanged,
+                         &owner, onListEntry);
+        QObject::connect(retrievedListBox, &QListView::clicked, &owner, onListEntry);
+
+        dm.RetrievedItems().OnChanged = [this] { RefreshList(); };
+        QObject::connect(listSearch, &QLineEdit::textChanged, &owner, [this](const QString& text) {
+            selecting = true;
+            newItemsModel->SetFilter(text);
+            Select(retrievedListBox, newItemsModel, state.ListCurrent());
+            selecting = false;
+        });
+        QObject::connect(templateBox, &QComboBox::currentIndexChanged, &owner, [this](int index) {
+            // TemplateChange: the next item shown uses the new template.
+            if (index >= 0) dm.Settings().TemplateName = templateBox->currentText().toStdString();
+        });
+        auto* page = static_cast<ViewerPage*>(viewer->page());
+        QObject::connect(page, &ViewerPage::InternalCommand, &owner,
+                         [this](const QString& command) { RunCommand(command); });
+    }
+
+    // Shows the list of new items again in its sorted order, keeping the
+    // chosen entry.
+    void RefreshList() {
+        selecting = true;
+        newItemsModel->Reset();
+        Select(retrievedListBox, newItemsModel, state.ListCurrent());
+        selecting = false;
+    }
+
+    void RunCommand(const QString& command) {
+        if (command == "WN") {
+            if (!commandsBlocked || !commandsBlocked()) owner.ShowWhatsNew();
+        } else if (command == "CONTINUE") {
+            Guarded([this] { state.ReshowCurrentItem(ActiveTab()); });
+        } else {
+            emit owner.Command(command);
+        }
+    }
+
+    // The tab the user looks at: the page of the tab widget that holds the
+    // views, else whichever of the two is visible.
+    int ActiveTab() const {
+        for (QWidget* w = calendarTab->parentWidget(); w != nullptr; w = w->parentWidget()) {
+            auto* tabs = qobject_cast<QTabWidget*>(w);
+            if (tabs == nullptr) continue;
+            QWidget* current = tabs->currentWidget();
+            if (current == nullptr) return -1;
+            if (current == calendarTab || current->isAncestorOf(calendarTab)) return kCalendarTab;
+            if (current == listTab || current->isAncestorOf(listTab)) return kListTab;
+            return -1;
+        }
+        if (calendarTab->isVisible()) return kCalendarTab;
+        if (listTab->isVisible()) return kListTab;
+        return -1;
+    }
+
+    // ---- Templates ----
+
+    std::string TemplateFolderPath() const {
+        return TemplateFolder(home, dm.Settings().TemplatePathName);
+    }
+
+    // A template folder without templates gets the ones the program brings.
+    void ProvideTemplates() {
+        const std::string folder = TemplateFolderPath();
+        if (!DiscoverTemplates(folder).empty()) return;
+        if (!ForceFolders(folder)) {
+            dm.Log("Cannot create the template folder " + folder, 0, kLogLocation);
+            return;
+        }
+        const QDir bundled(":/templates");
+        for (const QString& name : bundled.entryList({"*.xsl"}, QDir::Files)) {
+            const QString target = QString::fromStdString(folder) + name;
+            if (!QFile::copy(bundled.filePath(name), target)) {
+                dm.Log("Cannot copy the template " + name.toStdString() + " to " + folder, 0,
+                       kLogLocation);
+                continue;
+            }
+            QFile::setPermissions(
+                target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        }
+    }
+
+    void FillTemplates() {
+        const std::vector<std::string> names = DiscoverTemplates(TemplateFolderPath());
+        const QSignalBlocker quiet(templateBox);
+        templateBox->clear();
+        for (const std::string& name : names) templateBox->addItem(QString::fromStdString(name));
+        templateBox->setCurrentIndex(SelectTemplate(names, dm.Settings().TemplateName));
+    }
+};
+
+ContentViews::ContentViews(TDM& dm, const QString& homeFolder, QWidget* parent)
+    : QObject(parent), impl_(std::make_unique<Impl>(*this, dm, homeFolder)) {
+    LoadViewResources();
+    InstallViewerSchemes(QWebEngineProfile::defaultProfile(),
+                         QString::fromStdString(dm.Settings().FeatureServer));
+    impl_->Build(parent);
+    impl_->Connect();
+}
+
+ContentViews::~ContentViews() = default;
+
+QWidget* ContentViews::CalendarTab() const {
+    return impl_->calendarTab;
+}
+QWidget* ContentViews::ListTab() const {
+    return impl_->listTab;
+}
+QWidget* ContentViews::Viewer() const {
+    return impl_->viewer;
+}
+QComboBox* ContentViews::TemplateBox() const {
+    return impl_->templateBox;
+}
+
+void ContentViews::Initialise() {
+    impl_->ProvideTemplates();
+    impl_->FillTemplates();
+    const DayNumber today = TheClock().Today();
+    {
+        const QSignalBlocker quiet(impl_->calendar);
+        impl_->calendar->setSelectedDate(ToQDate(today));
+        impl_->calendar->setCurrentPage(ToQDate(today).year(), ToQDate(today).month());
+    }
+    impl_->Guarded([this, today] {
+        impl_->state.CalendarChange(today);
+        impl_->dm.FillRetrievedList(today);
+    });
+}
+
+void ContentViews::BlockCommandsWhile(std::function<bool()> blocked) {
+    impl_->commandsBlocked = std::move(blocked);
+}
+
+void ContentViews::ShowStartPage() {
+    impl_->viewer->load(QUrl(ResourcePageUrl("START")));
+}
+
+void ContentViews::ShowWhatsNew() {
+    impl_->viewer->load(QUrl(ResourcePageUrl("WHATSNEW")));
+    impl_->state.ForgetShownItems();
+}
+
+void ContentViews::ShowLockDownPage() {
+    impl_->viewer->load(QUrl(ResourcePageUrl("LOCKDOWN")));
+}
+
+void ContentViews::NoteNewItem(DayNumber contentDate) {
+    impl_->Guarded([this, contentDate] { impl_->state.NoteNewItem(contentDate); });
+}
+
+void ContentViews::RebuildCalendar() {
+    impl_->Guarded([this] { impl_->state.Rebuild(); });
+}
+
+void ContentViews::RefreshList() {
+    impl_->RefreshList();
+}
+
+void ContentViews::ReshowCurrentItem(int activeTab) {
+    impl_->Guarded([this, activeTab] { impl_->state.ReshowCurrentItem(activeTab); });
+}
+
+}  // namespace pw

@@ -1,0 +1,104 @@
+#include "gui/views/item_list_models.h"
+
+#include <QColor>
+
+#include <algorithm>
+#include <string_view>
+
+#include "core/base/text.h"
+#include "core/storage/retrieved_list.h"
+#include "core/views/content_state.h"
+
+namespace pw {
+
+void ItemListModel::Reset() {
+    beginResetModel();
+    Rebuild();
+    endResetModel();
+}
+
+QVariant ItemListModel::Decorate(int role, int32_t id, bool viewed, const QString& text) const {
+    switch (role) {
+        case Qt::DisplayRole:
+        case Qt::ToolTipRole:
+            return text;
+        case kItemIdRole:
+            return id;
+        case Qt::ForegroundRole:
+            if (!viewed) return QColor(Qt::red);
+            return {};
+        case Qt::FontRole:
+            if (!viewed) {
+                QFont bold = baseFont_;
+                bold.setBold(true);
+                return bold;
+            }
+            return {};
+        default:
+            return {};
+    }
+}
+
+DayListModel::DayListModel(const ContentState& state, QObject* parent)
+    : ItemListModel(parent), state_(state) {}
+
+int DayListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(state_.DayRows().size());
+}
+
+QVariant DayListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    const RetrievedRow& row = state_.DayRows()[static_cast<size_t>(index.row())];
+    return Decorate(role, row.id, row.Viewed != 0, QString::fromStdString(row.Title));
+}
+
+int DayListModel::RowOf(int32_t id) const {
+    const auto& rows = state_.DayRows();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].id == id) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+NewItemsModel::NewItemsModel(const RetrievedList& list, QObject* parent)
+    : ItemListModel(parent), list_(list) {}
+
+int NewItemsModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid()) return 0;
+    return static_cast<int>(filter_.empty() ? list_.Size() : shown_.size());
+}
+
+QVariant NewItemsModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    const size_t at = static_cast<size_t>(index.row());
+    const RetrievedListRow& row = list_.SortedAt(filter_.empty() ? at : shown_[at]);
+    return Decorate(role, row.id, row.Viewed != 0, QString::fromStdString(row.TitleDate));
+}
+
+int NewItemsModel::RowOf(int32_t id) const {
+    const auto sorted = static_cast<int>(list_.SortedIndexOf(id));
+    if (filter_.empty() || sorted < 0) return sorted;
+    const auto it = std::lower_bound(shown_.begin(), shown_.end(), static_cast<size_t>(sorted));
+    if (it == shown_.end() || *it != static_cast<size_t>(sorted)) return -1;
+    return static_cast<int>(it - shown_.begin());
+}
+
+void NewItemsModel::SetFilter(const QString& text) {
+    filter_ = Trim(text.toStdString());
+    Reset();
+}
+
+void NewItemsModel::Rebuild() {
+    shown_.clear();
+    if (filter_.empty()) return;
+    for (size_t i = 0; i < list_.Size(); ++i) {
+        const std::string& titleDate = list_.SortedAt(i).TitleDate;
+        // The title is what comes before the date in brackets.
+        const size_t date = titleDate.rfind(" (");
+        const std::string_view title(titleDate.data(),
+                                     date == std::string::npos ? titleDate.size() : date);
+        if (FindNoCase(title, filter_) != std::string_view::npos) shown_.push_back(i);
+    }
+}
+
+}  // namespace pw

@@ -1,0 +1,124 @@
+#include "gui/views/viewer_schemes.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
+#include <QtGlobal>
+
+#include "core/app/global_startup.h"
+
+// Resources of a static library must be named once from its code.
+static void InitContentViewsResources() {
+    Q_INIT_RESOURCE(gui);
+}
+
+namespace pw {
+
+namespace {
+
+constexpr char kResScheme[] = "res";
+constexpr char kIntScheme[] = "int";
+constexpr char kServerCode[] = "%FEATURESERVER%";
+
+// Serves the pages in the resources' "html" folder by the name at the end of
+// the address, with the server address put in.
+class ResourceSchemeHandler : public QWebEngineUrlSchemeHandler {
+  public:
+    explicit ResourceSchemeHandler(QObject* parent) : QWebEngineUrlSchemeHandler(parent) {}
+    void SetFeatureServer(const QString& server) {
+        server_ = server;
+        while (server_.endsWith('/')) server_.chop(1);
+    }
+
+    void requestStarted(QWebEngineUrlRequestJob* job) override {
+        const QString name = ResourcePageName(job->requestUrl().toString());
+        QFile file(":/html/" + name.toLower() + ".htm");
+        if (name.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        }
+        QByteArray page = file.readAll();
+        page.replace(kServerCode, server_.toUtf8());
+        auto* buffer = new QBuffer(job);
+        buffer->setData(page);
+        buffer->open(QIODevice::ReadOnly);
+        job->reply("text/html", buffer);
+    }
+
+  private:
+    QString server_;
+};
+
+// "int:" addresses are commands; nothing is ever loaded from them.
+class InternalSchemeHandler : public QWebEngineUrlSchemeHandler {
+  public:
+    explicit InternalSchemeHandler(QObject* parent) : QWebEngineUrlSchemeHandler(parent) {}
+    void requestStarted(QWebEngineUrlRequestJob* job) override {
+        job->fail(QWebEngineUrlRequestJob::RequestDenied);
+    }
+};
+
+}  // namespace
+
+void LoadViewResources() {
+    static const bool loaded = [] {
+        InitContentViewsResources();
+        return true;
+    }();
+    (void)loaded;
+}
+
+void RegisterViewerSchemes() {
+    static bool registered = false;
+    if (registered) return;
+    if (QCoreApplication::instance() != nullptr) {
+        qWarning("RegisterViewerSchemes must run before the application object is created");
+        return;
+    }
+    registered = true;
+    QWebEngineUrlScheme res(kResScheme);
+    res.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    res.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed);
+    QWebEngineUrlScheme::registerScheme(res);
+    QWebEngineUrlScheme internal(kIntScheme);
+    internal.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    QWebEngineUrlScheme::registerScheme(internal);
+    // The web view shares its drawing context with the widgets.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+void InstallViewerSchemes(QWebEngineProfile* profile, const QString& featureServer) {
+    auto* res = dynamic_cast<ResourceSchemeHandler*>(
+        const_cast<QWebEngineUrlSchemeHandler*>(profile->urlSchemeHandler(kResScheme)));
+    if (res == nullptr) {
+        res = new ResourceSchemeHandler(profile);
+        profile->installUrlSchemeHandler(kResScheme, res);
+    }
+    res->SetFeatureServer(featureServer);
+    if (profile->urlSchemeHandler(kIntScheme) == nullptr) {
+        profile->installUrlSchemeHandler(kIntScheme, new InternalSchemeHandler(profile));
+    }
+}
+
+QString ResourcePageUrl(const QString& name) {
+    QString program = QString::fromStdString(TheStartup().ExePath);
+    if (program.isEmpty()) program = QCoreApplication::applicationFilePath();
+    return QString(kResScheme) + "://" + program + "/HTML/" + name;
+}
+
+QString ResourcePageName(const QString& address) {
+    const qsizetype at = address.lastIndexOf("/HTML/", -1, Qt::CaseInsensitive);
+    if (at < 0) return {};
+    QString name = address.mid(at + 6);
+    const qsizetype end = name.indexOf(QRegularExpression("[?#]"));
+    if (end >= 0) name.truncate(end);
+    if (name.isEmpty() || name.contains('/')) return {};
+    return name.toUpper();
+}
+
+}  // namespace pw

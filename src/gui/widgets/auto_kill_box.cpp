@@ -1,0 +1,174 @@
+#include "gui/widgets/auto_kill_box.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace pw {
+
+TAutoKillBox::TAutoKillBox(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowStaysOnTopHint) {
+    setObjectName("TAutoKillBox");
+    setModal(true);
+    textBox_ = new QLabel(this);
+    textBox_->setObjectName("TextBox");
+    textBox_->setWordWrap(true);
+    textBox_->setMinimumWidth(280);
+    textBox_->setTextFormat(Qt::PlainText);
+    image_ = new QLabel(this);
+    image_->setObjectName("Image");
+    image_->setFixedSize(32, 32);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(image_, 0, Qt::AlignTop);
+    top->addWidget(textBox_, 1);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    for (int i = 0; i < 3; ++i) {
+        buttons_[i] = new QPushButton(this);
+        buttons_[i]->setObjectName(QString("Button%1").arg(i + 1));
+        buttons_[i]->setAutoDefault(false);
+        connect(buttons_[i], &QPushButton::clicked, this, [this, i] { Press(i); });
+        row->addWidget(buttons_[i]);
+    }
+    auto* main = new QVBoxLayout(this);
+    main->addLayout(top);
+    main->addLayout(row);
+
+    timer_.setInterval(1000);
+    connect(&timer_, &QTimer::timeout, this, &TAutoKillBox::Tick);
+}
+
+int TAutoKillBox::ShowAutoClose(const QString& text, const QString& caption, int flags) {
+    return Show(text, caption, flags, true);
+}
+
+int TAutoKillBox::ShowAndWait(const QString& text, const QString& caption, int flags) {
+    return Show(text, caption, flags, false);
+}
+
+int TAutoKillBox::Show(const QString& text, const QString& caption, int flags, bool countDown) {
+    textBox_->setText(text);
+    caption_ = caption;
+    setWindowTitle(countDown ? QString::fromStdString(AutoCloseCaption(caption.toStdString(), 5))
+                             : caption);
+    countdown_ = 6;
+    result_ = 0;
+    setEnabled(true);
+
+    layout_ = LayoutForFlags(flags);
+    for (int i = 0; i < 3; ++i) {
+        const BoxButton& b = layout_.buttons[i];
+        buttons_[i]->setVisible(!b.caption.empty());
+        buttons_[i]->setText(QString::fromStdString(b.caption));
+        buttons_[i]->setDefault(i == layout_.defaultSlot);
+    }
+
+    QStyle::StandardPixmap pixmap = QStyle::SP_MessageBoxInformation;
+    switch (layout_.icon) {
+        case BoxIcon::Exclamation:
+            pixmap = QStyle::SP_MessageBoxWarning;
+            break;
+        case BoxIcon::Information:
+            pixmap = QStyle::SP_MessageBoxInformation;
+            break;
+        case BoxIcon::Question:
+            pixmap = QStyle::SP_MessageBoxQuestion;
+            break;
+        case BoxIcon::Error:
+            pixmap = QStyle::SP_MessageBoxCritical;
+            break;
+        case BoxIcon::None:
+            break;
+    }
+    image_->setVisible(layout_.icon != BoxIcon::None);
+    if (layout_.icon != BoxIcon::None)
+        image_->setPixmap(style()->standardIcon(pixmap).pixmap(32, 32));
+
+    adjustSize();
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    if (layout_.activeSlot >= 0) buttons_[layout_.activeSlot]->setFocus();
+
+    if (countDown) timer_.start();
+    exec();
+    timer_.stop();
+    return result_;
+}
+
+void TAutoKillBox::Tick() {
+    --countdown_;
+    if (countdown_ >= 0) {
+        setWindowTitle(
+            QString::fromStdString(AutoCloseCaption(caption_.toStdString(), countdown_)));
+        return;
+    }
+    timer_.stop();
+    if (layout_.defaultSlot >= 0) {
+        setEnabled(false);
+        result_ = layout_.buttons[layout_.defaultSlot].result;
+        done(result_);
+        return;
+    }
+    // Nothing to choose for the user: stop counting and wait for an answer.
+    setWindowTitle(caption_);
+}
+
+void TAutoKillBox::Press(int slot) {
+    result_ = layout_.buttons[slot].result;
+    done(result_);
+}
+
+void TAutoKillBox::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        if (layout_.cancelSlot >= 0) Press(layout_.cancelSlot);
+        event->accept();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        // Enter presses the focused button, else the default one.
+        for (int i = 0; i < 3; ++i) {
+            if (buttons_[i]->isVisible() && buttons_[i]->hasFocus()) {
+                Press(i);
+                return;
+            }
+        }
+        if (layout_.defaultSlot >= 0) Press(layout_.defaultSlot);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TAutoKillBox::reject() {
+    // Only a cancel button may dismiss the box.
+    if (layout_.cancelSlot >= 0) Press(layout_.cancelSlot);
+}
+
+void TAutoKillBox::closeEvent(QCloseEvent* event) {
+    if (result_ == 0 && layout_.cancelSlot < 0) {
+        event->ignore();
+        return;
+    }
+    if (result_ == 0) result_ = layout_.buttons[layout_.cancelSlot].result;
+    QDialog::closeEvent(event);
+}
+
+int BoxQuestions::Ask(const std::string& text, const std::string& caption, int flags) {
+    TAutoKillBox box(parent_);
+    box.SetTickInterval(tickInterval_);
+    return box.ShowAutoClose(QString::fromStdString(text), QString::fromStdString(caption), flags);
+}
+
+int BoxQuestions::AskAndWait(const std::string& text, const std::string& caption, int flags) {
+    TAutoKillBox box(parent_);
+    return box.ShowAndWait(QString::fromStdString(text), QString::fromStdString(caption), flags);
+}
+
+}  // namespace pw

@@ -1,0 +1,1 @@
+// A window source outside every room.
