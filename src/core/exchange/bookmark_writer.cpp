@@ -5,6 +5,7 @@
 #include "core/app/error_log.h"
 #include "core/base/paths.h"
 #include "core/base/text.h"
+#include "core/exchange/export_file.h"
 #include "core/exchange/texts.h"
 #include "core/storage/tdm.h"
 
@@ -77,22 +78,9 @@ std::string BookmarkFileText(TDM& dm, const std::vector<int32_t>& ids, BookmarkE
 
 BookmarkExportResult ExportBookmarks(TDM& dm, const std::vector<int32_t>& ids,
                                      const std::string& path, const ExportStatusFn& status) {
-    BookmarkExportResult result;
-    std::string text;
-    try {
-        text = BookmarkFileText(dm, ids, &result, status);
-    } catch (const std::exception& e) {
-        LogLineTo("Export to " + path + " failed: " + e.what(), kLogError, PW_HERE);
-        result.exported = 0;
-        return result;
-    }
-    if (!WriteWholeFile(path, text)) {
-        LogLineTo("Could not write the bookmark file " + path, kLogError, PW_HERE);
-        result.exported = 0;
-        return result;
-    }
-    result.saved = true;
-    return result;
+    return WriteExportFile<BookmarkExportResult>(
+        path, "Export", "bookmark file",
+        [&](BookmarkExportResult& result) { return BookmarkFileText(dm, ids, &result, status); });
 }
 
 }  // namespace pw

@@ -15,6 +15,7 @@
 #include "core/base/clock.h"
 #include "core/base/paths.h"
 #include "core/base/text.h"
+#include "core/exchange/export_file.h"
 #include "core/exchange/feed_bookmark.h"
 #include "core/storage/tdm.h"
 
@@ -332,22 +333,9 @@ std::string OpmlText(TDM& dm, const std::vector<int32_t>& ids, OpmlExportResult*
 }
 
 OpmlExportResult ExportOpml(TDM& dm, const std::vector<int32_t>& ids, const std::string& path) {
-    OpmlExportResult result;
-    std::string text;
-    try {
-        text = OpmlText(dm, ids, &result);
-    } catch (const std::exception& e) {
-        LogLineTo("OPML export to " + path + " failed: " + e.what(), kLogError, PW_HERE);
-        result.exported = 0;
-        return result;
-    }
-    if (!WriteWholeFile(path, text)) {
-        LogLineTo("Could not write the OPML file " + path, kLogError, PW_HERE);
-        result.exported = 0;
-        return result;
-    }
-    result.saved = true;
-    return result;
+    return WriteExportFile<OpmlExportResult>(
+        path, "OPML export", "OPML file",
+        [&](OpmlExportResult& result) { return OpmlText(dm, ids, &result); });
 }
 
 }  // namespace pw
