@@ -3,38 +3,23 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QLabel>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QScreen>
-#include <QSoundEffect>
 #include <QSplitter>
 #include <QStatusTipEvent>
-#include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QToolBar>
-#include <QUrl>
-
-#include <stdexcept>
 
 #include "core/app/error_log.h"
 #include "core/app/global_startup.h"
 #include "core/base/clock.h"
 #include "core/exchange/bookmark_import.h"
-#include "core/exchange/texts.h"
 #include "core/run/download_run.h"
 #include "core/storage/settings_store.h"
 #include "core/storage/tdm.h"
 #include "core/update/program_updater.h"
-#include "gui/authoring/add_bookmark_wizard.h"
-#include "gui/authoring/capture_helper.h"
 #include "gui/authoring/subscription_tree_view.h"
-#include "gui/maintenance/disk_cleanup_dialog.h"
-#include "gui/maintenance/tip_window.h"
 #include "gui/shell/app_icons.h"
 #include "gui/shell/file_type_registration.h"
 #include "gui/shell/qt_values.h"
@@ -42,23 +27,16 @@
 #include "gui/shell/texts.h"
 #include "gui/views/content_views.h"
 #include "gui/widgets/status_display.h"
-#include "gui/window/about_box.h"
+#include "gui/window/commands.h"
 #include "gui/window/error_logger.h"
+#include "gui/window/run_presenter.h"
+#include "gui/window/tray.h"
 #include "gui/window/tutorial.h"
+#include "gui/window/window_commands.h"
 
 namespace pw {
 
 namespace text = gui_text;
-
-namespace {
-
-constexpr int kTrayFrameMs = 150;
-// A saved size below this is taken for a broken setting.
-constexpr QSize kSmallestSize{200, 150};
-// The update check's popup stands this much below the window's centre.
-constexpr int kUpdatePopupDrop = 55;
-
-}  // namespace
 
 TPWMainScreen::LogInstall::~LogInstall() {
     if (installed && TheErrorLog() == installed) SetTheErrorLog(previous);
@@ -77,6 +55,7 @@ TPWMainScreen::TPWMainScreen(const MainScreenOptions& options, QWidget* parent)
     TheSettings().LockedDown = false;
 
     OpenErrorLog();
+    handlers_ = std::make_unique<WindowCommands>(*this);
     BuildLayout();
     OpenDataModule();
     try {
@@ -84,12 +63,13 @@ TPWMainScreen::TPWMainScreen(const MainScreenOptions& options, QWidget* parent)
         CreateViews();
         GlobalSettings& settings = TheSettings();
         if (settings.FeaturePathName.empty()) settings.FeaturePathName = kDefaultFeaturePathName;
-        debugMenu_->menuAction()->setVisible(TheStartup().Developer);
+        commands_->Menu("DebugMenu")->menuAction()->setVisible(TheStartup().Developer);
         SplashStatus(text::kSearchingTemplates);
         SplashStatus(text::kSettingUpCalendar);
         RunStartupImports();
         ShowToday();
         SetUpSubscriptions();
+        BindCommands();
         FillSubscriptionTree();
         StartProcessors();
     } catch (...) {
@@ -105,9 +85,8 @@ TPWMainScreen::~TPWMainScreen() {
     // No tutorial step may run while the processors end below.
     delete tutorial_;
     tutorial_ = nullptr;
-    countDownTimer_.stop();
-    trayTimer_.stop();
-    if (trayIcon_) trayIcon_->hide();
+    presenter_->CountDownTimer().stop();
+    tray_->Stop();
     log_->SetTerminating(true);
 
     SaveSettingsOnExit();
@@ -144,24 +123,10 @@ void TPWMainScreen::OpenDataModule() {
     });
 }
 
-void TPWMainScreen::RestoreSettings() {
-    WindowPlacement placement;
-    placement.Width = kDefaultSize.width();
-    placement.Height = kDefaultSize.height();
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        placement.Left = area.left() + (area.width() - kDefaultSize.width()) / 2;
-        placement.Top = area.top() + (area.height() - kDefaultSize.height()) / 2;
-    }
-    placement.TabSize = kDefaultTabSize;
-    LoadSettings(*dm_, placement);
-    TheSettings().LockedDown = false;
-    ApplyPlacement(placement);
-}
-
 void TPWMainScreen::CreateViews() {
     SplashStatus(text::kStartingBrowser);
     views_ = new ContentViews(*dm_, Q(TheStartup().AppFolder), this);
+    presenter_->SetViews(views_);
     PlaceViews();
     views_->BlockCommandsWhile([this] { return TutorialRunning(); });
     views_->ShowStartPage();
@@ -173,13 +138,13 @@ void TPWMainScreen::ShowToday() {
 }
 
 void TPWMainScreen::StartProcessors() {
-    run_ = std::make_unique<DownloadRun>(mainThread_, *dm_, *this, Ask());
-    run_->CheckForUpdates = [this] { AutomaticUpdateCheck(); };
+    run_ = std::make_unique<DownloadRun>(mainThread_, *dm_, *presenter_, Ask());
+    run_->CheckForUpdates = [this] { handlers_->AutomaticUpdateCheck(); };
     updater_ = std::make_unique<ProgramUpdater>(
         mainThread_, *dm_, ScriptPlaces{TheStartup().AppFolder, TheStartup().ExePath});
     updater_->ShowUpdateStatus = [this](const std::string& status) {
-        SetPanel(kHintPanel, status);
-        ProcessPendingMessages();
+        presenter_->SetPanel(kHintPanel, status);
+        presenter_->ProcessPendingMessages();
     };
     updater_->OnStatus = [this](TProcessor&, int thread, const std::string& message,
                                 DayNumber syncDate, int viewed) {
@@ -207,25 +172,14 @@ void TPWMainScreen::ConnectTimers() {
         goAfterTutorial_ = false;
         if (!closing_) GoClick();
     });
-    countDownTimer_.setInterval(60000);
-    connect(&countDownTimer_, &QTimer::timeout, this,
+    connect(&presenter_->CountDownTimer(), &QTimer::timeout, this,
             [this] { Guarded([this] { run_->CountdownTick(); }); });
-    trayTimer_.setInterval(kTrayFrameMs);
-    connect(&trayTimer_, &QTimer::timeout, this, &TPWMainScreen::AnimateTray);
+    connect(tray_, &TrayIcon::RestoreRequested, this, &TPWMainScreen::RestoreFromTray);
+    connect(presenter_, &RunPresenter::NotificationClicked, this, &TPWMainScreen::ShowListTab);
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { closing_ = true; });
 }
 
 // ---------------------------------------------------------------- shutdown
-
-void TPWMainScreen::SaveSettingsOnExit() {
-    // An open tip window hands its "Always show" choice over first.
-    if (tipWindow_) tipWindow_->close();
-    try {
-        SaveSettings(*dm_, CurrentPlacement());
-    } catch (const std::exception& e) {
-        LogLineTo(std::string("Could not save the settings: ") + e.what(), kLogError, PW_HERE);
-    }
-}
 
 void TPWMainScreen::EndProcessors() {
     if (run_) run_->Shutdown();
@@ -238,6 +192,7 @@ void TPWMainScreen::CloseDataModule() {
     // Deleted here, not by the window as their parent: Qt deletes children
     // only after the window's own members, the data module among them, and
     // the views, the list models in the tabs and the Template box read it.
+    presenter_->SetViews(nullptr);
     delete views_;
     views_ = nullptr;
     delete splitter_;
@@ -263,58 +218,9 @@ void TPWMainScreen::PlaceViews() {
     connect(views_, &ContentViews::Command, this, &TPWMainScreen::OnViewCommand);
 }
 
-void TPWMainScreen::ApplyPlacement(WindowPlacement placement) {
-    QRect area(0, 0, 1024, 768);
-    if (QScreen* screen = QGuiApplication::primaryScreen()) area = screen->availableGeometry();
-    // No stored size (a home the window never saved) opens centred at the
-    // first size.
-    const bool none = !HasPlacement(placement);
-    if (none || placement.Width < kSmallestSize.width() ||
-        placement.Height < kSmallestSize.height()) {
-        placement.Width = kDefaultSize.width();
-        placement.Height = kDefaultSize.height();
-    }
-    placement.Width = std::min<int>(placement.Width, std::max(area.width(), kSmallestSize.width()));
-    placement.Height =
-        std::min<int>(placement.Height, std::max(area.height(), kSmallestSize.height()));
-    resize(placement.Width, placement.Height);
-    // A place saved on a screen that is gone falls back to the centre.
-    const QPoint centre(placement.Left + placement.Width / 2, placement.Top + placement.Height / 2);
-    if (none || QGuiApplication::screenAt(centre) == nullptr) {
-        placement.Left = area.left() + (area.width() - placement.Width) / 2;
-        placement.Top = area.top() + (area.height() - placement.Height) / 2;
-    }
-    move(placement.Left, placement.Top);
-    tabSize_ = placement.TabSize > 20 && placement.TabSize < placement.Width - 20
-                   ? placement.TabSize
-                   : kDefaultTabSize;
-    splitter_->setSizes({std::max(0, placement.Width - tabSize_), tabSize_});
-}
-
-WindowPlacement TPWMainScreen::CurrentPlacement() const {
-    WindowPlacement p;
-    const bool normal =
-        !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
-    const QRect normalRect = normal || normalGeometry().isEmpty() ? geometry() : normalGeometry();
-    const QPoint topLeft = normal ? pos() : normalRect.topLeft();
-    p.Left = topLeft.x();
-    p.Top = topLeft.y();
-    p.Width = normalRect.width();
-    p.Height = normalRect.height();
-    p.TabSize = tabSize_;
-    return p;
-}
-
-void TPWMainScreen::ImportWithPopup(const std::function<void(TStatusDisplay&)>& work) {
-    TStatusDisplay popup(this);
-    popup.SetStatus(text::kImporting);
-    popup.ShowCentred();
-    work(popup);
-}
-
 void TPWMainScreen::RunStartupImports() {
     GlobalStartupStruct& startup = TheStartup();
-    for (const std::string& path : startup.ImportPaths) ImportBookmarkFile(Q(path));
+    for (const std::string& path : startup.ImportPaths) handlers_->ImportBookmarkFile(Q(path));
     if (options_.registerFileType) {
         const std::string program = startup.ExePath.empty()
                                         ? QCoreApplication::applicationFilePath().toStdString()
@@ -325,7 +231,7 @@ void TPWMainScreen::RunStartupImports() {
                       PW_HERE);
     }
     if (!QFileInfo::exists(Q(startup.AppFolder + "update.pwb"))) return;
-    ImportWithPopup([&](TStatusDisplay& popup) {
+    ImportWithPopup(this, [&](TStatusDisplay& popup) {
         pw::RunStartupImports(*dm_, {}, startup.AppFolder, &Ask(),
                               [&](const std::string& s) { popup.SetStatus(Q(s)); });
     });
@@ -345,13 +251,13 @@ void TPWMainScreen::FormCreate() {
     if (AutoUpdateAllowed() &&
         ((s.AutoStartUpdate && s.LastUpdate != TheClock().Today()) || !ranWizard)) {
         SplashStatus(text::kCheckingUpdates);
-        AutomaticUpdateCheck();
+        handlers_->AutomaticUpdateCheck();
     }
     // 3. The tutorial is offered once; Yes blocks its commands at once and
     // the first idle moment starts it.
     if (!ranWizard) AskForTutorial();
     // 4. The tip of the day, without waiting.
-    if (s.ShowTip) TipOfTheDayClick();
+    if (s.ShowTip) handlers_->TipOfTheDayClick();
     // 5. The first start is complete, also when the wizard was quit.
     if (!ranWizard) {
         s.RanWizard = true;
@@ -384,12 +290,21 @@ void TPWMainScreen::AskForTutorial() {
     if (Ask().Ask(text::kTutorialQuestion, text::kTutorialCaption, kMbYesNo | kMbIconQuestion) ==
         kIdYes) {
         tutorial_->Request();
-        SetPanel(kProgressPanel, text::kStartingTutorial);
+        presenter_->SetPanel(kProgressPanel, text::kStartingTutorial);
     }
     if (splashShown && splash_) splash_->show();
 }
 
-bool TPWMainScreen::TutorialRunning() {
+void TPWMainScreen::RunFirstStartWizard() {
+    SplashStatus(text::kStartingWizard);
+    // The splash stays on top of every window: it would hide the wizard.
+    const bool splashShown = splash_ && splash_->isVisible();
+    if (splashShown) splash_->hide();
+    handlers_->RunWizardClick();
+    if (splashShown && splash_) splash_->show();
+}
+
+bool TPWMainScreen::TutorialRunning() const {
     return tutorial_ && tutorial_->Running();
 }
 
@@ -400,17 +315,47 @@ void TPWMainScreen::TutorialClick() {
 // ---------------------------------------------------------------- commands
 
 void TPWMainScreen::Guarded(const std::function<void()>& work) {
-    try {
-        work();
-    } catch (const std::exception& e) {
-        LogLineTo(e.what(), kLogError, PW_HERE);
-        Ask().Ask(e.what(), text::kCaption, kMbOk | kMbIconError);
-    }
+    pw::Guarded(Ask(), work);
+}
+
+void TPWMainScreen::BindCommands() {
+    using C = Command;
+    CommandRegistry& c = *commands_;
+    WindowCommands& h = *handlers_;
+    // The window's own: the run, the tour, the tray and the close.
+    c.Bind(C::Go, [this] { GoClick(); });
+    c.Bind(C::Stop, [this] { StopClick(); });
+    c.Bind(C::Abort, [this] { AbortClick(); });
+    c.Bind(C::Quit, [this] { QuitClick(); });
+    c.Bind(C::Tutorial, [this] { TutorialClick(); });
+    c.Bind(C::Restore, [this] { RestoreFromTray(); });
+    // A run's look: Stop only while one goes on.
+    c.SetEnabled(C::Stop, false);
+    // Those that open a dialog or leave the window.
+    c.Bind(C::CheckForUpdates, [&h] { h.CheckforUpdatesClick(); });
+    c.Bind(C::RefreshList, [&h] { h.RefreshListClick(); });
+    c.Bind(C::ImportBookmark, [&h] { h.ImportClick(); });
+    c.Bind(C::ImportOpml, [&h] { h.ImportOpmlClick(); });
+    c.Bind(C::ExportBookmark, [&h] { h.ExportClick(); });
+    c.Bind(C::ExportOpml, [&h] { h.ExportOpmlClick(); });
+    c.Bind(C::AddBookmark, [&h] { h.AddBookmarkClick(); });
+    c.Bind(C::AddRssFeed, [&h] { h.AddRssFeedClick(); });
+    c.Bind(C::DiskCleanup, [&h] { h.DiskCleanupClick(); });
+    c.Bind(C::SetupWizard, [&h] { h.RunWizardClick(); });
+    c.Bind(C::Preferences, [&h] { h.PreferencesClick(); });
+    c.Bind(C::ViewErrorLog, [&h] { h.ViewErrorLogClick(); });
+    c.Bind(C::TipOfTheDay, [&h] { h.TipOfTheDayClick(); });
+    c.Bind(C::WhatsNew, [&h] { h.WhatsNewClick(); });
+    c.Bind(C::Feedback, [&h] { h.FeedbackClick(); });
+    c.Bind(C::WebForums, [&h] { h.WebForumsClick(); });
+    c.Bind(C::About, [&h] { h.AboutClick(); });
+    // Help Topics has no pages in this build: it stays disabled.
 }
 
 void TPWMainScreen::GoClick() {
     Guarded([this] {
-        if (!startItem_->isEnabled()) return;  // a run is going on
+        // A run is going on.
+        if (!commands_->Action(Command::Go, Place::MenuBar)->isEnabled()) return;
         run_->Go();
     });
 }
@@ -424,139 +369,16 @@ void TPWMainScreen::AbortClick() {
 }
 
 void TPWMainScreen::CheckforUpdatesClick() {
-    Guarded([this] {
-        UpdateCheck check(*dm_, Ask(), *this, updater_.get(), TheStartup().FileVersion,
-                          TheStartup().AppFolder);
-        check.CheckforUpdatesClick(UpdateCheckStart::Menu);
-    });
-}
-
-void TPWMainScreen::AutomaticUpdateCheck() {
-    try {
-        UpdateCheck check(*dm_, Ask(), *this, updater_.get(), TheStartup().FileVersion,
-                          TheStartup().AppFolder);
-        check.CheckforUpdatesClick(UpdateCheckStart::Automatic);
-    } catch (const std::exception& e) {
-        LogLineTo(e.what(), kLogError, PW_HERE);
-        SetPanel(0, e.what());
-    }
-}
-
-void TPWMainScreen::ImportClick() {
-    if (TutorialRunning()) return;
-    SetPanel(kProgressPanel, text::kImportBookmarkFile);
-    ProcessPendingMessages();
-    QString path;
-    if (ChooseImportFile) {
-        path = ChooseImportFile();
-    } else {
-        QFileDialog dialog(this, text::kImportDialogTitle, QString(), text::kImportDialogFilter);
-        dialog.setDefaultSuffix("pwb");
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            path = dialog.selectedFiles().first();
-    }
-    if (!path.isEmpty()) {
-        SetPanel(kProgressPanel, text::kProcessingBookmarkFile);
-        ProcessPendingMessages();
-        ImportBookmarkFile(path);
-        FillSubscriptionTree();
-    }
-    SetPanel(kProgressPanel, "");
-    ProcessPendingMessages();
-}
-
-void TPWMainScreen::ImportBookmarkFile(const QString& path) {
-    if (!QFileInfo::exists(path)) return;
-    Guarded([&] {
-        BookmarkImportResult r;
-        ImportWithPopup([&](TStatusDisplay& popup) {
-            r = pw::ImportBookmarkFile(*dm_, path.toStdString(), &Ask(),
-                                       [&](const std::string& s) { popup.SetStatus(Q(s)); });
-        });
-        // A damaged file is said, not passed over: what was skipped and why.
-        if (r.nothingRead) {
-            Ask().Ask(exchange_text::kNothingImported + r.path + ": " + r.problem,
-                      text::kImportBookmarkFile, kMbOk | kMbIconError);
-        } else if (!r.problem.empty()) {
-            Ask().Ask(exchange_text::kPartlyImported + r.path + ": " + r.problem,
-                      text::kImportBookmarkFile, kMbOk | kMbIconExclamation);
-        }
-    });
-}
-
-void TPWMainScreen::ForwardedImport(const QString& path) {
-    ImportBookmarkFile(path);
-    FillSubscriptionTree();
-}
-
-void TPWMainScreen::AddBookmarkClick() {
-    if (TutorialRunning()) return;
-    TAddFeature wizard(*dm_, *log_, this);
-    wizard.SetCaptureHelper([&wizard](DayNumber day, bool useDate, int32_t wantedKind) {
-        return RunCaptureHelper(&wizard, day, useDate, wantedKind);
-    });
-    wizard.exec();
-}
-
-void TPWMainScreen::WhatsNewClick() {
-    if (!TutorialRunning()) views_->ShowWhatsNew();
-}
-
-void TPWMainScreen::ViewErrorLogClick() {
-    if (!TutorialRunning()) errorLogger_->ShowLog();
-}
-
-void TPWMainScreen::AboutClick() {
-    if (TutorialRunning()) return;
-    TAboutBox box(Q(TheStartup().FileVersion), SiteAddress(""), SiteAddress(text::kFeedbackPage),
-                  this);
-    box.exec();
-}
-
-TTipOfTheDay* TPWMainScreen::TipWindow() const {
-    return tipWindow_;
-}
-
-void TPWMainScreen::TipOfTheDayClick() {
-    if (!tipWindow_) tipWindow_ = new TTipOfTheDay(*dm_, this);
-    tipWindow_->show();
-    tipWindow_->raise();
-    tipWindow_->activateWindow();
+    handlers_->CheckforUpdatesClick();
 }
 
 void TPWMainScreen::DiskCleanupClick() {
-    Guarded([this] {
-        TDiskCleanupForm form(*dm_, Ask(), this);
-        form.exec();
-        views_->RebuildCalendar();
-        if (!form.Failure().empty()) throw std::runtime_error(form.Failure());
-        if (form.Ran())
-            Ask().Ask(CleanupSummaryText(form.Result()), text::kCleanupCaption,
-                      kMbOk | kMbIconInformation);
-    });
+    handlers_->DiskCleanupClick();
 }
 
-QString TPWMainScreen::SiteAddress(const QString& page) const {
-    QString server = Q(dm_->Settings().FeatureServer);
-    while (server.endsWith('/')) server.chop(1);
-    return server + "/" + page;
-}
-
-void TPWMainScreen::FeedbackClick() {
-    const QString address = SiteAddress(text::kFeedbackPage);
-    if (OpenAddress)
-        OpenAddress(address);
-    else
-        QDesktopServices::openUrl(QUrl(address));
-}
-
-void TPWMainScreen::WebForumsClick() {
-    const QString address = SiteAddress(text::kForumPage);
-    if (OpenAddress)
-        OpenAddress(address);
-    else
-        QDesktopServices::openUrl(QUrl(address));
+void TPWMainScreen::ForwardedImport(const QString& path) {
+    handlers_->ImportBookmarkFile(path);
+    FillSubscriptionTree();
 }
 
 void TPWMainScreen::OnViewCommand(const QString& name) {
@@ -566,130 +388,73 @@ void TPWMainScreen::OnViewCommand(const QString& name) {
     }
     // The add commands of the viewer's pages run what the menu runs.
     if (name == "ANR")
-        addRssFeedItem_->trigger();
+        commands_->Action(Command::AddRssFeed, Place::MenuBar)->trigger();
     else if (name == "ANB")
-        addBookmarkItem_->trigger();
+        commands_->Action(Command::AddBookmark, Place::MenuBar)->trigger();
 }
 
 // ---------------------------------------------------------------- tray
 
 void TPWMainScreen::HideToTray() {
     // Without a tray the window stays minimised where the user can find it.
-    if (!dm_->Settings().MinimizeToTray || !trayIcon_) return;
+    if (!dm_->Settings().MinimizeToTray || !tray_->Icon()) return;
     hide();
-    trayIcon_->show();
+    tray_->Show();
 }
 
 void TPWMainScreen::RestoreFromTray() {
     show();
     showNormal();
-    if (trayIcon_) trayIcon_->hide();
+    tray_->Hide();
     raise();
     activateWindow();
 }
 
-void TPWMainScreen::AnimateTray() {
-    trayFrame_ = (trayFrame_ + 1) % kTrayFrames;
-    if (trayIcon_) trayIcon_->setIcon(TrayFrame(trayFrame_));
+void TPWMainScreen::ShowListTab() {
+    RestoreFromTray();
+    if (views_) boxControl_->setCurrentWidget(views_->ListTab());
 }
 
-// ---------------------------------------------------------------- RunView
+// ---------------------------------------------------------------- the parts' state
 
-void TPWMainScreen::SetRunning(bool running) {
-    for (QAction* go : {goButton_, startItem_, trayGo_}) go->setEnabled(!running);
-    for (QAction* stop : {stopButton_, stopItem_, trayStop_}) stop->setEnabled(running);
+TGeneralSettings* TPWMainScreen::Preferences() const {
+    return handlers_->Preferences();
 }
 
-void TPWMainScreen::SetPanel(int index, const std::string& panelText) {
-    if (index >= 0 && index < kPanelCount) panels_[index]->setText(Q(panelText));
+TSetupWizard* TPWMainScreen::SetupWizard() const {
+    return handlers_->SetupWizard();
+}
+
+TTipOfTheDay* TPWMainScreen::TipWindow() const {
+    return handlers_->TipWindow();
+}
+
+void TPWMainScreen::SetPanel(int index, const std::string& text) {
+    presenter_->SetPanel(index, text);
 }
 
 QString TPWMainScreen::PanelText(int index) const {
-    return index >= 0 && index < kPanelCount ? panels_[index]->text() : QString();
+    return presenter_->PanelText(index);
 }
 
-void TPWMainScreen::SetTrayHint(const std::string& hint) {
-    trayHint_ = Q(hint);
-    if (trayIcon_) trayIcon_->setToolTip(trayHint_);
-}
-
-void TPWMainScreen::SetTrayStatus(const std::string& caption) {
-    trayStatus_->setText(Q(caption));
+const QString& TPWMainScreen::TrayHint() const {
+    return tray_->Hint();
 }
 
 QString TPWMainScreen::TrayStatusCaption() const {
-    return trayStatus_->text();
+    return tray_->StatusCaption();
 }
 
-void TPWMainScreen::SetTrayAnimated(bool animated) {
-    trayAnimated_ = animated;
-    if (animated) {
-        trayTimer_.start();
-    } else {
-        trayTimer_.stop();
-        trayFrame_ = 0;
-        if (trayIcon_) trayIcon_->setIcon(ProgramIcon());
-    }
+bool TPWMainScreen::TrayAnimated() const {
+    return tray_->Animated();
 }
 
-void TPWMainScreen::SetThreadStatus(const std::string& status) {
-    QString shown = Q(status);
-    shown.replace("\r\n", "\n");
-    threadStatus_->setPlainText(shown);
+QTimer& TPWMainScreen::CountDownTimer() {
+    return presenter_->CountDownTimer();
 }
 
-void TPWMainScreen::NoteNewItem(DayNumber contentDate) {
-    views_->NoteNewItem(contentDate);
-}
-
-void TPWMainScreen::PlaySound(const std::string& file) {
-    QFileInfo info(Q(file));
-    if (info.isRelative()) info = QFileInfo(Q(TheStartup().AppFolder + file));
-    // No stand-in sound for a missing file, and one playing is not cut off.
-    if (!info.isFile()) return;
-    if (!sound_) sound_ = new QSoundEffect(this);
-    if (sound_->isPlaying()) return;
-    sound_->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
-    sound_->play();
-    ++soundsStarted_;
-}
-
-void TPWMainScreen::ShowLockDownPage() {
-    views_->ShowLockDownPage();
-}
-
-void TPWMainScreen::SetCountdownTimer(bool running) {
-    if (running)
-        countDownTimer_.start();
-    else
-        countDownTimer_.stop();
-}
-
-void TPWMainScreen::ProcessPendingMessages() {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-// ---------------------------------------------------------------- UpdateCheckView
-
-void TPWMainScreen::OpenStatus() {
-    if (splash_ && splash_->isVisible()) return;
-    updatePopup_ = new TStatusDisplay(this);
-    updatePopup_->ShowCentred(kUpdatePopupDrop);
-}
-
-void TPWMainScreen::ShowStatus(const std::string& status) {
-    if (updatePopup_)
-        updatePopup_->SetStatus(Q(status));
-    else if (splash_)
-        splash_->SplashStatus(status);
-}
-
-void TPWMainScreen::CloseStatus() {
-    delete updatePopup_;
-}
-
-void TPWMainScreen::ShowAutomaticFailure(const std::string& text) {
-    SetPanel(0, text);
+int TPWMainScreen::SoundsStarted() const {
+    return presenter_->SoundsStarted();
 }
 
 // ---------------------------------------------------------------- events
@@ -697,7 +462,7 @@ void TPWMainScreen::ShowAutomaticFailure(const std::string& text) {
 bool TPWMainScreen::event(QEvent* e) {
     if (e->type() == QEvent::StatusTip) {
         // Hints go to the first panel, which the other panels keep beside.
-        panels_[kHintPanel]->setText(static_cast<QStatusTipEvent*>(e)->tip());
+        presenter_->ShowHint(static_cast<QStatusTipEvent*>(e)->tip());
         return true;
     }
     return QMainWindow::event(e);

@@ -1,0 +1,263 @@
+#include "gui/window/commands.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QVariant>
+#include <QWidget>
+
+#include "gui/shell/app_icons.h"
+
+namespace pw {
+
+namespace {
+
+// Marks a command that does nothing while the guided tutorial runs.
+constexpr const char* kTutorialMark = "tutorialMark";
+// Tool bar buttons keep this size whatever the style says.
+constexpr QSize kButtonSize{23, 22};
+
+using C = Command;
+using E = CommandEntry;
+
+// A tool bar button: its caption is its hint.
+E Button(C command, const char* name, const char* hint, const char* theme,
+         QStyle::StandardPixmap pixmap, bool mark) {
+    E e;
+    e.place = Place::MainToolBar;
+    e.command = command;
+    e.name = name;
+    e.caption = hint;
+    e.hint = hint;
+    e.tutorialMark = mark;
+    e.theme = theme;
+    e.pixmap = pixmap;
+    return e;
+}
+
+E Item(const char* menu, C command, const char* name, const char* caption, bool mark) {
+    E e;
+    e.menu = menu;
+    e.command = command;
+    e.name = name;
+    e.caption = caption;
+    e.tutorialMark = mark;
+    return e;
+}
+
+E TrayItem(C command, const char* name, const char* caption, bool mark) {
+    E e = Item(nullptr, command, name, caption, mark);
+    e.place = Place::TrayMenu;
+    return e;
+}
+
+E Separator(Place place, const char* menu = nullptr) {
+    E e;
+    e.kind = E::kSeparator;
+    e.place = place;
+    e.menu = menu;
+    return e;
+}
+
+// A menu of the menu bar (`parent` null) or a submenu of `parent`.
+E SubMenu(const char* parent, const char* name, const char* title) {
+    E e;
+    e.kind = E::kMenu;
+    e.menu = parent;
+    e.name = name;
+    e.caption = title;
+    return e;
+}
+
+std::vector<E> MakeTable() {
+    const Place bar = Place::MainToolBar;
+    return {
+        // The main tool bar.
+        Button(C::Go, "GoSpeedButton", "Start Download", "media-playback-start",
+               QStyle::SP_MediaPlay, false),
+        Button(C::Stop, "StopSpeedButton", "Stop Download", "media-playback-stop",
+               QStyle::SP_MediaStop, false),
+        Separator(bar),
+        Button(C::AddBookmark, "AddBookmarkSpeedButton", "Add Bookmark", "bookmark-new",
+               QStyle::SP_FileDialogNewFolder, true),
+        Button(C::AddRssFeed, "AddRSSSpeedButton", "Add RSS Feed", "application-rss+xml",
+               QStyle::SP_FileLinkIcon, true),
+        Separator(bar),
+        Button(C::Preferences, "GeneralSpeedButton", "Change your Preferences",
+               "preferences-system", QStyle::SP_FileDialogDetailedView, true),
+        Button(C::TipOfTheDay, "TipSpeedButton", "Tip Of The Day", "help-hint",
+               QStyle::SP_MessageBoxInformation, true),
+        Separator(bar),
+        Button(C::Quit, "ExitSpeedButton", "Quit", "application-exit", QStyle::SP_DialogCloseButton,
+               false),
+
+        // File, with its Debug, Import and Export menus.
+        SubMenu(nullptr, "File1", "&File"),
+        Item("File1", C::Go, "Start1", "&Start", false),
+        Item("File1", C::Stop, "Stop1", "&Stop", false),
+        Item("File1", C::CheckForUpdates, "CheckforUpdates", "Check for Updates", false),
+        SubMenu("File1", "DebugMenu", "Debug"),
+        Item("DebugMenu", C::Abort, "Count1", "Abort", false),
+        Item("DebugMenu", C::RefreshList, "Refresh1", "Refresh", false),
+        Separator(Place::MenuBar, "File1"),
+        SubMenu("File1", "Import1", "&Import"),
+        Item("Import1", C::ImportBookmark, "ImportPWBookmark", "Pagewren Bookmark", true),
+        Item("Import1", C::ImportOpml, "ImportOPML", "&RSS OPML", false),
+        SubMenu("File1", "Export1", "&Export"),
+        Item("Export1", C::ExportBookmark, "ExportPWBookmark", "Pagewren Bookmark", true),
+        Item("Export1", C::ExportOpml, "ExportOPML", "RSS OPML", false),
+        Separator(Place::MenuBar, "File1"),
+        Item("File1", C::Quit, "Quit1", "&Quit", false),
+
+        // Customize.
+        SubMenu(nullptr, "Customize1", "&Customize"),
+        Item("Customize1", C::AddBookmark, "AddBookmark1", "&Add Bookmark", true),
+        Item("Customize1", C::AddRssFeed, "AddRSSFeed1", "A&dd RSS Feed", true),
+        Separator(Place::MenuBar, "Customize1"),
+        Item("Customize1", C::DiskCleanup, "DiskCleanup1", "&Disk Cleanup", false),
+        Item("Customize1", C::SetupWizard, "RunWizard", "Setup Wizard", true),
+        Item("Customize1", C::Preferences, "Preferences1", "&Preferences", true),
+        Separator(Place::MenuBar, "Customize1"),
+        Item("Customize1", C::ViewErrorLog, "ViewErrorLog1", "&View Error Log", true),
+
+        // Help.
+        SubMenu(nullptr, "Help1", "&Help"),
+        Item("Help1", C::HelpTopics, "HelpTopics1", "&Help Topics", false),
+        Item("Help1", C::Tutorial, "Tutorial1", "&Tutorial", false),
+        Item("Help1", C::TipOfTheDay, "TipOfTheDay1", "Tip of the Day", true),
+        Item("Help1", C::WhatsNew, "WhatsNew1", "&Whats New", true),
+        Separator(Place::MenuBar, "Help1"),
+        Item("Help1", C::Feedback, "Feedback1", "&Feedback", false),
+        Item("Help1", C::WebForums, "WebForums1", "&Web Forums", false),
+        Separator(Place::MenuBar, "Help1"),
+        Item("Help1", C::About, "About1", "&About", true),
+
+        // The tray menu, below the line that shows the run's state.
+        TrayItem(C::Restore, "Restore1", "&Restore", false),
+        TrayItem(C::Go, "Start2", "&Go", false),
+        TrayItem(C::Stop, "Stop2", "&Stop", false),
+        Separator(Place::TrayMenu),
+        TrayItem(C::AddBookmark, "AddBookmark2", "&Add Bookmark", true),
+        TrayItem(C::AddRssFeed, "AddRSSFeed2", "Add Rss &Feed", true),
+        Separator(Place::TrayMenu),
+        TrayItem(C::Quit, "Quit2", "&Quit", false),
+    };
+}
+
+}  // namespace
+
+const std::vector<CommandEntry>& CommandRegistry::Table() {
+    static const std::vector<CommandEntry> table = MakeTable();
+    return table;
+}
+
+CommandRegistry::CommandRegistry(QWidget* window, std::function<bool()> blocked)
+    : window_(window), blocked_(std::move(blocked)) {
+    const std::vector<CommandEntry>& table = Table();
+    actions_.assign(table.size(), nullptr);
+    for (size_t i = 0; i < table.size(); ++i) {
+        const CommandEntry& e = table[i];
+        if (e.kind != CommandEntry::kAction) continue;
+        auto* action = new QAction(e.caption, window_);
+        action->setObjectName(e.name);
+        action->setProperty(kTutorialMark, e.tutorialMark);
+        if (e.hint) {
+            action->setToolTip(e.hint);
+            action->setStatusTip(e.hint);
+        }
+        if (e.theme) action->setIcon(ToolIcon(e.theme, e.pixmap));
+        if (e.shortcut) action->setShortcut(QKeySequence(e.shortcut));
+        // Without a handler a command stays disabled.
+        action->setEnabled(false);
+        actions_[i] = action;
+    }
+}
+
+void CommandRegistry::Bind(Command command, const std::function<void()>& handler) {
+    const std::vector<CommandEntry>& table = Table();
+    for (size_t i = 0; i < table.size(); ++i) {
+        if (!actions_[i] || table[i].command != command) continue;
+        const bool tutorialMark = table[i].tutorialMark;
+        actions_[i]->setEnabled(true);
+        QObject::connect(actions_[i], &QAction::triggered, window_,
+                         [blocked = blocked_, tutorialMark, handler] {
+                             if (tutorialMark && blocked()) return;
+                             handler();
+                         });
+    }
+}
+
+void CommandRegistry::SetEnabled(Command command, bool enabled) {
+    const std::vector<CommandEntry>& table = Table();
+    for (size_t i = 0; i < table.size(); ++i)
+        if (actions_[i] && table[i].command == command) actions_[i]->setEnabled(enabled);
+}
+
+QAction* CommandRegistry::Action(Command command, Place place) const {
+    const std::vector<CommandEntry>& table = Table();
+    for (size_t i = 0; i < table.size(); ++i)
+        if (actions_[i] && table[i].command == command && table[i].place == place)
+            return actions_[i];
+    return nullptr;
+}
+
+QMenu* CommandRegistry::Menu(const char* name) const {
+    for (QMenu* menu : menus_)
+        if (menu->objectName() == QLatin1String(name)) return menu;
+    return nullptr;
+}
+
+void CommandRegistry::FillToolBar(QToolBar* bar) {
+    const std::vector<CommandEntry>& table = Table();
+    for (size_t i = 0; i < table.size(); ++i) {
+        const CommandEntry& e = table[i];
+        if (e.place != Place::MainToolBar) continue;
+        if (e.kind == CommandEntry::kSeparator) {
+            bar->addSeparator();
+            continue;
+        }
+        bar->addAction(actions_[i]);
+        QWidget* widget = bar->widgetForAction(actions_[i]);
+        widget->setObjectName(e.name);
+        widget->setFixedSize(kButtonSize);
+    }
+}
+
+void CommandRegistry::FillMenuBar(QMenuBar* bar) {
+    FillMenus(Place::MenuBar, bar, nullptr);
+}
+
+void CommandRegistry::FillTrayMenu(QMenu* menu) {
+    FillMenus(Place::TrayMenu, nullptr, menu);
+}
+
+void CommandRegistry::FillMenus(Place place, QMenuBar* bar, QMenu* top) {
+    // The tray menu is one level; the menu bar's lines name their menu.
+    auto holder = [&](const char* name) {
+        return place == Place::MenuBar && name ? Menu(name) : top;
+    };
+    const std::vector<CommandEntry>& table = Table();
+    for (size_t i = 0; i < table.size(); ++i) {
+        const CommandEntry& e = table[i];
+        if (e.place != place) continue;
+        switch (e.kind) {
+            case CommandEntry::kMenu: {
+                QMenu* menu = e.menu ? holder(e.menu)->addMenu(e.caption) : bar->addMenu(e.caption);
+                menu->setObjectName(e.name);
+                menus_.push_back(menu);
+                break;
+            }
+            case CommandEntry::kSeparator:
+                holder(e.menu)->addSeparator();
+                break;
+            case CommandEntry::kAction:
+                holder(e.menu)->addAction(actions_[i]);
+                break;
+        }
+    }
+}
+
+}  // namespace pw

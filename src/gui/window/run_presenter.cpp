@@ -1,0 +1,161 @@
+#include "gui/window/run_presenter.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSoundEffect>
+#include <QStatusBar>
+#include <QUrl>
+
+#include "core/app/global_startup.h"
+#include "core/run/new_items_notice.h"
+#include "gui/shell/qt_values.h"
+#include "gui/shell/splash_screen.h"
+#include "gui/views/content_views.h"
+#include "gui/widgets/status_display.h"
+#include "gui/window/commands.h"
+#include "gui/window/desktop_notifier.h"
+#include "gui/window/tray.h"
+
+namespace pw {
+
+namespace {
+
+// The update check's popup stands this much below the window's centre.
+constexpr int kUpdatePopupDrop = 55;
+constexpr int kCountdownMs = 60000;
+
+}  // namespace
+
+RunPresenter::RunPresenter(const Parts& parts)
+    : QObject(parts.window), parts_(parts), splash_(parts.splash) {
+    setObjectName("RunPresenter");
+    countDownTimer_.setInterval(kCountdownMs);
+}
+
+void RunPresenter::BuildStatusBar(QStatusBar* bar) {
+    bar->setObjectName("StatusBar");
+    bar->setSizeGripEnabled(true);
+    // The progress panel takes the rest of the bar, as its texts are long;
+    // the others keep their width.
+    constexpr int kWidths[kPanelCount] = {230, 110, 60};
+    for (int i = 0; i < kPanelCount; ++i) {
+        panels_[i] = new QLabel(bar);
+        panels_[i]->setObjectName(QString("StatusPanel%1").arg(i));
+        panels_[i]->setFrameShape(QFrame::Panel);
+        panels_[i]->setFrameShadow(QFrame::Sunken);
+        const bool stretches = i == kProgressPanel;
+        if (stretches)
+            panels_[i]->setMinimumWidth(kWidths[i]);
+        else
+            panels_[i]->setFixedWidth(kWidths[i]);
+        bar->addPermanentWidget(panels_[i], stretches ? 1 : 0);
+    }
+}
+
+QString RunPresenter::PanelText(int index) const {
+    return index >= 0 && index < kPanelCount ? panels_[index]->text() : QString();
+}
+
+void RunPresenter::ShowHint(const QString& hint) {
+    panels_[kHintPanel]->setText(hint);
+}
+
+// ---------------------------------------------------------------- RunView
+
+void RunPresenter::SetRunning(bool running) {
+    parts_.commands->SetEnabled(Command::Go, !running);
+    parts_.commands->SetEnabled(Command::Stop, running);
+}
+
+void RunPresenter::SetPanel(int index, const std::string& panelText) {
+    if (index >= 0 && index < kPanelCount) panels_[index]->setText(Q(panelText));
+}
+
+void RunPresenter::SetTrayHint(const std::string& hint) {
+    parts_.tray->SetHint(Q(hint));
+}
+
+void RunPresenter::SetTrayStatus(const std::string& caption) {
+    parts_.tray->SetStatus(Q(caption));
+}
+
+void RunPresenter::SetTrayAnimated(bool animated) {
+    parts_.tray->SetAnimated(animated);
+}
+
+void RunPresenter::SetThreadStatus(const std::string& status) {
+    QString shown = Q(status);
+    shown.replace("\r\n", "\n");
+    parts_.threadStatus->setPlainText(shown);
+}
+
+void RunPresenter::NoteNewItem(DayNumber contentDate) {
+    if (views_) views_->NoteNewItem(contentDate);
+}
+
+void RunPresenter::PlaySound(const std::string& file) {
+    QFileInfo info(Q(file));
+    if (info.isRelative()) info = QFileInfo(Q(TheStartup().AppFolder + file));
+    // No stand-in sound for a missing file, and one playing is not cut off.
+    if (!info.isFile()) return;
+    if (!sound_) sound_ = new QSoundEffect(this);
+    if (sound_->isPlaying()) return;
+    sound_->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
+    sound_->play();
+    ++soundsStarted_;
+}
+
+void RunPresenter::ShowLockDownPage() {
+    if (views_) views_->ShowLockDownPage();
+}
+
+void RunPresenter::SetCountdownTimer(bool running) {
+    if (running)
+        countDownTimer_.start();
+    else
+        countDownTimer_.stop();
+}
+
+void RunPresenter::ProcessPendingMessages() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void RunPresenter::NotifyNewItems(int count, const std::vector<std::string>& titles) {
+    if (!notifier_) {
+        notifier_ = new DesktopNotifier(parts_.tray->Icon(), this);
+        connect(notifier_, &DesktopNotifier::Clicked, this, &RunPresenter::NotificationClicked);
+    }
+    const NewItemsNotice notice = MakeNewItemsNotice(count, titles);
+    notifier_->Show(Q(notice.summary), Q(notice.body), Q(notice.plainBody));
+}
+
+// ---------------------------------------------------------------- UpdateCheckView
+
+bool RunPresenter::TutorialRunning() {
+    return parts_.tutorialRunning && parts_.tutorialRunning();
+}
+
+void RunPresenter::OpenStatus() {
+    if (splash_ && splash_->isVisible()) return;
+    updatePopup_ = new TStatusDisplay(parts_.window);
+    updatePopup_->ShowCentred(kUpdatePopupDrop);
+}
+
+void RunPresenter::ShowStatus(const std::string& status) {
+    if (updatePopup_)
+        updatePopup_->SetStatus(Q(status));
+    else if (splash_)
+        splash_->SplashStatus(status);
+}
+
+void RunPresenter::CloseStatus() {
+    delete updatePopup_;
+}
+
+void RunPresenter::ShowAutomaticFailure(const std::string& text) {
+    SetPanel(kHintPanel, text);
+}
+
+}  // namespace pw

@@ -1,0 +1,283 @@
+#include "gui/window/window_commands.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <stdexcept>
+
+#include "core/app/error_log.h"
+#include "core/app/global_startup.h"
+#include "core/app/message_box.h"
+#include "core/app/questions.h"
+#include "core/exchange/bookmark_import.h"
+#include "core/exchange/opml.h"
+#include "core/exchange/texts.h"
+#include "core/storage/tdm.h"
+#include "core/update/program_updater.h"
+#include "core/update/update_check.h"
+#include "gui/authoring/add_bookmark_wizard.h"
+#include "gui/authoring/add_rss_dialog.h"
+#include "gui/authoring/capture_helper.h"
+#include "gui/authoring/export_dialog.h"
+#include "gui/authoring/subscription_tree_view.h"
+#include "gui/maintenance/disk_cleanup_dialog.h"
+#include "gui/maintenance/preferences_dialog.h"
+#include "gui/maintenance/setup_wizard.h"
+#include "gui/maintenance/tip_window.h"
+#include "gui/shell/qt_values.h"
+#include "gui/shell/texts.h"
+#include "gui/views/content_views.h"
+#include "gui/widgets/status_display.h"
+#include "gui/window/about_box.h"
+#include "gui/window/error_logger.h"
+#include "gui/window/main_screen.h"
+#include "gui/window/run_presenter.h"
+
+namespace pw {
+
+namespace text = gui_text;
+
+void Guarded(Questions& ask, const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const std::exception& e) {
+        LogLineTo(e.what(), kLogError, PW_HERE);
+        ask.Ask(e.what(), text::kCaption, kMbOk | kMbIconError);
+    }
+}
+
+void ImportWithPopup(QWidget* window, const std::function<void(TStatusDisplay&)>& work) {
+    TStatusDisplay popup(window);
+    popup.SetStatus(text::kImporting);
+    popup.ShowCentred();
+    work(popup);
+}
+
+WindowCommands::WindowCommands(TPWMainScreen& window) : window_(window) {}
+
+TSetupWizard* WindowCommands::SetupWizard() const {
+    return setupWizard_;
+}
+
+TTipOfTheDay* WindowCommands::TipWindow() const {
+    return tipWindow_;
+}
+
+// ---------------------------------------------------------------- update check
+
+void WindowCommands::CheckforUpdatesClick() {
+    Guarded(window_.Ask(), [this] {
+        UpdateCheck check(window_.Dm(), window_.Ask(), window_.Presenter(), &window_.Updater(),
+                          TheStartup().FileVersion, TheStartup().AppFolder);
+        check.CheckforUpdatesClick(UpdateCheckStart::Menu);
+    });
+}
+
+void WindowCommands::AutomaticUpdateCheck() {
+    try {
+        UpdateCheck check(window_.Dm(), window_.Ask(), window_.Presenter(), &window_.Updater(),
+                          TheStartup().FileVersion, TheStartup().AppFolder);
+        check.CheckforUpdatesClick(UpdateCheckStart::Automatic);
+    } catch (const std::exception& e) {
+        LogLineTo(e.what(), kLogError, PW_HERE);
+        window_.Presenter().SetPanel(RunPresenter::kHintPanel, e.what());
+    }
+}
+
+// ---------------------------------------------------------------- import, export
+
+void WindowCommands::ImportClick() {
+    if (window_.TutorialRunning()) return;
+    RunPresenter& view = window_.Presenter();
+    view.SetPanel(RunPresenter::kProgressPanel, text::kImportBookmarkFile);
+    view.ProcessPendingMessages();
+    QString path;
+    if (window_.ChooseImportFile) {
+        path = window_.ChooseImportFile();
+    } else {
+        QFileDialog dialog(&window_, text::kImportDialogTitle, QString(),
+                           text::kImportDialogFilter);
+        dialog.setDefaultSuffix("pwb");
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            path = dialog.selectedFiles().first();
+    }
+    if (!path.isEmpty()) {
+        view.SetPanel(RunPresenter::kProgressPanel, text::kProcessingBookmarkFile);
+        view.ProcessPendingMessages();
+        ImportBookmarkFile(path);
+        window_.FillSubscriptionTree();
+    }
+    view.SetPanel(RunPresenter::kProgressPanel, "");
+    view.ProcessPendingMessages();
+}
+
+void WindowCommands::ImportBookmarkFile(const QString& path) {
+    if (!QFileInfo::exists(path)) return;
+    Questions& ask = window_.Ask();
+    Guarded(ask, [&] {
+        BookmarkImportResult r;
+        ImportWithPopup(&window_, [&](TStatusDisplay& popup) {
+            r = pw::ImportBookmarkFile(window_.Dm(), path.toStdString(), &ask,
+                                       [&](const std::string& s) { popup.SetStatus(Q(s)); });
+        });
+        // A damaged file is said, not passed over: what was skipped and why.
+        if (r.nothingRead) {
+            ask.Ask(exchange_text::kNothingImported + r.path + ": " + r.problem,
+                    text::kImportBookmarkFile, kMbOk | kMbIconError);
+        } else if (!r.problem.empty()) {
+            ask.Ask(exchange_text::kPartlyImported + r.path + ": " + r.problem,
+                    text::kImportBookmarkFile, kMbOk | kMbIconExclamation);
+        }
+    });
+}
+
+void WindowCommands::ImportOpmlClick() {
+    if (window_.TutorialRunning()) return;
+    QString path;
+    if (window_.ChooseImportFile) {
+        path = window_.ChooseImportFile();
+    } else {
+        QFileDialog dialog(&window_, text::kImportOpmlCaption, QString(), text::kOpmlFilter);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            path = dialog.selectedFiles().first();
+    }
+    if (path.isEmpty()) return;
+    Questions& ask = window_.Ask();
+    OpmlImportResult r;
+    Guarded(ask, [&] { r = ImportOpmlFile(window_.Dm(), path.toStdString()); });
+    if (!r.read || !r.error.empty()) {
+        ask.Ask(text::kOpmlImportFailed + path.toStdString() + "\n" + r.error,
+                text::kImportOpmlCaption, kMbOk | kMbIconError);
+        return;
+    }
+    window_.FillSubscriptionTree();
+    std::string summary = std::to_string(r.added) + " feeds added, " +
+                          std::to_string(r.duplicates) + " already present.";
+    if (r.unusable > 0)
+        summary += "\n" + std::to_string(r.unusable) +
+                   " entries skipped: their address is not http or https.";
+    ask.Ask(summary, text::kImportOpmlCaption, kMbOk | kMbIconInformation);
+}
+
+void WindowCommands::ExportOpmlClick() {
+    ExportDialog dialog(window_.Dm(), window_.Ask(), &window_);
+    dialog.SetOpml(true);
+    dialog.CopyTree(window_.Subscriptions().Model());
+    dialog.ChooseFile = window_.ChooseExportFile;
+    dialog.exec();
+}
+
+void WindowCommands::ExportClick() {
+    ExportDialog dialog(window_.Dm(), window_.Ask(), &window_);
+    dialog.CopyTree(window_.Subscriptions().Model());
+    dialog.ChooseFile = window_.ChooseExportFile;
+    dialog.exec();
+}
+
+// ---------------------------------------------------------------- bookmarks
+
+void WindowCommands::AddBookmarkClick() {
+    if (window_.TutorialRunning()) return;
+    TAddFeature wizard(window_.Dm(), window_.Log(), &window_);
+    wizard.SetCaptureHelper([&wizard](DayNumber day, bool useDate, int32_t wantedKind) {
+        return RunCaptureHelper(&wizard, day, useDate, wantedKind);
+    });
+    wizard.exec();
+}
+
+void WindowCommands::AddRssFeedClick() {
+    AddRssDialog dialog(window_.Dm(), &window_);
+    dialog.exec();
+}
+
+void WindowCommands::RefreshListClick() {
+    window_.Views().RefreshList();
+}
+
+void WindowCommands::WhatsNewClick() {
+    if (!window_.TutorialRunning()) window_.Views().ShowWhatsNew();
+}
+
+// ---------------------------------------------------------------- maintenance
+
+void WindowCommands::ViewErrorLogClick() {
+    if (!window_.TutorialRunning()) window_.ErrorLogger()->ShowLog();
+}
+
+void WindowCommands::TipOfTheDayClick() {
+    if (!tipWindow_) tipWindow_ = new TTipOfTheDay(window_.Dm(), &window_);
+    tipWindow_->show();
+    tipWindow_->raise();
+    tipWindow_->activateWindow();
+}
+
+void WindowCommands::DiskCleanupClick() {
+    Questions& ask = window_.Ask();
+    Guarded(ask, [&] {
+        TDiskCleanupForm form(window_.Dm(), ask, &window_);
+        form.exec();
+        window_.Views().RebuildCalendar();
+        if (!form.Failure().empty()) throw std::runtime_error(form.Failure());
+        if (form.Ran())
+            ask.Ask(CleanupSummaryText(form.Result()), text::kCleanupCaption,
+                    kMbOk | kMbIconInformation);
+    });
+}
+
+void WindowCommands::PreferencesClick() {
+    // Made once and refilled before every later showing.
+    if (!preferences_) {
+        preferences_ = new TGeneralSettings(window_.Dm().Settings(), window_.Ask(),
+                                            Q(TheStartup().AppFolder), &window_);
+        preferences_->ResetWindows = [this] { window_.ResetWindows(); };
+    } else {
+        preferences_->Fill();
+    }
+    preferences_->exec();
+}
+
+void WindowCommands::RunWizardClick() {
+    // A closed wizard is freed, so each use starts from a freshly
+    // initialised one.
+    delete setupWizard_;
+    GlobalSettings& settings = window_.Dm().Settings();
+    setupWizard_ = new TSetupWizard(settings, window_.Ask(), settings.FeatureServer, &window_);
+    setupWizard_->exec();
+    delete setupWizard_;
+}
+
+// ---------------------------------------------------------------- help
+
+void WindowCommands::AboutClick() {
+    if (window_.TutorialRunning()) return;
+    TAboutBox box(Q(TheStartup().FileVersion), SiteAddress(""), SiteAddress(text::kFeedbackPage),
+                  &window_);
+    box.exec();
+}
+
+QString WindowCommands::SiteAddress(const QString& page) const {
+    QString server = Q(window_.Dm().Settings().FeatureServer);
+    while (server.endsWith('/')) server.chop(1);
+    return server + "/" + page;
+}
+
+void WindowCommands::OpenOutside(const QString& address) {
+    if (window_.OpenAddress)
+        window_.OpenAddress(address);
+    else
+        QDesktopServices::openUrl(QUrl(address));
+}
+
+void WindowCommands::FeedbackClick() {
+    OpenOutside(SiteAddress(text::kFeedbackPage));
+}
+
+void WindowCommands::WebForumsClick() {
+    OpenOutside(SiteAddress(text::kForumPage));
+}
+
+}  // namespace pw
