@@ -27,7 +27,7 @@
 #include "core/views/viewer_rules.h"
 #include "gui/shell/qt_main_thread.h"
 #include "gui/views/content_views.h"
-#include "gui/views/item_list_models.h"
+#include "gui/views/item_list_model.h"
 #include "gui/views/viewer_schemes.h"
 #include "support/bookmarks.h"
 #include "support/fixed_day.h"

@@ -27,7 +27,7 @@
 #include "gui/authoring/export_dialog.h"
 #include "gui/authoring/subscription_tree_view.h"
 #include "gui/views/content_views.h"
-#include "gui/views/item_list_models.h"
+#include "gui/views/item_list_model.h"
 #include "gui/views/viewer_schemes.h"
 #include "gui/window/desktop_notifier.h"
 #include "input_helpers.h"

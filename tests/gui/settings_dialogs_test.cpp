@@ -480,6 +480,43 @@ class SettingsDialogsTest : public QObject {
         QCOMPARE(answers.asked, std::vector<std::string>{kRestartNotice});
     }
 
+    // Both dialogs share their proxy controls; Tab walks them in the same
+    // order, from the control before them to the one after.
+    void proxyControlsTabOrder() {
+        GlobalSettings s = Stored();
+        s.ProxyActive = true;  // the proxy edits take the focus
+        s.RanWizard = true;
+        ScriptedAnswers answers;
+        TGeneralSettings prefs(s, answers, "/tmp/");
+        TSetupWizard wizard(s, answers, "");
+        struct Case {
+            QDialog* dialog;
+            QTabWidget* pages;
+            int proxyPage;
+            QStringList order;
+        };
+        const QStringList proxy = {"ProxyActive", "ProxyAuthentication", "ProxyServer",
+                                   "ProxyPort",   "ProxyUsername",       "ProxyPassword"};
+        const std::vector<Case> cases = {
+            {&prefs, Control<QTabWidget>(&prefs, "SettingsControl"), 2,
+             proxy + QStringList{"AcceptButton"}},
+            {&wizard, Control<QTabWidget>(&wizard, "WizPanel"), 1,
+             QStringList{"GetProxy"} + proxy + QStringList{"Button8", "Button9"}},
+        };
+        for (const Case& c : cases) {
+            ShowAndWait(c.dialog);
+            ClickTab(c.pages, c.proxyPage);
+            Control<QWidget>(c.dialog, c.order.front().toLatin1().constData())->setFocus();
+            QStringList visited{QApplication::focusWidget()->objectName()};
+            for (int i = 1; i < c.order.size(); ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                visited << QApplication::focusWidget()->objectName();
+            }
+            QCOMPARE(visited, c.order);
+            c.dialog->hide();
+        }
+    }
+
     void wizardRestartNoticeFollowsRunAndProxyChange() {
         struct Case {
             bool ranWizard;

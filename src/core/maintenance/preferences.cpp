@@ -9,6 +9,7 @@ namespace pw {
 
 PreferencesForm FillPreferences(const GlobalSettings& s) {
     PreferencesForm f;
+    static_cast<ProxyForm&>(f) = FillProxyForm(s);
     f.TipOfTheDay = s.ShowTip;
     f.AutoStartUpdate = s.AutoStartUpdate;
     f.AutoStartBox = s.AutoStartDownload;
@@ -23,12 +24,6 @@ PreferencesForm FillPreferences(const GlobalSettings& s) {
     f.ServerName = s.FeatureServer;
     f.UserAgent = s.UserAgent;
     f.SoundName = s.CompletedSound;
-    f.ProxyActive = s.ProxyActive;
-    f.ProxyAuthentication = s.ProxyAuthentication;
-    f.ProxyServer = s.ProxyServer;
-    f.ProxyPort = std::to_string(s.ProxyPort);
-    f.ProxyUsername = s.ProxyUsername;
-    f.ProxyPassword = s.ProxyPassword;
     f.RSSRefresh = s.AutoRefresh;
     f.NotifyNewItems = s.NotifyNewItems;
     f.RefreshTime = std::to_string(s.TimeIntervals);
@@ -55,12 +50,7 @@ void AcceptPreferences(const PreferencesForm& f, GlobalSettings& s) {
     s.Filter = f.Transitions ? std::clamp(f.TransitionName, 0, 2) + 1 : 0;
     s.AutoStartUpdate = f.AutoStartUpdate;
     s.IgnoreOnlineTest = f.IgnoreOnlineTest;
-    s.ProxyActive = f.ProxyActive;
-    s.ProxyAuthentication = f.ProxyAuthentication;
-    s.ProxyServer = f.ProxyServer;
-    s.ProxyPort = ParseInt(f.ProxyPort, 0);
-    s.ProxyUsername = f.ProxyUsername;
-    s.ProxyPassword = f.ProxyPassword;
+    AcceptProxyForm(f, s);
 }
 
 namespace {

@@ -3,12 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "core/maintenance/proxy_form.h"
 #include "core/storage/global_settings.h"
 
 namespace pw {
 
-// What the preferences dialog's controls hold, as texts and check states.
-struct PreferencesForm {
+// What the preferences dialog's controls hold, as texts and check states;
+// its Proxy page holds the proxy controls.
+struct PreferencesForm : ProxyForm {
     bool TipOfTheDay = false;
     bool AutoStartUpdate = false;
     bool AutoStartBox = false;
@@ -23,16 +25,11 @@ struct PreferencesForm {
     std::string ServerName;
     std::string UserAgent;
     std::string SoundName;
-    bool ProxyActive = false;
-    bool ProxyAuthentication = false;
-    std::string ProxyServer;
-    std::string ProxyPort;
-    std::string ProxyUsername;
-    std::string ProxyPassword;
     bool RSSRefresh = false;
     bool NotifyNewItems = false;
     std::string RefreshTime;
     std::string TTL;
+    bool operator==(const PreferencesForm&) const = default;
 };
 
 constexpr const char* kTransitionNames[3] = {"Fade", "Dissolve", "Wipe"};
@@ -43,9 +40,10 @@ constexpr const char* kProxyRestartCaption = "Restart Application";
 // Fills the controls from the settings.
 PreferencesForm FillPreferences(const GlobalSettings& settings);
 // Stores the controls into the settings with the dialog's rules: invalid
-// numbers fall back (60 for the RSS times, 1 for threads, 0 for the port),
-// more than 10 threads store 10, empty paths and server keep the old value,
-// paths get a trailing "/", the server loses one trailing "/".
+// numbers fall back (60 for the RSS times, 1 for threads), more than 10
+// threads store 10, empty paths and server keep the old value, paths get a
+// trailing "/", the server loses one trailing "/"; the proxy controls follow
+// AcceptProxyForm.
 void AcceptPreferences(const PreferencesForm& form, GlobalSettings& settings);
 
 // The folder a path setting's folder picker starts in: the part before the

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "core/base/text.h"
-
 namespace pw {
 
 const std::vector<std::string>& ConnectionTypeNames() {
@@ -37,17 +35,12 @@ int ThreadsForConnectionType(int currentThreads, int connectionType) {
 
 SetupWizardForm InitialiseSetupWizard(const GlobalSettings& s) {
     SetupWizardForm f;
+    static_cast<ProxyForm&>(f) = FillProxyForm(s);
     f.TabClicksAllowed = s.RanWizard;
     f.ConnectionType = ConnectionTypeForThreads(s.Threads);
     f.AutoStartUpdate = s.AutoStartUpdate;
     f.AutoStartDownload = s.AutoStartDownload;
     f.MinimizeToTray = s.MinimizeToTray;
-    f.ProxyActive = s.ProxyActive;
-    f.ProxyAuthentication = s.ProxyAuthentication;
-    f.ProxyServer = s.ProxyServer;
-    f.ProxyPort = std::to_string(s.ProxyPort);
-    f.ProxyUsername = s.ProxyUsername;
-    f.ProxyPassword = s.ProxyPassword;
     f.ProxyChanged = false;
     return f;
 }
@@ -55,14 +48,7 @@ SetupWizardForm InitialiseSetupWizard(const GlobalSettings& s) {
 bool ApplyPlatformProxy(SetupWizardForm& f, const std::string& setting) {
     const std::optional<ProxyValue> value = SplitProxyValue(setting);
     if (!value) return false;
-    const SetupWizardForm before = f;
-    f.ProxyActive = true;
-    f.ProxyServer = value->server;
-    if (value->port) f.ProxyPort = *value->port;
-    if (f.ProxyActive != before.ProxyActive || f.ProxyServer != before.ProxyServer ||
-        f.ProxyPort != before.ProxyPort) {
-        f.ProxyChanged = true;
-    }
+    if (ApplyProxyValue(f, *value)) f.ProxyChanged = true;
     return true;
 }
 
@@ -71,12 +57,7 @@ bool FinishSetupWizard(const SetupWizardForm& f, GlobalSettings& s) {
     s.AutoStartUpdate = f.AutoStartUpdate;
     s.AutoStartDownload = f.AutoStartDownload;
     s.MinimizeToTray = f.MinimizeToTray;
-    s.ProxyActive = f.ProxyActive;
-    s.ProxyAuthentication = f.ProxyAuthentication;
-    s.ProxyServer = f.ProxyServer;
-    s.ProxyPort = ParseInt(f.ProxyPort, 0);
-    s.ProxyUsername = f.ProxyUsername;
-    s.ProxyPassword = f.ProxyPassword;
+    AcceptProxyForm(f, s);
     return s.RanWizard && f.ProxyChanged;
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/maintenance/proxy_value.h"
+#include "core/maintenance/proxy_form.h"
 #include "core/storage/global_settings.h"
 
 namespace pw {
@@ -25,21 +25,16 @@ constexpr const char* kNoProxyFoundText =
 // The finish page's text: the first-run text names the program's web site.
 std::string SetupWizardFinishText(bool ranWizard, const std::string& webSite);
 
-// What the wizard's controls hold.
-struct SetupWizardForm {
+// What the wizard's controls hold; its Proxy page holds the proxy controls.
+struct SetupWizardForm : ProxyForm {
     int ConnectionType = 0;  // entry index, -1 for none
     bool AutoStartUpdate = false;
     bool AutoStartDownload = false;
     bool MinimizeToTray = false;
-    bool ProxyActive = false;
-    bool ProxyAuthentication = false;
-    std::string ProxyServer;
-    std::string ProxyPort;
-    std::string ProxyUsername;
-    std::string ProxyPassword;
     bool ProxyChanged = false;  // a proxy control changed since the wizard was filled
     // Tab clicks change the page only after the first run.
     bool TabClicksAllowed = false;
+    bool operator==(const SetupWizardForm&) const = default;
 };
 
 // The entry shown for a thread count: Threads - 1, the fastest above 4,
@@ -52,14 +47,13 @@ int ThreadsForConnectionType(int currentThreads, int connectionType);
 // Fills the controls from the settings.
 SetupWizardForm InitialiseSetupWizard(const GlobalSettings& settings);
 
-// Get Proxy with the session's setting: a found value ticks ProxyActive and
-// fills server and port (the port only when the value names one); any
-// change of a proxy control counts as a proxy change. False, with the form
-// unchanged, when there is no value.
+// Get Proxy with the session's setting: a found value fills the proxy
+// controls as ApplyProxyValue does; any change of a proxy control counts as
+// a proxy change. False, with the form unchanged, when there is no value.
 bool ApplyPlatformProxy(SetupWizardForm& form, const std::string& setting);
 
-// Finish: stores the controls into the settings (the port as an integer, 0
-// when it is not one). True when the restart notice is to be shown: a later
+// Finish: stores the controls into the settings (the proxy controls as
+// AcceptProxyForm does). True when the restart notice is to be shown: a later
 // run in which a proxy control changed.
 bool FinishSetupWizard(const SetupWizardForm& form, GlobalSettings& settings);
 

@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -13,7 +12,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -30,6 +28,7 @@
 #include "core/library/codes_help.h"
 #include "core/run/single_script_run.h"
 #include "core/storage/tdm.h"
+#include "gui/authoring/add_bookmark_pages.h"
 #include "gui/authoring/source_download.h"
 #include "gui/shell/qt_values.h"
 
@@ -38,13 +37,8 @@ namespace pw {
 namespace {
 
 constexpr const char* kCaption = "Add Bookmark Wizard";
-constexpr const char* kHelperAutomatic = "Yes, Automatic is easier!";
-constexpr const char* kHelperManual = "No, I want to do it manually.";
 constexpr const char* kHelperMissing =
     "The capture helper is not available yet: choose the manual path and type the addresses.";
-constexpr const char* kTestHint =
-    "Runs the script once for the date of the Start page and shows what it fetched; nothing "
-    "is stored.";
 constexpr const char* kTesting = "Testing the script...";
 constexpr const char* kNoTestFolder = "No folder for the test's files: ";
 constexpr const char* kNothingFetched = "The script fetched nothing.";
@@ -54,29 +48,6 @@ constexpr const char* kSaveFailed = "The bookmark could not be saved: ";
 // The source panel adds this much to the form's height.
 constexpr int kSourcePanelHeight = 170;
 constexpr int kPageWidth = 640;
-
-const char* const kPageNames[] = {"Start",       "TextHtml", "Image",    "ParsedImage", "Object",
-                                  "TitleAuthor", "Dates",    "Counters", "Script"};
-
-QLabel* Label(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    return label;
-}
-
-QLineEdit* Edit(const char* name, QWidget* parent) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    return edit;
-}
-
-QComboBox* List(const char* name, const QStringList& items, QWidget* parent) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(name);
-    box->addItems(items);
-    box->setCurrentIndex(0);
-    return box;
-}
 
 }  // namespace
 
@@ -96,15 +67,8 @@ TAddFeature::TAddFeature(TDM& dm, ErrorLog& log, QWidget* parent)
     pages_->setMinimumHeight(330);
     layout->addWidget(pages_);
 
-    BuildStart();
-    BuildTextHtml();
-    BuildImage();
-    BuildParsedImage();
-    BuildObject();
-    BuildTitleAuthor();
-    BuildDates();
-    BuildCounters();
-    BuildScript();
+    ui_ = BuildAddBookmarkPages(pages_);
+    Wire();
 
     // The source panel sits under the pages; the Cancel button under both.
     sourcePanel_ = new QWidget(this);
@@ -138,6 +102,8 @@ TAddFeature::TAddFeature(TDM& dm, ErrorLog& log, QWidget* parent)
         switching_ = false;
     });
 
+    // Until a helper is attached only the manual path works.
+    SetCaptureHelper(nullptr);
     for (int i = 1; i < 9; ++i) pages_->setTabVisible(i, false);
     ShowPage(WizardPage::Start);
     UpdateStartRules();
@@ -145,404 +111,81 @@ TAddFeature::TAddFeature(TDM& dm, ErrorLog& log, QWidget* parent)
 
 TAddFeature::~TAddFeature() = default;
 
-// ------------------------------------------------------------ building
+// ------------------------------------------------------------ wiring
 
-QWidget* TAddFeature::AddPage(WizardPage page, const QString& caption) {
-    auto* widget = new QWidget(pages_);
-    widget->setObjectName(kPageNames[static_cast<int>(page)]);
-    pages_->addTab(widget, caption);
-    page_[static_cast<int>(page)] = widget;
-    return widget;
-}
+void TAddFeature::Wire() {
+    connect(ui_.helperBox, &QComboBox::currentIndexChanged, this, &TAddFeature::HelperChanged);
+    connect(ui_.contentType, &QComboBox::currentIndexChanged, this, [this] { UpdateStartRules(); });
+    connect(ui_.nextButton, &QPushButton::clicked, this, &TAddFeature::StartNext);
 
-QPushButton* TAddFeature::NavButton(QWidget* page, const char* name, const QString& caption) {
-    auto* button = new QPushButton(caption, page);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
-
-QPushButton* TAddFeature::ToggleButton(QWidget* page, const char* name, const QString& caption) {
-    QPushButton* button = NavButton(page, name, caption);
-    button->setCheckable(true);
-    return button;
-}
-
-namespace {
-
-// The row of buttons at the foot of a page: toggles on the left, Back and
-// Next on the right.
-QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> left,
-                       std::initializer_list<QPushButton*> right) {
-    auto* row = new QHBoxLayout;
-    for (QPushButton* b : left) row->addWidget(b);
-    row->addStretch(1);
-    for (QPushButton* b : right) row->addWidget(b);
-    return row;
-}
-
-}  // namespace
-
-void TAddFeature::BuildStart() {
-    QWidget* page = AddPage(WizardPage::Start, "Start");
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(Label("Would you like the Automatic Helper to Run:", page));
-    helperBox_ = List("HelperBox", {kHelperAutomatic, kHelperManual}, page);
-    layout->addWidget(helperBox_);
-    layout->addSpacing(8);
-    layout->addWidget(Label("What type of Content is this Feature:", page));
-    QStringList types;
-    for (const std::string& name : ContentTypeNames()) types << Q(name);
-    contentType_ = List("ContentType", types, page);
-    layout->addWidget(contentType_);
-    layout->addSpacing(8);
-    auto* dateRow = new QHBoxLayout;
-    processUrl_ = new QCheckBox("Process URL's for Date Codes using:", page);
-    processUrl_->setObjectName("ProcessURL");
-    processUrl_->setChecked(true);
-    processDate_ = new QDateEdit(DateOfDay(TheClock().Today()), page);
-    processDate_->setObjectName("ProcessDate");
-    processDate_->setDisplayFormat("M/d/yyyy");
-    processDate_->setCalendarPopup(true);
-    dateRow->addWidget(processUrl_);
-    dateRow->addWidget(processDate_);
-    dateRow->addStretch(1);
-    layout->addLayout(dateRow);
-    layout->addStretch(1);
-    nextButton_ = NavButton(page, "NextButton", "&Next");
-    layout->addLayout(ButtonRow({}, {nextButton_}));
-
-    connect(helperBox_, &QComboBox::currentIndexChanged, this, &TAddFeature::HelperChanged);
-    // Until a helper is attached only the manual path works.
-    SetCaptureHelper(nullptr);
-    connect(contentType_, &QComboBox::currentIndexChanged, this, [this] { UpdateStartRules(); });
-    connect(nextButton_, &QPushButton::clicked, this, &TAddFeature::StartNext);
-}
-
-void TAddFeature::BuildTextHtml() {
-    QWidget* page = AddPage(WizardPage::TextHtml, "Text && HTML");
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(
-        Label("This is address of the page that contains the Text or HTML that you want :", page));
-    urlEdit_ = Edit("URLEdit", page);
-    layout->addWidget(urlEdit_);
-    layout->addWidget(Label("This is the address of the page that linked to this page:", page));
-    referrerEdit_ = Edit("ReferrerEdit", page);
-    layout->addWidget(referrerEdit_);
-    layout->addSpacing(6);
-    layout->addWidget(
-        Label("This will allow you to filter out sections of the document you don't want.", page));
-    auto* grid = new QGridLayout;
-    textBeforeBox_ = List("TextBeforeBox", {"First", "Last"}, page);
-    ignoreBefore_ = Edit("IgnoreBefore", page);
-    textAfterBox_ = List("TextAfterBox", {"Last", "First"}, page);
-    ignoreAfter_ = Edit("IgnoreAfter", page);
-    grid->addWidget(Label("Ignore everything before:", page), 0, 0, 1, 2);
-    grid->addWidget(textBeforeBox_, 1, 0);
-    grid->addWidget(ignoreBefore_, 1, 1);
-    grid->addWidget(Label("Ignore everything after:", page), 2, 0, 1, 2);
-    grid->addWidget(textAfterBox_, 3, 0);
-    grid->addWidget(ignoreAfter_, 3, 1);
-    grid->setColumnStretch(1, 1);
-    layout->addLayout(grid);
-    layout->addStretch(1);
-    QPushButton* codes = ToggleButton(page, "CodesButton", "Codes");
-    viewSource_ = ToggleButton(page, "ViewSourceButton", "View Source");
-    viewSource_->setEnabled(false);
-    QPushButton* back = NavButton(page, "BackButton", "&Back");
-    nextFromText_ = NavButton(page, "NextFromText", "&Next");
-    layout->addLayout(ButtonRow({codes, viewSource_}, {back, nextFromText_}));
-
-    connect(codes, &QPushButton::toggled, this,
-            [this, codes] { ShowPanel(codes, Q(std::string(CodesHelpText()))); });
-    connect(viewSource_, &QPushButton::toggled, this,
-            [this] { ShowPanel(viewSource_, Q(pageSource_)); });
-    connect(urlEdit_, &QLineEdit::textChanged, this, &TAddFeature::UpdateContentNext);
-    connect(back, &QPushButton::clicked, this, [this] {
-        HidePage(WizardPage::TextHtml);
-        ShowPage(WizardPage::Start);
-    });
-    connect(nextFromText_, &QPushButton::clicked, this, &TAddFeature::ContentNext);
-}
-
-void TAddFeature::BuildImage() {
-    QWidget* page = AddPage(WizardPage::Image, "Image");
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(Label("This is the address of the image:", page));
-    imageUrlEdit_ = Edit("ImageURLEdit", page);
-    layout->addWidget(imageUrlEdit_);
-    layout->addWidget(Label("This is address of the page that contains the image above:", page));
-    imageReferrerEdit_ = Edit("ImageReferrerEdit", page);
-    layout->addWidget(imageReferrerEdit_);
-    layout->addSpacing(6);
-    auto* extLabel = new QLabel(
-        "Some images change there extension different times during the week.  Leave this "
-        "disabled unless you\nare sure that the extension changes.",
-        page);
-    layout->addWidget(extLabel);
-    imageExtBox_ = List("ImageExtBox", {"Disabled", "Enabled"}, page);
-    auto* extRow = new QHBoxLayout;
-    extRow->addWidget(imageExtBox_);
-    extRow->addStretch(1);
-    layout->addLayout(extRow);
-    layout->addStretch(1);
-    QPushButton* codes = ToggleButton(page, "ImageCodeButton", "Codes");
-    QPushButton* back = NavButton(page, "Button3", "&Back");
-    nextFromImage_ = NavButton(page, "NextFromImage", "&Next");
-    layout->addLayout(ButtonRow({codes}, {back, nextFromImage_}));
-
-    connect(codes, &QPushButton::toggled, this,
-            [this, codes] { ShowPanel(codes, Q(std::string(CodesHelpText()))); });
-    connect(imageUrlEdit_, &QLineEdit::textChanged, this, &TAddFeature::UpdateContentNext);
-    connect(back, &QPushButton::clicked, this, [this] {
-        HidePage(WizardPage::Image);
-        ShowPage(WizardPage::Start);
-    });
-    connect(nextFromImage_, &QPushButton::clicked, this, &TAddFeature::ContentNext);
-}
-
-void TAddFeature::BuildParsedImage() {
-    QWidget* page = AddPage(WizardPage::ParsedImage, "Parsed Image");
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(
-        Label("This is address of the page that contains the Image that you want :", page));
-    parsedImageUrlEdit_ = Edit("ParsedImageURLEdit", page);
-    layout->addWidget(parsedImageUrlEdit_);
-    layout->addWidget(Label("This is the address of the page that linked to this page:", page));
-    parsedImageReferrerEdit_ = Edit("ParsedImageReferrerEdit", page);
-    layout->addWidget(parsedImageReferrerEdit_);
-    auto* grid = new QGridLayout;
-    imageBeforeBox_ = List("ImageBeforeBox", {"First", "Last"}, page);
-    ignoreBefore2_ = Edit("IgnoreBefore2", page);
-    imageAfterBox_ = List("ImageAfterBox", {"Last", "First"}, page);
-    ignoreAfter2_ = Edit("IgnoreAfter2", page);
-    grid->addWidget(Label("Ignore everything before the:", page), 0, 0, 1, 2);
-    grid->addWidget(imageBeforeBox_, 1, 0);
-    grid->addWidget(ignoreBefore2_, 1, 1);
-    grid->addWidget(Label("Ignore everything after the:", page), 2, 0, 1, 2);
-    grid->addWidget(imageAfterBox_, 3, 0);
-    grid->addWidget(ignoreAfter2_, 3, 1);
-    grid->setColumnStretch(1, 1);
-    layout->addLayout(grid);
-    layout->addWidget(Label("Look for an Image that Matches:", page));
-    imageMatch_ = Edit("ImageMatch", page);
-    layout->addWidget(imageMatch_);
-    layout->addStretch(1);
-    QPushButton* codes = ToggleButton(page, "ParsedCodeButton", "Codes");
-    viewSource2_ = ToggleButton(page, "ViewSourceButton2", "View Source");
-    viewSource2_->setEnabled(false);
-    QPushButton* back = NavButton(page, "Button9", "&Back");
-    nextFromParsedImage_ = NavButton(page, "NextFromParsedImage", "&Next");
-    layout->addLayout(ButtonRow({codes, viewSource2_}, {back, nextFromParsedImage_}));
-
-    connect(codes, &QPushButton::toggled, this,
-            [this, codes] { ShowPanel(codes, Q(std::string(CodesHelpText()))); });
-    connect(viewSource2_, &QPushButton::toggled, this,
-            [this] { ShowPanel(viewSource2_, Q(pageSource_)); });
-    connect(parsedImageUrlEdit_, &QLineEdit::textChanged, this, &TAddFeature::UpdateContentNext);
-    connect(imageMatch_, &QLineEdit::textChanged, this, &TAddFeature::UpdateContentNext);
-    connect(back, &QPushButton::clicked, this, [this] {
-        HidePage(WizardPage::ParsedImage);
-        ShowPage(WizardPage::Start);
-    });
-    connect(nextFromParsedImage_, &QPushButton::clicked, this, &TAddFeature::ContentNext);
-}
-
-void TAddFeature::BuildObject() {
-    QWidget* page = AddPage(WizardPage::Object, "Object");
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(Label("This is the address of the object or applet:", page));
-    objUrlEdit_ = Edit("ObjURLEdit", page);
-    layout->addWidget(objUrlEdit_);
-    layout->addWidget(
-        Label("This is address of the page that contains the object or applet above:", page));
-    objReferrerEdit_ = Edit("ObjReferrerEdit", page);
-    layout->addWidget(objReferrerEdit_);
-    layout->addStretch(1);
-    QPushButton* codes = ToggleButton(page, "ObjectCodeButton", "Codes");
-    QPushButton* back = NavButton(page, "Button5", "&Back");
-    nextFromObject_ = NavButton(page, "NextFromObject", "&Next");
-    layout->addLayout(ButtonRow({codes}, {back, nextFromObject_}));
-
-    connect(codes, &QPushButton::toggled, this,
-            [this, codes] { ShowPanel(codes, Q(std::string(CodesHelpText()))); });
-    connect(objUrlEdit_, &QLineEdit::textChanged, this, &TAddFeature::UpdateContentNext);
-    connect(back, &QPushButton::clicked, this, [this] {
-        HidePage(WizardPage::Object);
-        ShowPage(WizardPage::Start);
-    });
-    connect(nextFromObject_, &QPushButton::clicked, this, &TAddFeature::ContentNext);
-}
-
-void TAddFeature::BuildTitleAuthor() {
-    QWidget* page = AddPage(WizardPage::TitleAuthor, "Title && Author");
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(Label("Please type in the Title of this new Bookmark:", page));
-    titleEdit_ = Edit("TitleEdit", page);
-    titleEdit_->setMaxLength(128);
-    layout->addWidget(titleEdit_);
-    layout->addSpacing(8);
-    layout->addWidget(Label("Please type in the Author of this new Bookmark:", page));
-    authorNameEdit_ = Edit("AuthorNameEdit", page);
-    layout->addWidget(authorNameEdit_);
-    layout->addStretch(1);
-    QPushButton* back = NavButton(page, "TitleBack", "&Back");
-    titleNext_ = NavButton(page, "TitleNext", "&Next");
-    titleNext_->setEnabled(false);
-    layout->addLayout(ButtonRow({}, {back, titleNext_}));
-
-    connect(titleEdit_, &QLineEdit::textChanged, this,
-            [this](const QString& text) { titleNext_->setEnabled(!text.isEmpty()); });
-    connect(back, &QPushButton::clicked, this, &TAddFeature::TitleBack);
-    connect(titleNext_, &QPushButton::clicked, this, [this] { ShowPage(WizardPage::Dates); });
-}
-
-void TAddFeature::BuildDates() {
-    QWidget* page = AddPage(WizardPage::Dates, "Dates");
-    auto* layout = new QVBoxLayout(page);
-    auto* grid = new QGridLayout;
-    archiveDaysEdit_ = Edit("ArchiveDaysEdit", page);
-    archiveDaysEdit_->setText("14");
-    offsetDaysEdit_ = Edit("OffsetDaysEdit", page);
-    offsetDaysEdit_->setText("0");
-    grid->addWidget(Label("The number of days the Feature is Archived:", page), 0, 0);
-    grid->addWidget(archiveDaysEdit_, 0, 1);
-    grid->addWidget(Label("Offset Days in the Past this Feature Ran:", page), 1, 0);
-    grid->addWidget(offsetDaysEdit_, 1, 1);
-    grid->setColumnStretch(0, 1);
-    layout->addLayout(grid);
-    layout->addSpacing(8);
-    layout->addWidget(Label("What days is this content available:", page));
-    const char* names[8] = {"SundayCheckbox",    "MondayCheckbox",   "TuesdayCheckbox",
-                            "WednesdayCheckbox", "ThursdayCheckbox", "FridayCheckbox",
-                            "SaturdayCheckbox",  "RandomCheckbox"};
-    const char* captions[8] = {"Sun", "Mon", "Tues", "Wed", "Thur", "Fri", "Sat", "Random"};
-    auto* days = new QHBoxLayout;
-    for (int i = 0; i < 8; ++i) {
-        dayBoxes_[i] = new QCheckBox(captions[i], page);
-        dayBoxes_[i]->setObjectName(names[i]);
-        dayBoxes_[i]->setChecked(i < 7);
-        days->addWidget(dayBoxes_[i]);
-        connect(dayBoxes_[i], &QCheckBox::toggled, this, &TAddFeature::UpdateDatesNext);
+    // The source panel shows the codes' help or the page's source.
+    for (QPushButton* codes :
+         {ui_.textCodes, ui_.imageCodes, ui_.parsedCodes, ui_.objectCodes, ui_.scriptCodes}) {
+        connect(codes, &QPushButton::toggled, this,
+                [this, codes] { ShowPanel(codes, Q(std::string(CodesHelpText()))); });
     }
-    days->addStretch(1);
-    layout->addLayout(days);
-    layout->addStretch(1);
-    QPushButton* back = NavButton(page, "DateBack", "&Back");
-    nextFromDate_ = NavButton(page, "NextFromDate", "&Next");
-    layout->addLayout(ButtonRow({}, {back, nextFromDate_}));
+    for (QPushButton* source : {ui_.viewSource, ui_.viewSource2}) {
+        connect(source, &QPushButton::toggled, this,
+                [this, source] { ShowPanel(source, Q(pageSource_)); });
+    }
 
-    connect(back, &QPushButton::clicked, this, [this] {
-        HidePage(WizardPage::Dates);
-        ShowPage(WizardPage::TitleAuthor);
-    });
-    connect(nextFromDate_, &QPushButton::clicked, this, [this] { ShowPage(WizardPage::Counters); });
-}
+    // The content pages: their addresses decide Next, which makes the script.
+    for (QLineEdit* edit :
+         {ui_.urlEdit, ui_.imageUrlEdit, ui_.parsedImageUrlEdit, ui_.imageMatch, ui_.objUrlEdit})
+        connect(edit, &QLineEdit::textChanged, this, &TAddFeature::UpdateContentNext);
+    for (QPushButton* next :
+         {ui_.nextFromText, ui_.nextFromImage, ui_.nextFromParsedImage, ui_.nextFromObject})
+        connect(next, &QPushButton::clicked, this, &TAddFeature::ContentNext);
 
-void TAddFeature::BuildCounters() {
-    QWidget* page = AddPage(WizardPage::Counters, "Counters");
-    auto* layout = new QVBoxLayout(page);
-    auto* row = new QHBoxLayout;
-    counterStartEdit_ = Edit("CounterStartEdit", page);
-    counterStartEdit_->setText("0");
-    row->addWidget(Label("If the script or urls use a counter this is the starting number:", page),
-                   1);
-    row->addWidget(counterStartEdit_);
-    layout->addLayout(row);
-    layout->addSpacing(8);
-    layout->addWidget(
-        new QLabel("The counter will automatically increment if the download succeeds.  \nHowever, "
-                   "if you want the counter to increment regardless; enable the below checkbox.",
-                   page));
-    incrementCounter_ =
-        new QCheckBox("Counter increments even if failed to download content.", page);
-    incrementCounter_->setObjectName("IncrementCounter");
-    layout->addWidget(incrementCounter_);
-    layout->addStretch(1);
-    QPushButton* back = NavButton(page, "CounterBack", "&Back");
-    QPushButton* next = NavButton(page, "CounterNext", "&Next");
-    layout->addLayout(ButtonRow({}, {back, next}));
+    // Back hides the page it leaves.
+    auto back = [this](QPushButton* button, WizardPage from, WizardPage to) {
+        connect(button, &QPushButton::clicked, this, [this, from, to] {
+            HidePage(from);
+            ShowPage(to);
+        });
+    };
+    back(ui_.textBack, WizardPage::TextHtml, WizardPage::Start);
+    back(ui_.imageBack, WizardPage::Image, WizardPage::Start);
+    back(ui_.parsedBack, WizardPage::ParsedImage, WizardPage::Start);
+    back(ui_.objectBack, WizardPage::Object, WizardPage::Start);
+    connect(ui_.titleBack, &QPushButton::clicked, this, &TAddFeature::TitleBack);
+    back(ui_.dateBack, WizardPage::Dates, WizardPage::TitleAuthor);
+    back(ui_.counterBack, WizardPage::Counters, WizardPage::Dates);
+    // Back from the script skips the Counters page.
+    back(ui_.scriptBack, WizardPage::Script, WizardPage::Dates);
 
-    connect(back, &QPushButton::clicked, this, [this] {
-        HidePage(WizardPage::Counters);
-        ShowPage(WizardPage::Dates);
-    });
-    connect(next, &QPushButton::clicked, this, [this] { ShowPage(WizardPage::Script); });
-}
-
-void TAddFeature::BuildScript() {
-    QWidget* page = AddPage(WizardPage::Script, "Script");
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(Label(
-        "Control Script (This script is generated by the information you put in the prior tabs):",
-        page));
-    outputScript_ = new QPlainTextEdit(page);
-    outputScript_->setObjectName("OutputScript");
-    outputScript_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    layout->addWidget(outputScript_, 1);
-
-    // What the Test button found: the picture or page it fetched beside
-    // the log lines of its run. Hidden until the first test.
-    testPane_ = new QWidget(page);
-    testPane_->setObjectName("TestPane");
-    auto* paneLayout = new QHBoxLayout(testPane_);
-    paneLayout->setContentsMargins(0, 0, 0, 0);
-    testPicture_ = new QLabel(testPane_);
-    testPicture_->setObjectName("TestPicture");
-    testPicture_->setAlignment(Qt::AlignCenter);
-    testPicture_->setMinimumSize(160, 120);
-    testPicture_->setFrameShape(QFrame::StyledPanel);
-    testOutput_ = new QTextBrowser(testPane_);
-    testOutput_->setObjectName("TestOutput");
-    testOutput_->setOpenLinks(false);
-    testLog_ = new QPlainTextEdit(testPane_);
-    testLog_->setObjectName("TestLog");
-    testLog_->setReadOnly(true);
-    paneLayout->addWidget(testPicture_, 1);
-    paneLayout->addWidget(testOutput_, 1);
-    paneLayout->addWidget(testLog_, 1);
-    testPane_->setFixedHeight(140);
-    testPane_->hide();
-    layout->addWidget(testPane_);
-
-    QPushButton* codes = ToggleButton(page, "ScriptCodeButton", "Codes");
-    testButton_ = NavButton(page, "TestButton", "&Test");
-    testButton_->setToolTip(kTestHint);
-    QPushButton* back = NavButton(page, "ScriptBack", "&Back");
-    saveButton_ = NavButton(page, "Button8", "&Save");
-    layout->addLayout(ButtonRow({codes, testButton_}, {back, saveButton_}));
-
-    connect(codes, &QPushButton::toggled, this,
-            [this, codes] { ShowPanel(codes, Q(std::string(CodesHelpText()))); });
-    connect(testButton_, &QPushButton::clicked, this, &TAddFeature::TestScript);
-    // Back skips the Counters page.
-    connect(back, &QPushButton::clicked, this, [this] {
-        HidePage(WizardPage::Script);
-        ShowPage(WizardPage::Dates);
-    });
-    connect(saveButton_, &QPushButton::clicked, this, &TAddFeature::Save);
+    connect(ui_.titleEdit, &QLineEdit::textChanged, this,
+            [this](const QString& text) { ui_.titleNext->setEnabled(!text.isEmpty()); });
+    connect(ui_.titleNext, &QPushButton::clicked, this, [this] { ShowPage(WizardPage::Dates); });
+    for (QCheckBox* day : ui_.dayBoxes)
+        connect(day, &QCheckBox::toggled, this, &TAddFeature::UpdateDatesNext);
+    connect(ui_.nextFromDate, &QPushButton::clicked, this,
+            [this] { ShowPage(WizardPage::Counters); });
+    connect(ui_.counterNext, &QPushButton::clicked, this, [this] { ShowPage(WizardPage::Script); });
+    connect(ui_.testButton, &QPushButton::clicked, this, &TAddFeature::TestScript);
+    connect(ui_.saveButton, &QPushButton::clicked, this, &TAddFeature::Save);
 }
 
 // ------------------------------------------------------------ pages
 
 void TAddFeature::SetCaptureHelper(CaptureHelper helper) {
     captureHelper_ = std::move(helper);
-    auto* model = qobject_cast<QStandardItemModel*>(helperBox_->model());
+    auto* model = qobject_cast<QStandardItemModel*>(ui_.helperBox->model());
     QStandardItem* automatic = model ? model->item(0) : nullptr;
     if (automatic) {
         automatic->setEnabled(captureHelper_ != nullptr);
         automatic->setToolTip(captureHelper_ ? QString() : kHelperMissing);
     }
-    helperBox_->setToolTip(captureHelper_ ? QString() : kHelperMissing);
-    helperBox_->setCurrentIndex(captureHelper_ ? 0 : 1);
+    ui_.helperBox->setToolTip(captureHelper_ ? QString() : kHelperMissing);
+    ui_.helperBox->setCurrentIndex(captureHelper_ ? 0 : 1);
     HelperChanged();
 }
 
 void TAddFeature::HelperChanged() {
     const bool manual = Manual();
-    processUrl_->setChecked(!manual);
-    processUrl_->setEnabled(!manual);
-    processDate_->setEnabled(!manual);
+    ui_.processUrl->setChecked(!manual);
+    ui_.processUrl->setEnabled(!manual);
+    ui_.processDate->setEnabled(!manual);
     UpdateStartRules();
 }
 
@@ -563,10 +206,10 @@ void TAddFeature::ShowPage(WizardPage page) {
     shownIndex_ = index;
     switching_ = false;
     // The test results belong to the script they tried.
-    if (page != WizardPage::Script) testPane_->hide();
+    if (page != WizardPage::Script) ui_.testPane->hide();
     // Enter presses Next on the Start page and Save on the Script page.
-    nextButton_->setDefault(page == WizardPage::Start);
-    saveButton_->setDefault(page == WizardPage::Script);
+    ui_.nextButton->setDefault(page == WizardPage::Start);
+    ui_.saveButton->setDefault(page == WizardPage::Script);
 }
 
 void TAddFeature::HidePage(WizardPage page) {
@@ -600,71 +243,31 @@ void TAddFeature::ShowPanel(QPushButton* pressed, const QString& text) {
 }
 
 WizardContentType TAddFeature::ContentType() const {
-    return static_cast<WizardContentType>(contentType_->currentIndex());
+    return static_cast<WizardContentType>(ui_.contentType->currentIndex());
 }
 
 bool TAddFeature::Manual() const {
-    return helperBox_->currentIndex() == 1;
+    return ui_.helperBox->currentIndex() == 1;
 }
 
 DayNumber TAddFeature::ProcessDay() const {
-    return DayOfDate(processDate_->date());
+    return DayOfDate(ui_.processDate->date());
 }
 
 void TAddFeature::UpdateStartRules() {
-    nextButton_->setEnabled(StartNextEnabled(Manual(), ContentType()));
+    ui_.nextButton->setEnabled(StartNextEnabled(Manual(), ContentType()));
 }
-
-namespace {
-
-WizardContentPages ReadPages(QLineEdit* url, QLineEdit* referrer, QComboBox* before,
-                             QLineEdit* ignoreBefore, QComboBox* after, QLineEdit* ignoreAfter,
-                             QLineEdit* imageUrl, QLineEdit* imageReferrer, QComboBox* ext,
-                             QLineEdit* parsedUrl, QLineEdit* parsedReferrer, QComboBox* before2,
-                             QLineEdit* ignoreBefore2, QComboBox* after2, QLineEdit* ignoreAfter2,
-                             QLineEdit* match, QLineEdit* objUrl, QLineEdit* objReferrer,
-                             const std::string& objectHtml) {
-    WizardContentPages p;
-    p.URLEdit = S(url->text());
-    p.ReferrerEdit = S(referrer->text());
-    p.TextBeforeLast = before->currentIndex() == 1;
-    p.IgnoreBefore = S(ignoreBefore->text());
-    p.TextAfterFirst = after->currentIndex() == 1;
-    p.IgnoreAfter = S(ignoreAfter->text());
-    p.ImageURLEdit = S(imageUrl->text());
-    p.ImageReferrerEdit = S(imageReferrer->text());
-    p.ImageExtEnabled = ext->currentIndex() == 1;
-    p.ParsedImageURLEdit = S(parsedUrl->text());
-    p.ParsedImageReferrerEdit = S(parsedReferrer->text());
-    p.ImageBeforeLast = before2->currentIndex() == 1;
-    p.IgnoreBefore2 = S(ignoreBefore2->text());
-    p.ImageAfterFirst = after2->currentIndex() == 1;
-    p.IgnoreAfter2 = S(ignoreAfter2->text());
-    p.ImageMatch = S(match->text());
-    p.ObjURLEdit = S(objUrl->text());
-    p.ObjReferrerEdit = S(objReferrer->text());
-    p.ObjectHtml = objectHtml;
-    return p;
-}
-
-}  // namespace
 
 void TAddFeature::UpdateContentNext() {
-    const WizardContentPages p = ReadPages(
-        urlEdit_, referrerEdit_, textBeforeBox_, ignoreBefore_, textAfterBox_, ignoreAfter_,
-        imageUrlEdit_, imageReferrerEdit_, imageExtBox_, parsedImageUrlEdit_,
-        parsedImageReferrerEdit_, imageBeforeBox_, ignoreBefore2_, imageAfterBox_, ignoreAfter2_,
-        imageMatch_, objUrlEdit_, objReferrerEdit_, objectHtml_);
-    nextFromText_->setEnabled(ContentNextEnabled(WizardPage::TextHtml, p));
-    nextFromImage_->setEnabled(ContentNextEnabled(WizardPage::Image, p));
-    nextFromParsedImage_->setEnabled(ContentNextEnabled(WizardPage::ParsedImage, p));
-    nextFromObject_->setEnabled(ContentNextEnabled(WizardPage::Object, p));
+    const WizardContentPages p = ui_.ContentPages(objectHtml_);
+    ui_.nextFromText->setEnabled(ContentNextEnabled(WizardPage::TextHtml, p));
+    ui_.nextFromImage->setEnabled(ContentNextEnabled(WizardPage::Image, p));
+    ui_.nextFromParsedImage->setEnabled(ContentNextEnabled(WizardPage::ParsedImage, p));
+    ui_.nextFromObject->setEnabled(ContentNextEnabled(WizardPage::Object, p));
 }
 
 void TAddFeature::UpdateDatesNext() {
-    bool boxes[8];
-    for (int i = 0; i < 8; ++i) boxes[i] = dayBoxes_[i]->isChecked();
-    nextFromDate_->setEnabled(DatesNextEnabled(FeaturesDaysFromBoxes(boxes)));
+    ui_.nextFromDate->setEnabled(DatesNextEnabled(ui_.FeaturesDays()));
 }
 
 // ------------------------------------------------------------ commands
@@ -674,7 +277,7 @@ void TAddFeature::StartNext() {
         // The wizard stays shown under the helper: hiding a dialog that
         // runs modally would end its modal loop and so close it.
         const std::optional<CaptureResult> capture = captureHelper_(
-            ProcessDay(), processUrl_->isChecked(), WantedCaptureKind(ContentType()));
+            ProcessDay(), ui_.processUrl->isChecked(), WantedCaptureKind(ContentType()));
         if (!capture || !ApplyCapture(*capture)) return;
     }
     const WizardPage page = ContentPageFor(ContentType());
@@ -694,36 +297,36 @@ bool TAddFeature::ApplyCapture(const CaptureResult& capture) {
         ProcessCapture(capture, ContentType(), ProcessDay(), fetched);
     if (!fill) return false;
 
-    contentType_->setCurrentIndex(static_cast<int>(fill->ContentType));
-    processUrl_->setChecked(fill->ProcessURL);
-    titleEdit_->setText(Q(fill->Title));
-    authorNameEdit_->setText(Q(fill->Author));
-    titleNext_->setEnabled(fill->TitleNextEnabled);
+    ui_.contentType->setCurrentIndex(static_cast<int>(fill->ContentType));
+    ui_.processUrl->setChecked(fill->ProcessURL);
+    ui_.titleEdit->setText(Q(fill->Title));
+    ui_.authorNameEdit->setText(Q(fill->Author));
+    ui_.titleNext->setEnabled(fill->TitleNextEnabled);
     pageSource_ = fill->PageSource;
-    viewSource_->setEnabled(true);
-    viewSource2_->setEnabled(true);
+    ui_.viewSource->setEnabled(true);
+    ui_.viewSource2->setEnabled(true);
     switch (ContentPageFor(fill->ContentType)) {
         case WizardPage::Image:
-            imageUrlEdit_->setText(Q(fill->Url));
-            imageReferrerEdit_->setText(Q(fill->Referrer));
+            ui_.imageUrlEdit->setText(Q(fill->Url));
+            ui_.imageReferrerEdit->setText(Q(fill->Referrer));
             break;
         case WizardPage::Object:
-            objUrlEdit_->setText(Q(fill->Url));
-            objReferrerEdit_->setText(Q(fill->Referrer));
+            ui_.objUrlEdit->setText(Q(fill->Url));
+            ui_.objReferrerEdit->setText(Q(fill->Referrer));
             objectHtml_ = fill->ObjectHtml;
             break;
         case WizardPage::TextHtml:
-            urlEdit_->setText(Q(fill->Url));
-            referrerEdit_->setText(Q(fill->Referrer));
-            ignoreBefore_->setText(Q(fill->IgnoreBefore));
-            ignoreAfter_->setText(Q(fill->IgnoreAfter));
+            ui_.urlEdit->setText(Q(fill->Url));
+            ui_.referrerEdit->setText(Q(fill->Referrer));
+            ui_.ignoreBefore->setText(Q(fill->IgnoreBefore));
+            ui_.ignoreAfter->setText(Q(fill->IgnoreAfter));
             break;
         case WizardPage::ParsedImage:
-            parsedImageUrlEdit_->setText(Q(fill->Url));
-            parsedImageReferrerEdit_->setText(Q(fill->Referrer));
-            ignoreBefore2_->setText(Q(fill->IgnoreBefore));
-            ignoreAfter2_->setText(Q(fill->IgnoreAfter));
-            imageMatch_->setText(Q(fill->ImageMatch));
+            ui_.parsedImageUrlEdit->setText(Q(fill->Url));
+            ui_.parsedImageReferrerEdit->setText(Q(fill->Referrer));
+            ui_.ignoreBefore2->setText(Q(fill->IgnoreBefore));
+            ui_.ignoreAfter2->setText(Q(fill->IgnoreAfter));
+            ui_.imageMatch->setText(Q(fill->ImageMatch));
             break;
         default:
             break;
@@ -734,13 +337,9 @@ bool TAddFeature::ApplyCapture(const CaptureResult& capture) {
 }
 
 void TAddFeature::ContentNext() {
-    const WizardContentPages p = ReadPages(
-        urlEdit_, referrerEdit_, textBeforeBox_, ignoreBefore_, textAfterBox_, ignoreAfter_,
-        imageUrlEdit_, imageReferrerEdit_, imageExtBox_, parsedImageUrlEdit_,
-        parsedImageReferrerEdit_, imageBeforeBox_, ignoreBefore2_, imageAfterBox_, ignoreAfter2_,
-        imageMatch_, objUrlEdit_, objReferrerEdit_, objectHtml_);
+    const WizardContentPages p = ui_.ContentPages(objectHtml_);
     HideSourcePanel();
-    outputScript_->setPlainText(Q(GenerateWizardScript(ContentType(), p)));
+    ui_.outputScript->setPlainText(Q(GenerateWizardScript(ContentType(), p)));
     ShowPage(WizardPage::TitleAuthor);
 }
 
@@ -756,29 +355,8 @@ void TAddFeature::TitleBack() {
     ShowPage(WizardPage::Start);
 }
 
-namespace {
-
-WizardSaveForm ReadSaveForm(QPlainTextEdit* script, QLineEdit* title, QLineEdit* author,
-                            QLineEdit* archive, QLineEdit* offset, QLineEdit* counter,
-                            QCheckBox* const days[8], QCheckBox* increment) {
-    WizardSaveForm form;
-    form.OutputScript = ScriptFromEditor(S(script->toPlainText()));
-    form.TitleEdit = S(title->text());
-    form.AuthorNameEdit = S(author->text());
-    form.ArchiveDaysEdit = S(archive->text());
-    form.OffsetDaysEdit = S(offset->text());
-    form.CounterStartEdit = S(counter->text());
-    for (int i = 0; i < 8; ++i) form.Days[i] = days[i]->isChecked();
-    form.IncrementCounter = increment->isChecked();
-    return form;
-}
-
-}  // namespace
-
 void TAddFeature::Save() {
-    const WizardSaveForm form =
-        ReadSaveForm(outputScript_, titleEdit_, authorNameEdit_, archiveDaysEdit_, offsetDaysEdit_,
-                     counterStartEdit_, dayBoxes_, incrementCounter_);
+    const WizardSaveForm form = ui_.SaveForm();
     Content_Info info = NewWizardBookmark(form, TheClock().Today());
     try {
         dm_.SaveContent(info);
@@ -793,9 +371,7 @@ void TAddFeature::Save() {
 
 void TAddFeature::TestScript() {
     if (testRun_) return;
-    const WizardSaveForm form =
-        ReadSaveForm(outputScript_, titleEdit_, authorNameEdit_, archiveDaysEdit_, offsetDaysEdit_,
-                     counterStartEdit_, dayBoxes_, incrementCounter_);
+    const WizardSaveForm form = ui_.SaveForm();
     SingleScriptRequest request;
     request.places = ScriptPlaces{TheStartup().AppFolder, TheStartup().ExePath};
     request.info = NewWizardBookmark(form, TheClock().Today());
@@ -810,20 +386,20 @@ void TAddFeature::TestScript() {
     if (temp.isEmpty() || !QDir(temp).exists()) temp = QDir::tempPath();
     testFolder_ = std::make_unique<QTemporaryDir>(QDir(temp).filePath("test-XXXXXX"));
     if (!testFolder_->isValid()) {
-        testPane_->show();
-        testLog_->setPlainText(QString(kNoTestFolder) + testFolder_->errorString());
+        ui_.testPane->show();
+        ui_.testLog->setPlainText(QString(kNoTestFolder) + testFolder_->errorString());
         return;
     }
     request.trialFolder = S(testFolder_->path()) + "/%TITLE%/";
 
-    testPane_->show();
-    testPicture_->clear();
-    testOutput_->clear();
-    testLog_->setPlainText(kTesting);
-    testButton_->setEnabled(false);
+    ui_.testPane->show();
+    ui_.testPicture->clear();
+    ui_.testOutput->clear();
+    ui_.testLog->setPlainText(kTesting);
+    ui_.testButton->setEnabled(false);
     testRun_ = std::make_unique<SingleScriptRun>(mainThread_, dm_, log_);
     testRun_->Start(
-        request, [this](const LogLine& line) { testLog_->appendPlainText(Q(line.fileText)); },
+        request, [this](const LogLine& line) { ui_.testLog->appendPlainText(Q(line.fileText)); },
         [this] {
             // The processor waits inside this call: finish once it has gone on.
             QMetaObject::invokeMethod(this, &TAddFeature::ShowTestResult, Qt::QueuedConnection);
@@ -834,13 +410,13 @@ void TAddFeature::ShowTestResult() {
     std::vector<SingleScriptItem> items =
         testRun_ ? testRun_->Items() : std::vector<SingleScriptItem>{};
     testRun_.reset();
-    testButton_->setEnabled(true);
+    ui_.testButton->setEnabled(true);
     if (items.empty()) {
-        testLog_->appendPlainText(kNothingFetched);
+        ui_.testLog->appendPlainText(kNothingFetched);
         return;
     }
-    testLog_->appendPlainText(items.size() == 1 ? QString(kFetchedOne)
-                                                : QString(kFetchedMany).arg(items.size()));
+    ui_.testLog->appendPlainText(items.size() == 1 ? QString(kFetchedOne)
+                                                   : QString(kFetchedMany).arg(items.size()));
     const SingleScriptItem& item = items.back();
     if (!item.file.empty()) {
         QImageReader reader(Q(item.file));
@@ -848,14 +424,15 @@ void TAddFeature::ShowTestResult() {
         if (!picture.isNull()) {
             QPixmap shown = QPixmap::fromImage(picture);
             // A large picture is shrunk to the pane; a small one stays as it is.
-            if (shown.width() > testPicture_->width() || shown.height() > testPicture_->height())
-                shown = shown.scaled(testPicture_->size(), Qt::KeepAspectRatio,
+            if (shown.width() > ui_.testPicture->width() ||
+                shown.height() > ui_.testPicture->height())
+                shown = shown.scaled(ui_.testPicture->size(), Qt::KeepAspectRatio,
                                      Qt::SmoothTransformation);
-            testPicture_->setPixmap(shown);
-            testPicture_->setProperty("pictureSize", picture.size());
+            ui_.testPicture->setPixmap(shown);
+            ui_.testPicture->setProperty("pictureSize", picture.size());
         }
     }
-    testOutput_->setHtml(Q(item.output));
+    ui_.testOutput->setHtml(Q(item.output));
 }
 
 }  // namespace pw

@@ -10,18 +10,13 @@
 #include "core/authoring/capture_result.h"
 #include "core/authoring/wizard_content_type.h"
 #include "core/base/day.h"
+#include "gui/authoring/add_bookmark_pages.h"
 #include "gui/shell/qt_main_thread.h"
 
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTemporaryDir;
-class QTextBrowser;
 class QWidget;
 
 namespace pw {
@@ -35,8 +30,9 @@ class TDM;
 // live page), title, author, days and counter, reviews the generated
 // script, may try it with "Test", and saves a new bookmark through
 // TDM::SaveContent. Only the wizard's buttons change pages; Cancel or
-// Escape stores nothing. Every rule it follows lives in core/authoring;
-// this class wires the controls to those rules.
+// Escape stores nothing. Every rule it follows lives in core/authoring; the
+// pages' controls are built by BuildAddBookmarkPages; this class is the page
+// flow that wires those controls to those rules.
 class TAddFeature : public QDialog {
     Q_OBJECT
   public:
@@ -67,19 +63,7 @@ class TAddFeature : public QDialog {
     bool TestRunning() const { return testRun_ != nullptr; }
 
   private:
-    void BuildStart();
-    void BuildTextHtml();
-    void BuildImage();
-    void BuildParsedImage();
-    void BuildObject();
-    void BuildTitleAuthor();
-    void BuildDates();
-    void BuildCounters();
-    void BuildScript();
-
-    QWidget* AddPage(WizardPage page, const QString& caption);
-    QPushButton* NavButton(QWidget* page, const char* name, const QString& caption);
-    QPushButton* ToggleButton(QWidget* page, const char* name, const QString& caption);
+    void Wire();
     void ShowPage(WizardPage page);
     void HidePage(WizardPage page);
     void HideSourcePanel();
@@ -106,66 +90,12 @@ class TAddFeature : public QDialog {
     CaptureHelper captureHelper_;
 
     QTabWidget* pages_ = nullptr;
-    QWidget* page_[9] = {};
     bool switching_ = false;
     int shownIndex_ = 0;
     QPlainTextEdit* sourceCode_ = nullptr;
     QWidget* sourcePanel_ = nullptr;
 
-    // Start
-    QComboBox* helperBox_ = nullptr;
-    QComboBox* contentType_ = nullptr;
-    QCheckBox* processUrl_ = nullptr;
-    QDateEdit* processDate_ = nullptr;
-    QPushButton* nextButton_ = nullptr;
-    // Text & HTML
-    QLineEdit* urlEdit_ = nullptr;
-    QLineEdit* referrerEdit_ = nullptr;
-    QComboBox* textBeforeBox_ = nullptr;
-    QLineEdit* ignoreBefore_ = nullptr;
-    QComboBox* textAfterBox_ = nullptr;
-    QLineEdit* ignoreAfter_ = nullptr;
-    QPushButton* viewSource_ = nullptr;
-    QPushButton* nextFromText_ = nullptr;
-    // Image
-    QLineEdit* imageUrlEdit_ = nullptr;
-    QLineEdit* imageReferrerEdit_ = nullptr;
-    QComboBox* imageExtBox_ = nullptr;
-    QPushButton* nextFromImage_ = nullptr;
-    // Parsed Image
-    QLineEdit* parsedImageUrlEdit_ = nullptr;
-    QLineEdit* parsedImageReferrerEdit_ = nullptr;
-    QComboBox* imageBeforeBox_ = nullptr;
-    QLineEdit* ignoreBefore2_ = nullptr;
-    QComboBox* imageAfterBox_ = nullptr;
-    QLineEdit* ignoreAfter2_ = nullptr;
-    QLineEdit* imageMatch_ = nullptr;
-    QPushButton* viewSource2_ = nullptr;
-    QPushButton* nextFromParsedImage_ = nullptr;
-    // Object
-    QLineEdit* objUrlEdit_ = nullptr;
-    QLineEdit* objReferrerEdit_ = nullptr;
-    QPushButton* nextFromObject_ = nullptr;
-    // Title & Author
-    QLineEdit* titleEdit_ = nullptr;
-    QLineEdit* authorNameEdit_ = nullptr;
-    QPushButton* titleNext_ = nullptr;
-    // Dates
-    QLineEdit* archiveDaysEdit_ = nullptr;
-    QLineEdit* offsetDaysEdit_ = nullptr;
-    QCheckBox* dayBoxes_[8] = {};
-    QPushButton* nextFromDate_ = nullptr;
-    // Counters
-    QLineEdit* counterStartEdit_ = nullptr;
-    QCheckBox* incrementCounter_ = nullptr;
-    // Script
-    QPlainTextEdit* outputScript_ = nullptr;
-    QPushButton* testButton_ = nullptr;
-    QPushButton* saveButton_ = nullptr;
-    QWidget* testPane_ = nullptr;
-    QLabel* testPicture_ = nullptr;
-    QTextBrowser* testOutput_ = nullptr;
-    QPlainTextEdit* testLog_ = nullptr;
+    AddBookmarkPages ui_;
 
     std::string pageSource_;
     std::string objectHtml_;

@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "gui/maintenance/proxy_group.h"
 #include "gui/shell/qt_values.h"
 #include "gui/widgets/dialog_keys.h"
 
@@ -179,37 +180,10 @@ QWidget* TGeneralSettings::BuildFilePage() {
 QWidget* TGeneralSettings::BuildProxyPage() {
     auto* page = new QWidget;
     page->setObjectName("ProxySheet");
-    proxyActive_ = Check("ProxyActive", "Use a Proxy for Connection", page);
-    proxyAuthentication_ = Check("ProxyAuthentication", "Use Basic Authentication", page);
-    proxyServer_ = Edit("ProxyServer", page);
-    proxyPort_ = Edit("ProxyPort", page);
-    proxyPort_->setMaxLength(10);
-    proxyPort_->setFixedWidth(70);
-    proxyUsername_ = Edit("ProxyUsername", page);
-    proxyPassword_ = Edit("ProxyPassword", page);
-    proxyPassword_->setEchoMode(QLineEdit::Password);
-
-    connect(proxyActive_, &QCheckBox::clicked, this, &TGeneralSettings::ProxyActiveClick);
-    connect(proxyAuthentication_, &QCheckBox::toggled, this, [this] { proxyChanged_ = true; });
-    for (QLineEdit* edit : {proxyServer_, proxyPort_, proxyUsername_, proxyPassword_})
-        connect(edit, &QLineEdit::textChanged, this, [this] { proxyChanged_ = true; });
-
-    auto* layout = new QGridLayout(page);
-    layout->addWidget(proxyActive_, 0, 0, 1, 2);
-    layout->addWidget(proxyAuthentication_, 1, 0, 1, 2);
-    const std::pair<const char*, QLineEdit*> rows[] = {{"Server:", proxyServer_},
-                                                       {"Port:", proxyPort_},
-                                                       {"Username:", proxyUsername_},
-                                                       {"Password:", proxyPassword_}};
-    int row = 2;
-    for (const auto& [caption, edit] : rows) {
-        auto* label = new QLabel(caption, page);
-        label->setBuddy(edit);
-        layout->addWidget(label, row, 0);
-        layout->addWidget(edit, row++, 1, edit == proxyPort_ ? Qt::AlignLeft : Qt::Alignment());
-    }
-    layout->setRowStretch(row, 1);
-    layout->setColumnStretch(1, 1);
+    proxy_ = new ProxyGroup("Use a Proxy for Connection", "Use Basic Authentication", page);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(proxy_);
+    layout->addStretch(1);
     return page;
 }
 
@@ -265,24 +239,17 @@ void TGeneralSettings::Fill() {
     serverName_->setText(Q(f.ServerName));
     userAgent_->setText(Q(f.UserAgent));
     soundName_->setText(Q(f.SoundName));
-    proxyActive_->setChecked(f.ProxyActive);
-    proxyAuthentication_->setChecked(f.ProxyAuthentication);
-    proxyServer_->setText(Q(f.ProxyServer));
-    proxyPort_->setText(Q(f.ProxyPort));
-    proxyUsername_->setText(Q(f.ProxyUsername));
-    proxyPassword_->setText(Q(f.ProxyPassword));
+    proxy_->Write(f);
     rssRefresh_->setChecked(f.RSSRefresh);
     notifyNewItems_->setChecked(f.NotifyNewItems);
     refreshTime_->setText(Q(f.RefreshTime));
     ttl_->setText(Q(f.TTL));
-    EnableProxyControls();
-    // Filling the proxy controls fired their change handlers.
-    proxyChanged_ = false;
     tipOfTheDay_->setFocus();
 }
 
 PreferencesForm TGeneralSettings::ReadForm() const {
     PreferencesForm f;
+    static_cast<ProxyForm&>(f) = proxy_->Read();
     f.TipOfTheDay = tipOfTheDay_->isChecked();
     f.AutoStartUpdate = autoStartUpdate_->isChecked();
     f.AutoStartBox = autoStartBox_->isChecked();
@@ -297,12 +264,6 @@ PreferencesForm TGeneralSettings::ReadForm() const {
     f.ServerName = S(serverName_->text());
     f.UserAgent = S(userAgent_->text());
     f.SoundName = S(soundName_->text());
-    f.ProxyActive = proxyActive_->isChecked();
-    f.ProxyAuthentication = proxyAuthentication_->isChecked();
-    f.ProxyServer = S(proxyServer_->text());
-    f.ProxyPort = S(proxyPort_->text());
-    f.ProxyUsername = S(proxyUsername_->text());
-    f.ProxyPassword = S(proxyPassword_->text());
     f.RSSRefresh = rssRefresh_->isChecked();
     f.NotifyNewItems = notifyNewItems_->isChecked();
     f.RefreshTime = S(refreshTime_->text());
@@ -310,21 +271,13 @@ PreferencesForm TGeneralSettings::ReadForm() const {
     return f;
 }
 
-void TGeneralSettings::EnableProxyControls() {
-    const bool on = proxyActive_->isChecked();
-    for (QWidget* w : std::initializer_list<QWidget*>{proxyAuthentication_, proxyServer_,
-                                                      proxyPort_, proxyUsername_, proxyPassword_})
-        w->setEnabled(on);
-}
-
-void TGeneralSettings::ProxyActiveClick() {
-    EnableProxyControls();
-    proxyChanged_ = true;
+bool TGeneralSettings::ProxyChanged() const {
+    return proxy_->Changed();
 }
 
 void TGeneralSettings::AcceptButtonClick() {
     AcceptPreferences(ReadForm(), settings_);
-    if (proxyChanged_) questions_.Ask(kProxyRestartText, kProxyRestartCaption, kMbOk);
+    if (proxy_->Changed()) questions_.Ask(kProxyRestartText, kProxyRestartCaption, kMbOk);
     accept();
 }
 

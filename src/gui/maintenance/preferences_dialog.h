@@ -17,6 +17,7 @@ class QTabWidget;
 namespace pw {
 
 class DialogKeys;
+class ProxyGroup;
 
 // The preferences dialog: four pages of settings. It edits the settings
 // record only (the next settings save stores it) and uses the same fill and
@@ -32,7 +33,7 @@ class TGeneralSettings : public QDialog {
 
     // Loads every control from the settings, the General page in front.
     void Fill();
-    bool ProxyChanged() const { return proxyChanged_; }
+    bool ProxyChanged() const;
 
     // "&Reset Windows": puts the main window back to its first size at once.
     std::function<void()> ResetWindows;
@@ -50,15 +51,12 @@ class TGeneralSettings : public QDialog {
     QPushButton* BrowseButton(const char* name, QLineEdit* edit, const char* caption,
                               QWidget* parent);
     PreferencesForm ReadForm() const;
-    void EnableProxyControls();
 
     void AcceptButtonClick();
-    void ProxyActiveClick();
 
     GlobalSettings& settings_;
     Questions& questions_;
     QString homeFolder_;
-    bool proxyChanged_ = false;
 
     QTabWidget* settingsControl_ = nullptr;
     QCheckBox* tipOfTheDay_ = nullptr;
@@ -75,12 +73,7 @@ class TGeneralSettings : public QDialog {
     QLineEdit* serverName_ = nullptr;
     QLineEdit* userAgent_ = nullptr;
     QLineEdit* soundName_ = nullptr;
-    QCheckBox* proxyActive_ = nullptr;
-    QCheckBox* proxyAuthentication_ = nullptr;
-    QLineEdit* proxyServer_ = nullptr;
-    QLineEdit* proxyPort_ = nullptr;
-    QLineEdit* proxyUsername_ = nullptr;
-    QLineEdit* proxyPassword_ = nullptr;
+    ProxyGroup* proxy_ = nullptr;
     QCheckBox* rssRefresh_ = nullptr;
     QCheckBox* notifyNewItems_ = nullptr;
     QLineEdit* refreshTime_ = nullptr;

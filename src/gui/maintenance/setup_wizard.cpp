@@ -2,17 +2,16 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "core/maintenance/preferences.h"
+#include "gui/maintenance/proxy_group.h"
 #include "gui/shell/qt_values.h"
 #include "gui/widgets/dialog_keys.h"
 
@@ -21,7 +20,6 @@ namespace pw {
 namespace {
 
 constexpr int kPageWidth = 600;
-constexpr int kMaxSettingLength = 128;
 
 // A key that makes the page control change pages by itself.
 bool IsPageKey(const QKeyEvent* key) {
@@ -140,28 +138,8 @@ QWidget* TSetupWizard::BuildProxyPage() {
     // Room for the notice from the start, so the wizard keeps its size.
     proxyNotice_->setMinimumHeight(proxyNotice_->fontMetrics().height());
 
-    proxyActive_ = new QCheckBox("Yes, I use a Proxy for Connection", page);
-    proxyActive_->setObjectName("ProxyActive");
-    proxyAuthentication_ = new QCheckBox("Proxy requires basic authentication", page);
-    proxyAuthentication_->setObjectName("ProxyAuthentication");
-    auto edit = [page](const char* name) {
-        auto* e = new QLineEdit(page);
-        e->setObjectName(name);
-        e->setMaxLength(kMaxSettingLength);
-        return e;
-    };
-    proxyServer_ = edit("ProxyServer");
-    proxyPort_ = edit("ProxyPort");
-    proxyPort_->setText("80");
-    proxyPort_->setMaxLength(10);
-    proxyPort_->setFixedWidth(70);
-    proxyUsername_ = edit("ProxyUsername");
-    proxyPassword_ = edit("ProxyPassword");
-    proxyPassword_->setEchoMode(QLineEdit::Password);
-    connect(proxyActive_, &QCheckBox::clicked, this, &TSetupWizard::ProxyActiveClick);
-    connect(proxyAuthentication_, &QCheckBox::toggled, this, [this] { proxyChanged_ = true; });
-    for (QLineEdit* e : {proxyServer_, proxyPort_, proxyUsername_, proxyPassword_})
-        connect(e, &QLineEdit::textChanged, this, [this] { proxyChanged_ = true; });
+    proxy_ = new ProxyGroup("Yes, I use a Proxy for Connection",
+                            "Proxy requires basic authentication", page);
 
     proxyBackButton_ = Button("Button8", "&Back", page);
     proxyNextButton_ = Button("Button9", "&Next", page);
@@ -176,22 +154,7 @@ QWidget* TSetupWizard::BuildProxyPage() {
     layout->addLayout(offerRow);
     layout->addWidget(proxyNotice_);
     layout->addSpacing(6);
-    layout->addWidget(proxyActive_);
-    layout->addWidget(proxyAuthentication_);
-    auto* grid = new QGridLayout;
-    const std::pair<const char*, QLineEdit*> rows[] = {{"Server:", proxyServer_},
-                                                       {"Port:", proxyPort_},
-                                                       {"Username:", proxyUsername_},
-                                                       {"Password:", proxyPassword_}};
-    int row = 0;
-    for (const auto& [caption, e] : rows) {
-        auto* label = new QLabel(caption, page);
-        label->setBuddy(e);
-        grid->addWidget(label, row, 0);
-        grid->addWidget(e, row++, 1, e == proxyPort_ ? Qt::AlignLeft : Qt::Alignment());
-    }
-    grid->setColumnStretch(1, 1);
-    layout->addLayout(grid);
+    layout->addWidget(proxy_);
     layout->addStretch(1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -234,10 +197,8 @@ void TSetupWizard::Initialise() {
     autoStartUpdate_->setChecked(f.AutoStartUpdate);
     autoStartDownload_->setChecked(f.AutoStartDownload);
     minimizeToTray_->setChecked(f.MinimizeToTray);
-    proxyActive_->setChecked(f.ProxyActive);
-    WriteProxyControls(f);
+    proxy_->Write(f);
     proxyNotice_->clear();
-    proxyChanged_ = false;
     // The web site's address is kept on one line: word joiners after its
     // slashes and colon take away the breaks the wrapping would make there.
     QString site = Q(webSite_);
@@ -255,37 +216,14 @@ SetupWizardForm TSetupWizard::ReadForm() const {
     f.AutoStartUpdate = autoStartUpdate_->isChecked();
     f.AutoStartDownload = autoStartDownload_->isChecked();
     f.MinimizeToTray = minimizeToTray_->isChecked();
-    f.ProxyActive = proxyActive_->isChecked();
-    f.ProxyAuthentication = proxyAuthentication_->isChecked();
-    f.ProxyServer = S(proxyServer_->text());
-    f.ProxyPort = S(proxyPort_->text());
-    f.ProxyUsername = S(proxyUsername_->text());
-    f.ProxyPassword = S(proxyPassword_->text());
-    f.ProxyChanged = proxyChanged_;
+    static_cast<ProxyForm&>(f) = proxy_->Read();
+    f.ProxyChanged = proxy_->Changed();
     f.TabClicksAllowed = ranWizard_;
     return f;
 }
 
-void TSetupWizard::WriteProxyControls(const SetupWizardForm& f) {
-    const QSignalBlocker blocks[] = {
-        QSignalBlocker(proxyActive_),   QSignalBlocker(proxyAuthentication_),
-        QSignalBlocker(proxyServer_),   QSignalBlocker(proxyPort_),
-        QSignalBlocker(proxyUsername_), QSignalBlocker(proxyPassword_)};
-    proxyActive_->setChecked(f.ProxyActive);
-    proxyAuthentication_->setChecked(f.ProxyAuthentication);
-    proxyServer_->setText(Q(f.ProxyServer));
-    proxyPort_->setText(Q(f.ProxyPort));
-    proxyUsername_->setText(Q(f.ProxyUsername));
-    proxyPassword_->setText(Q(f.ProxyPassword));
-    proxyChanged_ = f.ProxyChanged;
-    EnableProxyControls();
-}
-
-void TSetupWizard::EnableProxyControls() {
-    const bool on = proxyActive_->isChecked();
-    for (QWidget* w : std::initializer_list<QWidget*>{proxyAuthentication_, proxyServer_,
-                                                      proxyPort_, proxyUsername_, proxyPassword_})
-        w->setEnabled(on);
+bool TSetupWizard::ProxyChanged() const {
+    return proxy_->Changed();
 }
 
 void TSetupWizard::ShowPage(int index) {
@@ -310,11 +248,6 @@ void TSetupWizard::BackButtonClick() {
     ShowPage(std::max(wizPanel_->currentIndex() - 1, 0));
 }
 
-void TSetupWizard::ProxyActiveClick() {
-    EnableProxyControls();
-    proxyChanged_ = true;
-}
-
 void TSetupWizard::GetProxyClick() {
     SetupWizardForm f = ReadForm();
     const std::string setting = ProxySetting ? ProxySetting() : std::string();
@@ -323,7 +256,7 @@ void TSetupWizard::GetProxyClick() {
         return;
     }
     proxyNotice_->clear();
-    WriteProxyControls(f);
+    proxy_->Write(f, f.ProxyChanged);
 }
 
 void TSetupWizard::FinishButtonClick() {

@@ -12,13 +12,13 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
 namespace pw {
 
 class DialogKeys;
+class ProxyGroup;
 
 // The setup wizard: connection type, automatic updates and downloads, the
 // tray and the proxy, on three pages. It edits the settings record only.
@@ -35,7 +35,7 @@ class TSetupWizard : public QDialog {
 
     // Fills the pages from the settings, the Initial page in front.
     void Initialise();
-    bool ProxyChanged() const { return proxyChanged_; }
+    bool ProxyChanged() const;
     bool PageChangeAllowed() const { return pageChangeAllowed_; }
 
     // The session's proxy setting for Get Proxy.
@@ -55,8 +55,6 @@ class TSetupWizard : public QDialog {
     QWidget* BuildFinishPage();
     QPushButton* Button(const char* name, const char* caption, QWidget* parent);
     SetupWizardForm ReadForm() const;
-    void WriteProxyControls(const SetupWizardForm& form);
-    void EnableProxyControls();
     void ShowPage(int index);
     void UpdateDefaultButton();
 
@@ -64,26 +62,19 @@ class TSetupWizard : public QDialog {
     void BackButtonClick();
     void GetProxyClick();
     void FinishButtonClick();
-    void ProxyActiveClick();
 
     GlobalSettings& settings_;
     Questions& questions_;
     std::string webSite_;
     bool ranWizard_ = false;
     bool pageChangeAllowed_ = false;
-    bool proxyChanged_ = false;
 
     QTabWidget* wizPanel_ = nullptr;
     QComboBox* connectionType_ = nullptr;
     QCheckBox* autoStartUpdate_ = nullptr;
     QCheckBox* autoStartDownload_ = nullptr;
     QCheckBox* minimizeToTray_ = nullptr;
-    QCheckBox* proxyActive_ = nullptr;
-    QCheckBox* proxyAuthentication_ = nullptr;
-    QLineEdit* proxyServer_ = nullptr;
-    QLineEdit* proxyPort_ = nullptr;
-    QLineEdit* proxyUsername_ = nullptr;
-    QLineEdit* proxyPassword_ = nullptr;
+    ProxyGroup* proxy_ = nullptr;
     QLabel* proxyNotice_ = nullptr;
     QLabel* finishLabel_ = nullptr;
     QPushButton* nextButton_ = nullptr;

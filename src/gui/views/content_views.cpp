@@ -31,8 +31,9 @@
 #include "core/views/content_state.h"
 #include "core/views/viewer_rules.h"
 #include "gui/shell/texts.h"
-#include "gui/views/item_list_models.h"
+#include "gui/views/day_list_model.h"
 #include "gui/views/item_viewer.h"
+#include "gui/views/new_items_model.h"
 #include "gui/views/viewer_schemes.h"
 
 namespace pw {

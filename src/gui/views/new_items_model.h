@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "gui/views/item_list_model.h"
+
+namespace pw {
+
+class RetrievedList;
+
+// RetrievedListBox: the list of new items in its sorted order, by TitleDate;
+// with a filter text, only the items whose title holds it.
+class NewItemsModel : public ItemListModel {
+    Q_OBJECT
+  public:
+    NewItemsModel(const RetrievedList& list, QObject* parent);
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    int RowOf(int32_t id) const override;
+    // Shows only titles that hold `text` (ASCII case ignored); empty shows all.
+    void SetFilter(const QString& text);
+
+  protected:
+    void Rebuild() override;
+
+  private:
+    const RetrievedList& list_;
+    std::string filter_;
+    std::vector<size_t> shown_;  // indexes into the sorted list, when filtering
+};
+
+}  // namespace pw
