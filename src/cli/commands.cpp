@@ -84,9 +84,9 @@ int AddRss(Context& context, Args& args) {
 }
 
 Content_Info ExistingBookmark(TDM& dm, int32_t id) {
-    Content_Info info;
-    if (!dm.LoadContent(info, id)) throw CommandError{"there is no bookmark " + std::to_string(id)};
-    return info;
+    std::optional<Content_Info> info = dm.LoadContent(id);
+    if (!info) throw CommandError{"there is no bookmark " + std::to_string(id)};
+    return std::move(*info);
 }
 
 int Subscribe(Context& context, Args& args) {

@@ -128,11 +128,7 @@ struct Tab {
         view.Tree()->setFocus();
         view.Tree()->setCurrentItem(item);
     }
-    Content_Info Row(int32_t id) {
-        Content_Info info;
-        dm.LoadContent(info, id);
-        return info;
-    }
+    Content_Info Row(int32_t id) { return dm.LoadContent(id).value_or(Content_Info{}); }
 
     test::TempHome home;
     GlobalSettings settings;
@@ -209,9 +205,9 @@ class SubscriptionsTest : public QObject {
         QCOMPARE(t.Row(id).Subscribed, 1);
         // Only subscribed bookmarks are due.
         t.dm.OpenSubscribedTable(kToday + 1, kToday + 1, 0);
-        Content_Info due;
-        QVERIFY(t.dm.NextDueContent(due));
-        QCOMPARE(due.id, id);
+        const std::optional<Content_Info> due = t.dm.NextDueContent();
+        QVERIFY(due);
+        QCOMPARE(due->id, id);
     }
 
     void dropsMoveAndStoreOrAreRefused() {
@@ -495,9 +491,9 @@ class SubscriptionsTest : public QObject {
         QCOMPARE(row.Subscribed, 1);
         QCOMPARE(row.NextDownloadDate, kToday - 1);
         t.dm.OpenSubscribedTable(kToday, kToday, test::kTenOClock);
-        Content_Info due;
-        QVERIFY(t.dm.NextDueContent(due));
-        QCOMPARE(due.id, d.AddedId());
+        const std::optional<Content_Info> due = t.dm.NextDueContent();
+        QVERIFY(due);
+        QCOMPARE(due->id, d.AddedId());
         QCOMPARE(t.ItemB(d.AddedId())->parent(), t.ItemG(1));
     }
 
