@@ -522,7 +522,7 @@ class MainScreenTest : public QObject {
         w.GoClick();
         QTRY_VERIFY_WITH_TIMEOUT(server.Hits("/slow.xml") == 1, kBound);
 
-        home.answers.answers = {kIdNo};
+        home.answers.answers = {Answer::No};
         QVERIFY(!w.close());
         QVERIFY(w.isVisible());
         QVERIFY(w.Run().RunInProgress());
@@ -532,7 +532,7 @@ class MainScreenTest : public QObject {
         QCOMPARE(home.answers.asked, asked);
         QCOMPARE(home.answers.waitedFor, std::vector<std::string>{"Quit?"});
 
-        home.answers.answers = {kIdYes};
+        home.answers.answers = {Answer::Yes};
         QVERIFY(w.close());
         QCOMPARE(closed.count(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(!w.Run().RunInProgress(), kBound);
@@ -874,7 +874,7 @@ class MainScreenTest : public QObject {
             auto* pages = wizard->findChild<QTabWidget*>("WizPanel");
             ClickTab(pages, 1);
             if (pages->currentIndex() != 0) return;  // the tab click must be refused
-            home.answers.answers = {kIdNo};
+            home.answers.answers = {Answer::No};
             wizard->close();
             if (!wizard->isVisible()) return;
             // ISDN (two threads), no automatic download.
@@ -907,7 +907,7 @@ class MainScreenTest : public QObject {
             auto* wizard = qobject_cast<TSetupWizard*>(dialog);
             if (!wizard) return;
             Tick(wizard->findChild<QCheckBox*>("AutoStartDownload"));
-            home.answers.answers = {kIdYes};
+            home.answers.answers = {Answer::Yes};
             QTest::keyClick(wizard->findChild<QComboBox*>("ConnectionType"), Qt::Key_Escape);
         });
         w.FormCreate();

@@ -256,19 +256,19 @@ class SubscriptionsTest : public QObject {
             bool developer;
             bool group;  // else a bookmark
             int32_t bookmarkId;
-            int answer;
+            Answer answer;
             const char* asked;  // empty: no question
             bool gone;
         };
         const std::vector<Case> cases = {
-            {"protected", false, false, kFirstDistributedId, kIdYes, "", false},
-            {"protected, developer", true, false, kFirstDistributedId, kIdYes,
+            {"protected", false, false, kFirstDistributedId, Answer::Yes, "", false},
+            {"protected, developer", true, false, kFirstDistributedId, Answer::Yes,
              "Delete Content Item: Are you sure you really want to delete this content?", true},
-            {"local, No", false, false, 0, kIdNo,
+            {"local, No", false, false, 0, Answer::No,
              "Delete Content Item: Are you sure you really want to delete this content?", false},
-            {"local, Yes", false, false, 0, kIdYes,
+            {"local, Yes", false, false, 0, Answer::Yes,
              "Delete Content Item: Are you sure you really want to delete this content?", true},
-            {"empty group", false, true, 0, kIdYes,
+            {"empty group", false, true, 0, Answer::Yes,
              "Delete Group: Are you sure you really want to delete this group?", true},
         };
         for (const Case& c : cases) {

@@ -65,7 +65,7 @@ void TImportPWBookmarks::StartTag(const std::string& rawName) {
             ++counts_.newerVersions;
             if (questions_) {
                 questions_->Ask(exchange_text::kNewerVersionText,
-                                exchange_text::kNewerVersionCaption, kMbOk);
+                                exchange_text::kNewerVersionCaption, BoxStyle{Buttons::Ok});
             } else {
                 LogLineTo(exchange_text::kNewerVersionText, kLogError, PW_HERE);
             }

@@ -324,7 +324,8 @@ void TGeneralSettings::ProxyActiveClick() {
 
 void TGeneralSettings::AcceptButtonClick() {
     AcceptPreferences(ReadForm(), settings_);
-    if (proxyChanged_) questions_.Ask(kProxyRestartText, kProxyRestartCaption, kMbOk);
+    if (proxyChanged_)
+        questions_.Ask(kProxyRestartText, kProxyRestartCaption, BoxStyle{Buttons::Ok});
     accept();
 }
 

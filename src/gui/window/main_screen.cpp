@@ -381,8 +381,8 @@ void TPWMainScreen::AskForTutorial() {
     // The splash stays on top of every window: it would hide the question.
     const bool splashShown = splash_ && splash_->isVisible();
     if (splashShown) splash_->hide();
-    if (Ask().Ask(text::kTutorialQuestion, text::kTutorialCaption, kMbYesNo | kMbIconQuestion) ==
-        kIdYes) {
+    if (Ask().Ask(text::kTutorialQuestion, text::kTutorialCaption,
+                  BoxStyle{Buttons::YesNo, BoxIcon::Question}) == Answer::Yes) {
         tutorial_->Request();
         SetPanel(kProgressPanel, text::kStartingTutorial);
     }
@@ -404,7 +404,7 @@ void TPWMainScreen::Guarded(const std::function<void()>& work) {
         work();
     } catch (const std::exception& e) {
         LogLineTo(e.what(), kLogError, PW_HERE);
-        Ask().Ask(e.what(), text::kCaption, kMbOk | kMbIconError);
+        Ask().Ask(e.what(), text::kCaption, BoxStyle{Buttons::Ok, BoxIcon::Error});
     }
 }
 
@@ -477,10 +477,10 @@ void TPWMainScreen::ImportBookmarkFile(const QString& path) {
         // A damaged file is said, not passed over: what was skipped and why.
         if (r.nothingRead) {
             Ask().Ask(exchange_text::kNothingImported + r.path + ": " + r.problem,
-                      text::kImportBookmarkFile, kMbOk | kMbIconError);
+                      text::kImportBookmarkFile, BoxStyle{Buttons::Ok, BoxIcon::Error});
         } else if (!r.problem.empty()) {
             Ask().Ask(exchange_text::kPartlyImported + r.path + ": " + r.problem,
-                      text::kImportBookmarkFile, kMbOk | kMbIconExclamation);
+                      text::kImportBookmarkFile, BoxStyle{Buttons::Ok, BoxIcon::Exclamation});
         }
     });
 }
@@ -533,7 +533,7 @@ void TPWMainScreen::DiskCleanupClick() {
         if (!form.Failure().empty()) throw std::runtime_error(form.Failure());
         if (form.Ran())
             Ask().Ask(CleanupSummaryText(form.Result()), text::kCleanupCaption,
-                      kMbOk | kMbIconInformation);
+                      BoxStyle{Buttons::Ok, BoxIcon::Information});
     });
 }
 
@@ -706,8 +706,8 @@ bool TPWMainScreen::event(QEvent* e) {
 void TPWMainScreen::closeEvent(QCloseEvent* e) {
     if (run_ && run_->IsDownloading()) {
         // Losing the downloads is never the answer of a box left alone.
-        if (Ask().AskAndWait(text::kQuitQuestion, text::kQuitCaption, kMbYesNo | kMbIconQuestion) !=
-            kIdYes) {
+        if (Ask().AskAndWait(text::kQuitQuestion, text::kQuitCaption,
+                             BoxStyle{Buttons::YesNo, BoxIcon::Question}) != Answer::Yes) {
             e->ignore();
             return;
         }

@@ -36,7 +36,7 @@ void TPWMainScreen::ImportOpmlClick() {
     Guarded([&] { r = ImportOpmlFile(*dm_, path.toStdString()); });
     if (!r.read || !r.error.empty()) {
         Ask().Ask(text::kOpmlImportFailed + path.toStdString() + "\n" + r.error,
-                  text::kImportOpmlCaption, kMbOk | kMbIconError);
+                  text::kImportOpmlCaption, BoxStyle{Buttons::Ok, BoxIcon::Error});
         return;
     }
     FillSubscriptionTree();
@@ -45,7 +45,7 @@ void TPWMainScreen::ImportOpmlClick() {
     if (r.unusable > 0)
         summary += "\n" + std::to_string(r.unusable) +
                    " entries skipped: their address is not http or https.";
-    Ask().Ask(summary, text::kImportOpmlCaption, kMbOk | kMbIconInformation);
+    Ask().Ask(summary, text::kImportOpmlCaption, BoxStyle{Buttons::Ok, BoxIcon::Information});
 }
 
 void TPWMainScreen::ExportOpmlClick() {

@@ -381,7 +381,7 @@ TEST_F(BookmarkImporterTest, NewerFormatAsksForAnUpdateAndImportsNothingOfIt) {
         for (const auto& a : answers_.asked) {
             EXPECT_EQ(a.text, "This Bookmark requires a newer version of Pagewren");
             EXPECT_EQ(a.caption, "Please Update Pagewren");
-            EXPECT_EQ(a.flags, kMbOk);
+            EXPECT_EQ(a.style, BoxStyle{Buttons::Ok});
         }
         EXPECT_EQ(Titles(&dm), c.titles);
     }
