@@ -134,7 +134,7 @@ void RunUpdateCheck(Context& context) {
     try {
         Check(context, CliAnswers::Mode::Default, UpdateCheckStart::Automatic);
     } catch (const CommandError& e) {
-        std::cerr << "pagewren-cli: " << e.message << "\n";
+        std::cerr << "pagewren-cli: " << e.what() << "\n";
     }
 }
 
