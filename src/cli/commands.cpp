@@ -61,7 +61,7 @@ int List(Context& context, Args& args) {
     if (fresh) {
         dm.FillRetrievedList(TheClock().Today());
         for (const RetrievedListRow& r : dm.RetrievedItems().SortedRows())
-            print(r.id, r.Content_id, r.TitleDate, r.Content_Date, r.Viewed, r.Flags, r.File);
+            print(r.id, r.Content_Id, r.TitleDate, r.Content_Date, r.Viewed, r.Flags, r.File);
         return 0;
     }
     std::vector<RetrievedRow> rows =

@@ -172,7 +172,7 @@ TEST_F(ProcessorTest, RecordedDaysAreNotRunAgainButShowAsNew) {
     // The shown bookmark's items are back in the list of new items; hidden ones are not.
     ASSERT_EQ(dm->RetrievedItems().Size(), 3u);
     for (const RetrievedListRow& row : dm->RetrievedItems().SortedRows())
-        EXPECT_EQ(row.Content_id, shown);
+        EXPECT_EQ(row.Content_Id, shown);
 }
 
 TEST_F(ProcessorTest, ScriptErrorsAreLoggedAtTheProcessorsLevel) {

@@ -40,9 +40,9 @@ struct RetrievedRow {
 
 // One result row of CalendarDates: how many items of one viewed state a day holds.
 struct CalendarDateCount {
-    int32_t viewed = 0;
-    DayNumber content_date = 0;
-    int64_t counter = 0;
+    int32_t Viewed = 0;
+    DayNumber Content_Date = 0;
+    int64_t counter = 0;  // the query's count
     bool operator==(const CalendarDateCount&) const = default;
 };
 

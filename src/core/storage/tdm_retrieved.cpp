@@ -20,7 +20,7 @@ RetrievedListRow ListRow(std::string titleDate, int32_t id, int32_t contentId,
     RetrievedListRow row;
     row.TitleDate = std::move(titleDate);
     row.id = id;
-    row.Content_id = contentId;
+    row.Content_Id = contentId;
     row.Viewed = viewed;
     row.Output = std::move(output);
     row.Content_Date = contentDate;

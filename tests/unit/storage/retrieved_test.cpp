@@ -253,7 +253,7 @@ TEST(RetrievedListTest, SortedViewFollowsTitleDateIgnoringCase) {
         RetrievedListRow r;
         r.id = id;
         r.TitleDate = titleDate;
-        r.Content_id = bookmark;
+        r.Content_Id = bookmark;
         r.Content_Date = day;
         return r;
     };
