@@ -82,8 +82,7 @@ void BM_NextDueContent(benchmark::State& state) {
     int64_t handed = 0;
     for (auto _ : state) {
         s.dm->OpenSubscribedTable(kFirstDay + kDays, kFirstDay + kDays, 3600);
-        Content_Info info;
-        while (s.dm->NextDueContent(info)) ++handed;
+        while (s.dm->NextDueContent()) ++handed;
     }
     state.SetItemsProcessed(handed);
     state.counters["rows"] = static_cast<double>(handed) / static_cast<double>(state.iterations());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,12 @@
 namespace pw::cli {
 
 // A usage error: exit code 2.
-struct UsageError {
-    std::string message;
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
 };
 // A failed command: exit code 1.
-struct CommandError {
-    std::string message;
+struct CommandError : std::runtime_error {
+    using std::runtime_error::runtime_error;
 };
 
 // The program's state for one command: home folder, log, main thread and

@@ -61,7 +61,7 @@ int List(Context& context, Args& args) {
     if (fresh) {
         dm.FillRetrievedList(TheClock().Today());
         for (const RetrievedListRow& r : dm.RetrievedItems().SortedRows())
-            print(r.id, r.Content_id, r.TitleDate, r.Content_Date, r.Viewed, r.Flags, r.File);
+            print(r.id, r.Content_Id, r.TitleDate, r.Content_Date, r.Viewed, r.Flags, r.File);
         return 0;
     }
     std::vector<RetrievedRow> rows =
@@ -84,9 +84,9 @@ int AddRss(Context& context, Args& args) {
 }
 
 Content_Info ExistingBookmark(TDM& dm, int32_t id) {
-    Content_Info info;
-    if (!dm.LoadContent(info, id)) throw CommandError{"there is no bookmark " + std::to_string(id)};
-    return info;
+    std::optional<Content_Info> info = dm.LoadContent(id);
+    if (!info) throw CommandError{"there is no bookmark " + std::to_string(id)};
+    return std::move(*info);
 }
 
 int Subscribe(Context& context, Args& args) {

@@ -88,8 +88,9 @@ int ShowCommand(Context& context, Args& args) {
     if (rest.size() != 1) throw UsageError{"show takes one item id"};
     const int32_t id = ParseIdArg(rest[0]);
     TDM& dm = context.Dm();
-    RetrievedRow item;
-    if (!dm.RetrievedById(id, item)) throw CommandError{"there is no item " + std::to_string(id)};
+    const std::optional<RetrievedRow> found = dm.RetrievedById(id);
+    if (!found) throw CommandError{"there is no item " + std::to_string(id)};
+    const RetrievedRow& item = *found;
     const GlobalSettings& s = dm.Settings();
     const std::string folder = TemplateFolder(context.Home(), s.TemplatePathName);
     const std::vector<std::string> names = DiscoverTemplates(folder);

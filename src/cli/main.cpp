@@ -98,9 +98,9 @@ int main(int argc, char** argv) {
         context.Finish();
         return code;
     } catch (const UsageError& e) {
-        return Fail(2, e.message);
+        return Fail(2, e.what());
     } catch (const CommandError& e) {
-        return Fail(1, e.message);
+        return Fail(1, e.what());
     } catch (const pw::StorageError& e) {
         return Fail(1, e.what());
     } catch (const std::exception& e) {

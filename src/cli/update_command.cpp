@@ -17,26 +17,25 @@ class CliAnswers : public Questions {
   public:
     enum class Mode { Default, Yes, No };
     explicit CliAnswers(Mode mode) : mode_(mode) {}
-    int Ask(const std::string& text, const std::string& caption, int flags) override {
-        const BoxLayout layout = LayoutForFlags(flags);
-        int answer = DefaultAnswer(flags);
-        auto offered = [&](int result) {
+    Answer Ask(const std::string& text, const std::string& caption, BoxStyle style) override {
+        const BoxLayout layout = LayoutFor(style);
+        Answer answer = UnattendedAnswer(style);
+        auto offered = [&](Answer wanted) {
             for (const auto& b : layout.buttons)
-                if (b.result == result) return true;
+                if (!b.caption.empty() && b.answer == wanted) return true;
             return false;
         };
         if (mode_ == Mode::Yes) {
-            if (offered(kIdYes))
-                answer = kIdYes;
-            else if (offered(kIdOk))
-                answer = kIdOk;
+            if (offered(Answer::Yes))
+                answer = Answer::Yes;
+            else if (offered(Answer::Ok))
+                answer = Answer::Ok;
         } else if (mode_ == Mode::No) {
-            if (offered(kIdNo))
-                answer = kIdNo;
-            else if (offered(kIdCancel))
-                answer = kIdCancel;
+            if (offered(Answer::No))
+                answer = Answer::No;
+            else if (offered(Answer::Cancel))
+                answer = Answer::Cancel;
         }
-        if (answer == 0) answer = layout.buttons[2].result;
         std::cerr << caption << ": " << text << "\n";
         return answer;
     }
@@ -135,7 +134,7 @@ void RunUpdateCheck(Context& context) {
     try {
         Check(context, CliAnswers::Mode::Default, UpdateCheckStart::Automatic);
     } catch (const CommandError& e) {
-        std::cerr << "pagewren-cli: " << e.message << "\n";
+        std::cerr << "pagewren-cli: " << e.what() << "\n";
     }
 }
 

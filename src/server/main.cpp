@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -39,11 +40,13 @@ constexpr const char* kUsage =
     "\n"
     "DIR defaults to $PAGEWREN_SERVER_DATA, else /var/lib/pagewren-server.\n";
 
-struct UsageError {
-    std::string message;
+// A usage error: exit code 2.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
 };
-struct CommandError {
-    std::string message;
+// A failed command: exit code 1.
+struct CommandError : std::runtime_error {
+    using std::runtime_error::runtime_error;
 };
 
 // The command line without the options, and the options by name.
@@ -283,10 +286,10 @@ int main(int argc, char** argv) {
     try {
         return Run(ReadArgs(argc, argv));
     } catch (const UsageError& e) {
-        std::cerr << "pagewren-server: " << e.message << "\n";
+        std::cerr << "pagewren-server: " << e.what() << "\n";
         return 2;
     } catch (const CommandError& e) {
-        std::cerr << "pagewren-server: " << e.message << "\n";
+        std::cerr << "pagewren-server: " << e.what() << "\n";
         return 1;
     } catch (const std::exception& e) {
         std::cerr << "pagewren-server: " << e.what() << "\n";

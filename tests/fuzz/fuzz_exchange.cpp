@@ -37,10 +37,10 @@ class TouchingParser : public pw::TSXMLParser {
 
 class OkAnswers : public pw::Questions {
   public:
-    int Ask(const std::string& text, const std::string& caption, int) override {
+    pw::Answer Ask(const std::string& text, const std::string& caption, pw::BoxStyle) override {
         Touch(text);
         Touch(caption);
-        return pw::kIdOk;
+        return pw::Answer::Ok;
     }
 };
 

@@ -6,36 +6,49 @@
 
 #include "gui/widgets/auto_kill_box.h"
 
+Q_DECLARE_METATYPE(pw::BoxStyle)
+Q_DECLARE_METATYPE(pw::Answer)
+
 namespace pw {
 
 class AutoKillBoxTest : public QObject {
     Q_OBJECT
   private slots:
     void buttonsAndTheAnswerWhenLeftAlone_data() {
-        QTest::addColumn<int>("flags");
+        QTest::addColumn<BoxStyle>("style");
         QTest::addColumn<QStringList>("captions");  // left, middle, right ("" hidden)
-        QTest::addColumn<int>("answer");
+        QTest::addColumn<Answer>("answer");
         QTest::addColumn<bool>("icon");
-        QTest::newRow("308 yes/no exclamation second default")
-            << 308 << QStringList{"", "&Yes", "&No"} << 7 << true;
-        QTest::newRow("36 yes/no question") << 36 << QStringList{"", "&Yes", "&No"} << 6 << true;
-        QTest::newRow("0 ok") << 0 << QStringList{"", "", "&Ok"} << 1 << false;
-        QTest::newRow("3 yes/no/cancel")
-            << 3 << QStringList{"&Yes", "&No", "&Cancel"} << 6 << false;
-        QTest::newRow("2 abort/retry/ignore")
-            << 2 << QStringList{"&Abort", "&Retry", "&Ignore"} << 3 << false;
-        QTest::newRow("5 retry/cancel") << 5 << QStringList{"", "&Retry", "&Cancel"} << 4 << false;
-        QTest::newRow("1 ok/cancel second default")
-            << (1 | 256) << QStringList{"", "&Ok", "&Cancel"} << 2 << false;
-        QTest::newRow("3 third default")
-            << (3 | 512) << QStringList{"&Yes", "&No", "&Cancel"} << 2 << false;
-        QTest::newRow("64 information") << 64 << QStringList{"", "", "&Ok"} << 1 << true;
+        QTest::newRow("yes/no exclamation second default")
+            << BoxStyle{Buttons::YesNo, BoxIcon::Exclamation, DefaultButton::Second}
+            << QStringList{"", "&Yes", "&No"} << Answer::No << true;
+        QTest::newRow("yes/no question") << BoxStyle{Buttons::YesNo, BoxIcon::Question}
+                                         << QStringList{"", "&Yes", "&No"} << Answer::Yes << true;
+        QTest::newRow("ok") << BoxStyle{Buttons::Ok} << QStringList{"", "", "&Ok"} << Answer::Ok
+                            << false;
+        QTest::newRow("yes/no/cancel")
+            << BoxStyle{Buttons::YesNoCancel} << QStringList{"&Yes", "&No", "&Cancel"}
+            << Answer::Yes << false;
+        QTest::newRow("abort/retry/ignore")
+            << BoxStyle{Buttons::AbortRetryIgnore} << QStringList{"&Abort", "&Retry", "&Ignore"}
+            << Answer::Abort << false;
+        QTest::newRow("retry/cancel")
+            << BoxStyle{Buttons::RetryCancel} << QStringList{"", "&Retry", "&Cancel"}
+            << Answer::Retry << false;
+        QTest::newRow("ok/cancel second default")
+            << BoxStyle{Buttons::OkCancel, BoxIcon::None, DefaultButton::Second}
+            << QStringList{"", "&Ok", "&Cancel"} << Answer::Cancel << false;
+        QTest::newRow("yes/no/cancel third default")
+            << BoxStyle{Buttons::YesNoCancel, BoxIcon::None, DefaultButton::Third}
+            << QStringList{"&Yes", "&No", "&Cancel"} << Answer::Cancel << false;
+        QTest::newRow("information") << BoxStyle{Buttons::Ok, BoxIcon::Information}
+                                     << QStringList{"", "", "&Ok"} << Answer::Ok << true;
     }
 
     void buttonsAndTheAnswerWhenLeftAlone() {
-        QFETCH(int, flags);
+        QFETCH(BoxStyle, style);
         QFETCH(QStringList, captions);
-        QFETCH(int, answer);
+        QFETCH(Answer, answer);
         QFETCH(bool, icon);
         TAutoKillBox box;
         box.SetTickInterval(5);
@@ -46,7 +59,7 @@ class AutoKillBoxTest : public QObject {
                 seen << (box.Button(i)->isVisible() ? box.Button(i)->text() : QString());
             iconShown = box.Image()->isVisible();
         });
-        QCOMPARE(box.ShowAutoClose("Question?", "Caption", flags), answer);
+        QCOMPARE(box.ShowAutoClose("Question?", "Caption", style), answer);
         QCOMPARE(seen, captions);
         QCOMPARE(iconShown, icon);
     }
@@ -56,7 +69,9 @@ class AutoKillBoxTest : public QObject {
         box.SetTickInterval(5);
         QStringList titles;
         connect(&box, &QWidget::windowTitleChanged, this, [&](const QString& t) { titles << t; });
-        QCOMPARE(box.ShowAutoClose("Delete it?", "Delete Group", 36), 6);
+        QCOMPARE(box.ShowAutoClose("Delete it?", "Delete Group",
+                                   BoxStyle{Buttons::YesNo, BoxIcon::Question}),
+                 Answer::Yes);
         QStringList expected;
         expected
             << "Delete Group (Auto-Close in 5 seconds)";  // shown, then the first tick keeps it
@@ -66,28 +81,30 @@ class AutoKillBoxTest : public QObject {
     }
 
     void escapePressesTheCancelButtonWhereThereIsOne_data() {
-        QTest::addColumn<int>("flags");
-        QTest::addColumn<int>("answer");
-        QTest::newRow("ok") << 0 << 1;
-        QTest::newRow("yes/no") << 4 << 7;
-        QTest::newRow("yes/no/cancel") << 3 << 2;
-        QTest::newRow("abort/retry/ignore ignores Escape") << 2 << 3;  // left alone: Abort
+        QTest::addColumn<BoxStyle>("style");
+        QTest::addColumn<Answer>("answer");
+        QTest::newRow("ok") << BoxStyle{Buttons::Ok} << Answer::Ok;
+        QTest::newRow("yes/no") << BoxStyle{Buttons::YesNo} << Answer::No;
+        QTest::newRow("yes/no/cancel") << BoxStyle{Buttons::YesNoCancel} << Answer::Cancel;
+        QTest::newRow("abort/retry/ignore ignores Escape")
+            << BoxStyle{Buttons::AbortRetryIgnore} << Answer::Abort;  // left alone: Abort
     }
 
     void escapePressesTheCancelButtonWhereThereIsOne() {
-        QFETCH(int, flags);
-        QFETCH(int, answer);
+        QFETCH(BoxStyle, style);
+        QFETCH(Answer, answer);
         TAutoKillBox box;
         box.SetTickInterval(20);
         QTimer::singleShot(0, &box, [&] { QTest::keyClick(&box, Qt::Key_Escape); });
-        QCOMPARE(box.ShowAutoClose("Text", "Caption", flags), answer);
+        QCOMPARE(box.ShowAutoClose("Text", "Caption", style), answer);
     }
 
     void aPressedButtonAnswersAtOnce() {
         TAutoKillBox box;
         box.SetTickInterval(60000);
         QTimer::singleShot(0, &box, [&] { box.Button(0)->click(); });
-        QCOMPARE(box.ShowAutoClose("Text", "Caption", 2), 3);
+        QCOMPARE(box.ShowAutoClose("Text", "Caption", BoxStyle{Buttons::AbortRetryIgnore}),
+                 Answer::Abort);
         QCOMPARE(box.Countdown(), 6);
     }
 
@@ -101,7 +118,9 @@ class AutoKillBoxTest : public QObject {
             QVERIFY(box.isEnabled());
             box.Button(2)->click();
         });
-        QCOMPARE(box.ShowAutoClose("Text", "Caption", 256), 1);
+        QCOMPARE(box.ShowAutoClose("Text", "Caption",
+                                   BoxStyle{Buttons::Ok, BoxIcon::None, DefaultButton::Second}),
+                 Answer::Ok);
     }
 };
 

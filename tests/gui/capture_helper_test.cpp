@@ -337,7 +337,7 @@ class CaptureHelperTest : public QObject {
         QCOMPARE(QString::fromStdString(r.SelectedText), text);
         QCOMPARE(r.Width, width);
         QCOMPARE(r.Height, height);
-        QCOMPARE(r.PageSource, std::string("NOTFOUND"));
+        QVERIFY(!r.PageSource);
         QCOMPARE(r.Title, std::string("Strip"));
         QCOMPARE(r.Author, std::string("Ann"));
         QCOMPARE(r.Day, kToday);

@@ -522,7 +522,7 @@ class MainScreenTest : public QObject {
         w.GoClick();
         QTRY_VERIFY_WITH_TIMEOUT(server.Hits("/slow.xml") == 1, kBound);
 
-        home.answers.answers = {kIdNo};
+        home.answers.answers = {Answer::No};
         QVERIFY(!w.close());
         QVERIFY(w.isVisible());
         QVERIFY(w.Run().RunInProgress());
@@ -532,7 +532,7 @@ class MainScreenTest : public QObject {
         QCOMPARE(home.answers.asked, asked);
         QCOMPARE(home.answers.waitedFor, std::vector<std::string>{"Quit?"});
 
-        home.answers.answers = {kIdYes};
+        home.answers.answers = {Answer::Yes};
         QVERIFY(w.close());
         QCOMPARE(closed.count(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(!w.Run().RunInProgress(), kBound);
@@ -728,8 +728,9 @@ class MainScreenTest : public QObject {
         w.Dm().Settings().LastUpdate = kToday;
         AddFeed(w, "News", server.Url("/news.xml"));
         const int32_t id = w.Dm().AllContent().front().id;
-        Content_Info before;
-        QVERIFY(w.Dm().LoadContent(before, id));
+        const std::optional<Content_Info> loaded = w.Dm().LoadContent(id);
+        QVERIFY(loaded);
+        const Content_Info before = *loaded;
 
         w.BoxControl()->setCurrentWidget(w.findChild<QWidget*>("SubscriptionTab"));
         SubTreeWidget* tree = w.Subscriptions().Tree();
@@ -742,8 +743,9 @@ class MainScreenTest : public QObject {
         w.GoClick();
         QTRY_VERIFY_WITH_TIMEOUT(!w.Run().RunInProgress(), kBound);
         QCOMPARE(server.Hits("/news.xml"), 1);
-        Content_Info afterRun;
-        QVERIFY(w.Dm().LoadContent(afterRun, id));
+        const std::optional<Content_Info> ran = w.Dm().LoadContent(id);
+        QVERIFY(ran);
+        const Content_Info afterRun = *ran;
         QVERIFY(afterRun.NextDownloadDate != before.NextDownloadDate ||
                 afterRun.NextDownloadTime != before.NextDownloadTime);
 
@@ -751,8 +753,9 @@ class MainScreenTest : public QObject {
         QTest::keyClicks(d->TitleEdit(), "Morning News");
         QTest::mouseClick(d->SaveButton(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(w.Subscriptions().EditDialog() == nullptr, kBound);
-        Content_Info saved;
-        QVERIFY(w.Dm().LoadContent(saved, id));
+        const std::optional<Content_Info> stored = w.Dm().LoadContent(id);
+        QVERIFY(stored);
+        const Content_Info saved = *stored;
         QCOMPARE(saved.Title, std::string("Morning News"));
         QCOMPARE(saved.LastDownloaded, afterRun.LastDownloaded);
         QCOMPARE(saved.LastDownloadTime, afterRun.LastDownloadTime);
@@ -871,7 +874,7 @@ class MainScreenTest : public QObject {
             auto* pages = wizard->findChild<QTabWidget*>("WizPanel");
             ClickTab(pages, 1);
             if (pages->currentIndex() != 0) return;  // the tab click must be refused
-            home.answers.answers = {kIdNo};
+            home.answers.answers = {Answer::No};
             wizard->close();
             if (!wizard->isVisible()) return;
             // ISDN (two threads), no automatic download.
@@ -904,7 +907,7 @@ class MainScreenTest : public QObject {
             auto* wizard = qobject_cast<TSetupWizard*>(dialog);
             if (!wizard) return;
             Tick(wizard->findChild<QCheckBox*>("AutoStartDownload"));
-            home.answers.answers = {kIdYes};
+            home.answers.answers = {Answer::Yes};
             QTest::keyClick(wizard->findChild<QComboBox*>("ConnectionType"), Qt::Key_Escape);
         });
         w.FormCreate();

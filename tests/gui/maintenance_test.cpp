@@ -260,8 +260,7 @@ class MaintenanceTest : public QObject {
                                                    "Disk Cleanup: Deleted 3 items and 2 files."};
         QCOMPARE(home.answers.asked, expected);
         for (size_t i = 0; i < items.size(); ++i) {
-            RetrievedRow row;
-            QCOMPARE(dm.RetrievedById(ids[i], row), !items[i].goes);
+            QCOMPARE(dm.RetrievedById(ids[i]).has_value(), !items[i].goes);
             if (*items[i].file)
                 QCOMPARE(QFileInfo::exists(QString::fromStdString(home.home / items[i].file)),
                          !items[i].goes);

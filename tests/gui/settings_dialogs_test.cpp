@@ -413,13 +413,13 @@ class SettingsDialogsTest : public QObject {
         QCOMPARE(pages->currentIndex(), 0);
 
         // Closing asks; No keeps the wizard, Yes closes it with nothing stored.
-        answers.answers = {kIdNo};
+        answers.answers = {Answer::No};
         wizard.close();
         QVERIFY(wizard.isVisible());
-        answers.answers = {kIdNo};
+        answers.answers = {Answer::No};
         QTest::keyClick(Control<QComboBox>(&wizard, "ConnectionType"), Qt::Key_Escape);
         QVERIFY(wizard.isVisible());
-        answers.answers = {kIdYes};
+        answers.answers = {Answer::Yes};
         wizard.close();
         QVERIFY(!wizard.isVisible());
         QCOMPARE(wizard.result(), int(QDialog::Rejected));

@@ -128,11 +128,7 @@ struct Tab {
         view.Tree()->setFocus();
         view.Tree()->setCurrentItem(item);
     }
-    Content_Info Row(int32_t id) {
-        Content_Info info;
-        dm.LoadContent(info, id);
-        return info;
-    }
+    Content_Info Row(int32_t id) { return dm.LoadContent(id).value_or(Content_Info{}); }
 
     test::TempHome home;
     GlobalSettings settings;
@@ -209,9 +205,9 @@ class SubscriptionsTest : public QObject {
         QCOMPARE(t.Row(id).Subscribed, 1);
         // Only subscribed bookmarks are due.
         t.dm.OpenSubscribedTable(kToday + 1, kToday + 1, 0);
-        Content_Info due;
-        QVERIFY(t.dm.NextDueContent(due));
-        QCOMPARE(due.id, id);
+        const std::optional<Content_Info> due = t.dm.NextDueContent();
+        QVERIFY(due);
+        QCOMPARE(due->id, id);
     }
 
     void dropsMoveAndStoreOrAreRefused() {
@@ -260,19 +256,19 @@ class SubscriptionsTest : public QObject {
             bool developer;
             bool group;  // else a bookmark
             int32_t bookmarkId;
-            int answer;
+            Answer answer;
             const char* asked;  // empty: no question
             bool gone;
         };
         const std::vector<Case> cases = {
-            {"protected", false, false, kFirstDistributedId, kIdYes, "", false},
-            {"protected, developer", true, false, kFirstDistributedId, kIdYes,
+            {"protected", false, false, kFirstDistributedId, Answer::Yes, "", false},
+            {"protected, developer", true, false, kFirstDistributedId, Answer::Yes,
              "Delete Content Item: Are you sure you really want to delete this content?", true},
-            {"local, No", false, false, 0, kIdNo,
+            {"local, No", false, false, 0, Answer::No,
              "Delete Content Item: Are you sure you really want to delete this content?", false},
-            {"local, Yes", false, false, 0, kIdYes,
+            {"local, Yes", false, false, 0, Answer::Yes,
              "Delete Content Item: Are you sure you really want to delete this content?", true},
-            {"empty group", false, true, 0, kIdYes,
+            {"empty group", false, true, 0, Answer::Yes,
              "Delete Group: Are you sure you really want to delete this group?", true},
         };
         for (const Case& c : cases) {
@@ -495,9 +491,9 @@ class SubscriptionsTest : public QObject {
         QCOMPARE(row.Subscribed, 1);
         QCOMPARE(row.NextDownloadDate, kToday - 1);
         t.dm.OpenSubscribedTable(kToday, kToday, test::kTenOClock);
-        Content_Info due;
-        QVERIFY(t.dm.NextDueContent(due));
-        QCOMPARE(due.id, d.AddedId());
+        const std::optional<Content_Info> due = t.dm.NextDueContent();
+        QVERIFY(due);
+        QCOMPARE(due->id, d.AddedId());
         QCOMPARE(t.ItemB(d.AddedId())->parent(), t.ItemG(1));
     }
 

@@ -41,18 +41,19 @@ void WhenModal(std::function<void(T*)> step, int boundMs = 10000) {
 // answer) and remembers them as "caption: text".
 class ScriptedAnswers : public Questions {
   public:
-    int Ask(const std::string& text, const std::string& caption, int flags) override {
+    Answer Ask(const std::string& text, const std::string& caption, BoxStyle style) override {
         asked.push_back(caption + ": " + text);
-        if (answers.empty()) return DefaultAnswer(flags);
-        const int answer = answers.front();
+        if (answers.empty()) return UnattendedAnswer(style);
+        const Answer answer = answers.front();
         answers.pop_front();
         return answer;
     }
-    int AskAndWait(const std::string& text, const std::string& caption, int flags) override {
+    Answer AskAndWait(const std::string& text, const std::string& caption,
+                      BoxStyle style) override {
         waitedFor.push_back(caption);
-        return Ask(text, caption, flags);
+        return Ask(text, caption, style);
     }
-    std::deque<int> answers;
+    std::deque<Answer> answers;
     std::vector<std::string> asked;
     std::vector<std::string> waitedFor;  // captions of the questions that wait
 };

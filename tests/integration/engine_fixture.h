@@ -126,9 +126,9 @@ class EngineTest : public ::testing::Test {
     }
 
     Content_Info Bookmark(int32_t id) {
-        Content_Info info;
-        EXPECT_TRUE(dm->LoadContent(info, id));
-        return info;
+        std::optional<Content_Info> info = dm->LoadContent(id);
+        EXPECT_TRUE(info);
+        return info.value_or(Content_Info{});
     }
 
     // One activation over the due bookmarks; waits for its OnCompleted and

@@ -62,9 +62,8 @@ TEST_F(LibraryFunctionTest, DownloadImageTriesTheOtherExtensionsAndLogsWhatFails
     EXPECT_EQ(server.Hits("/alt.gif"), 1);
     EXPECT_EQ(server.Hits("/alt.jpg"), 1);
     EXPECT_TRUE(log.Has("Unable to Download Missing (12-05-03)", kLogError)) << log.All();
-    RetrievedRow row;
-    EXPECT_FALSE(dm->FindRetrieved(missing, kToday, row));
-    EXPECT_TRUE(dm->FindRetrieved(retried, kToday, row));
+    EXPECT_FALSE(dm->FindRetrieved(missing, kToday));
+    EXPECT_TRUE(dm->FindRetrieved(retried, kToday));
     // The day is done either way: the failed bookmark is due tomorrow.
     EXPECT_EQ(Bookmark(missing).NextDownloadDate, kToday + 1);
     EXPECT_EQ(Bookmark(missing).LastDownloaded, kToday - 1);
@@ -179,9 +178,9 @@ TEST_F(LibraryFunctionTest, DownloadComicFetchesItsSupportFileOnce) {
     EXPECT_EQ(server.Hits("//PWSupport//comic.css"), 1);
     const std::string file = FeaturePath("Comic") + "Comic-120503.gif";
     EXPECT_EQ(ReadFile(file), kGif);
-    RetrievedRow row;
-    ASSERT_TRUE(dm->FindRetrieved(id, kToday, row));
-    EXPECT_EQ(row.Output,
+    const std::optional<RetrievedRow> row = dm->FindRetrieved(id, kToday);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->Output,
               "<img src='" + file + "'><link href='" + home.Path() + "Support/comic.css'>");
 }
 
@@ -193,9 +192,9 @@ TEST_F(LibraryFunctionTest, SupportFilesGoToTheirFolderAndFailuresLeaveNothing) 
                                       "add_output(pw_support(\"missing.css\", 0));"
                                       "add_output(pw_support(\"rss.xsl\", 1)); process_output();"));
     Run();
-    RetrievedRow row;
-    ASSERT_TRUE(dm->FindRetrieved(id, kToday, row)) << log.All();
-    EXPECT_EQ(row.Output, "1101");
+    const std::optional<RetrievedRow> row = dm->FindRetrieved(id, kToday);
+    ASSERT_TRUE(row) << log.All();
+    EXPECT_EQ(row->Output, "1101");
     EXPECT_EQ(ReadFile(home / "Templates/rss.xsl"), "<xsl/>");
     EXPECT_EQ(server.Hits("//PWSupport//rss.xsl"), 1);
     EXPECT_FALSE(FileExists(home / "Support/missing.css"));
@@ -230,9 +229,9 @@ class GetHttpTest : public LibraryFunctionTest {
         const int32_t id =
             AddBookmark("Echo " + std::to_string(++count_), Script(body + "\r\nprocess_output();"));
         Run();
-        RetrievedRow row;
-        EXPECT_TRUE(dm->FindRetrieved(id, kToday, row)) << log.All();
-        return row.Output;
+        const std::optional<RetrievedRow> row = dm->FindRetrieved(id, kToday);
+        EXPECT_TRUE(row) << log.All();
+        return row ? row->Output : std::string();
     }
 
   private:

@@ -116,9 +116,9 @@ TEST_F(ProcessorTest, OffsetDayRunsTheScriptForTheDayBefore) {
     const int32_t id = AddBookmark("Late", kDayScript, kFileTypeDaily,
                                    [](Content_Info& info) { info.OffsetDays = 1; });
     Run();
-    RetrievedRow row;
-    ASSERT_TRUE(dm->FindRetrieved(id, kToday, row)) << log.All();
-    EXPECT_EQ(row.Output, "2003-12-04|05|1|" + std::to_string(kToday - 1));
+    const std::optional<RetrievedRow> row = dm->FindRetrieved(id, kToday);
+    ASSERT_TRUE(row) << log.All();
+    EXPECT_EQ(row->Output, "2003-12-04|05|1|" + std::to_string(kToday - 1));
     EXPECT_EQ(Bookmark(id).LastDownloaded, kToday);
 }
 
@@ -144,9 +144,9 @@ TEST_F(ProcessorTest, CounterAdvancesWithEachDayWhenAsked) {
     EXPECT_EQ(Bookmark(still).LastCounter, 7);
     // Writing an item stores the day's counter.
     EXPECT_EQ(Bookmark(written).LastCounter, 10);
-    RetrievedRow row;
-    ASSERT_TRUE(dm->FindRetrieved(written, kToday - 1, row));
-    EXPECT_EQ(row.Output, "2003-12-04|04|9|" + std::to_string(kToday - 1));
+    const std::optional<RetrievedRow> row = dm->FindRetrieved(written, kToday - 1);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->Output, "2003-12-04|04|9|" + std::to_string(kToday - 1));
 }
 
 TEST_F(ProcessorTest, RecordedDaysAreNotRunAgainButShowAsNew) {
@@ -172,7 +172,7 @@ TEST_F(ProcessorTest, RecordedDaysAreNotRunAgainButShowAsNew) {
     // The shown bookmark's items are back in the list of new items; hidden ones are not.
     ASSERT_EQ(dm->RetrievedItems().Size(), 3u);
     for (const RetrievedListRow& row : dm->RetrievedItems().SortedRows())
-        EXPECT_EQ(row.Content_id, shown);
+        EXPECT_EQ(row.Content_Id, shown);
 }
 
 TEST_F(ProcessorTest, ScriptErrorsAreLoggedAtTheProcessorsLevel) {
@@ -250,11 +250,11 @@ TEST_F(ProcessorTest, AbortCutsTheFetchInProgressThenCompletesOnce) {
     };
     Run();
     EXPECT_TRUE(log.Has("failed 04", kLogError)) << log.All();
-    RetrievedRow row;
-    EXPECT_FALSE(dm->FindRetrieved(slow, kToday - 1, row));
-    ASSERT_TRUE(dm->FindRetrieved(slow, kToday, row));
-    EXPECT_EQ(row.Output, "got 05");
-    EXPECT_FALSE(dm->FindRetrieved(other, kToday, row));
+    EXPECT_FALSE(dm->FindRetrieved(slow, kToday - 1));
+    const std::optional<RetrievedRow> row = dm->FindRetrieved(slow, kToday);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->Output, "got 05");
+    EXPECT_FALSE(dm->FindRetrieved(other, kToday));
     EXPECT_FALSE(Processor().Downloading());
 }
 

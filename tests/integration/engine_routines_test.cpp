@@ -54,9 +54,9 @@ class RoutineTest : public EngineTest {
         const int32_t id = AddBookmark(title, Script(body), fileType);
         if (idOut) *idOut = id;
         Run();
-        RetrievedRow row;
-        EXPECT_TRUE(dm->FindRetrieved(id, kToday, row)) << log.All();
-        return row.Output;
+        const std::optional<RetrievedRow> row = dm->FindRetrieved(id, kToday);
+        EXPECT_TRUE(row) << log.All();
+        return row ? row->Output : std::string();
     }
 
     std::string Fetch() const { return "get_http(" + Lit(Url("/strip.gif")) + ", \"\", \"\");"; }
@@ -278,10 +278,10 @@ TEST_F(RoutineTest, ScriptsSetTheirScheduleCounterAndVariables) {
                            "add_output(\"|%LAST%|%last%|%COUNTER%\"); process_output();"),
                     kFileTypeDaily, [](Content_Info& info) { info.Variables = {"last=4"}; });
     Run();
-    RetrievedRow row;
-    ASSERT_TRUE(dm->FindRetrieved(id, kToday, row)) << log.All();
+    const std::optional<RetrievedRow> row = dm->FindRetrieved(id, kToday);
+    ASSERT_TRUE(row) << log.All();
     // "last=4" comes first in the list, so %last% finds it before LAST=6.
-    EXPECT_EQ(row.Output, "6|4|4|10");
+    EXPECT_EQ(row->Output, "6|4|4|10");
     const Content_Info after = Bookmark(id);
     EXPECT_EQ(after.Variables, (std::vector<std::string>{"last=4", "LAST=6"}));
     EXPECT_EQ(after.LastCounter, 10);

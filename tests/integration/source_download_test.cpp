@@ -27,16 +27,16 @@ TEST(SourceDownloadTest, GivesTheBodyOnlyForAnAnswerOf200) {
     });
     struct Case {
         std::string address;
-        std::string expected;
+        std::optional<std::string> expected;
     };
     const Case cases[] = {
         {server.Url("/page"), "<html>comic</html>"},
         {server.Url("/moved"), "<html>comic</html>"},
         {server.Url("/legacy"), "<p>caf\xC3\xA9</p>"},
-        {server.Url("/missing"), "NOTFOUND"},
-        {server.Url("/broken"), "NOTFOUND"},
-        {"http://127.0.0.1:" + std::to_string(test::UnusedLocalPort()) + "/", "NOTFOUND"},
-        {"not an address", "NOTFOUND"},
+        {server.Url("/missing"), std::nullopt},
+        {server.Url("/broken"), std::nullopt},
+        {"http://127.0.0.1:" + std::to_string(test::UnusedLocalPort()) + "/", std::nullopt},
+        {"not an address", std::nullopt},
     };
     GlobalSettings settings;
     for (const Case& c : cases) {
@@ -59,7 +59,7 @@ TEST(SourceDownloadTest, SendsOnlyTheReferrerAndItsUserAgentAndKeepsNoCookies) {
                         "text/plain");
     });
     HttpClient client;
-    const std::string body =
+    const std::optional<std::string> body =
         DownloadPageSource(client, {server.Url("/set"), "http://example.test/list"}, {});
     EXPECT_EQ(body,
               "referer=http://example.test/list|agent=Mozilla/4.0 (compatible; MSIE 5.5; "
@@ -70,13 +70,13 @@ TEST(SourceDownloadTest, AnAbortFromAnotherThreadGivesNotFoundAtOnce) {
     LocalHttpServer server;
     server.ServeStalled("/slow", "<html>");
     HttpClient client;
-    std::string body;
+    std::optional<std::string> body = "unset";
     std::thread worker([&] { body = DownloadPageSource(client, {server.Url("/slow"), ""}, {}); });
     while (server.Hits("/slow") == 0) std::this_thread::yield();
     client.RequestAbort();
     worker.join();
     server.Release();
-    EXPECT_EQ(body, "NOTFOUND");
+    EXPECT_EQ(body, std::nullopt);
 }
 
 TEST(SourceDownloadTest, GoesThroughTheProxyOfTheSettings) {
@@ -92,7 +92,7 @@ TEST(SourceDownloadTest, GoesThroughTheProxyOfTheSettings) {
         << proxy.Log();
     settings.ProxyPassword = "wrong";
     HttpClient other;
-    EXPECT_EQ(DownloadPageSource(other, {server.Url("/page"), ""}, settings), "NOTFOUND");
+    EXPECT_EQ(DownloadPageSource(other, {server.Url("/page"), ""}, settings), std::nullopt);
 }
 
 }  // namespace

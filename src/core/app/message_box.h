@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,14 +8,12 @@
 
 namespace pw {
 
-enum class BoxIcon { None, Error, Question, Exclamation, Information };
-
 struct BoxButton {
-    std::string caption;  // with its access key, e.g. "&Yes"
-    int result = 0;
+    std::string caption;  // with its access key, e.g. "&Yes"; empty for a hidden slot
+    Answer answer = Answer::Ok;
 };
 
-// The layout an auto-closing box takes for a set of flags: up to three
+// The layout an auto-closing box takes for a style: up to three
 // buttons (left, middle, right; an empty caption is a hidden slot),
 // which slot is the default and which one Escape presses (-1: none), and
 // the icon.
@@ -27,10 +26,13 @@ struct BoxLayout {
     BoxIcon icon = BoxIcon::None;
 };
 
-BoxLayout LayoutForFlags(int flags);
+BoxLayout LayoutFor(BoxStyle style);
 // The answer the box gives when it is left alone: the default button's
-// result, or 0 when no button is the default.
-int DefaultAnswer(int flags);
+// answer, or nullopt when no button is the default (the box then waits).
+std::optional<Answer> DefaultAnswer(BoxStyle style);
+// What a question answers that nobody is asked: the default button, else
+// the rightmost button (the one Escape presses, where there is one).
+Answer UnattendedAnswer(BoxStyle style);
 
 // The caption while the box counts down.
 std::string AutoCloseCaption(const std::string& caption, int secondsLeft);
@@ -38,11 +40,11 @@ std::string AutoCloseCaption(const std::string& caption, int secondsLeft);
 // Answers every question with its default answer, and remembers them.
 class DefaultAnswers : public Questions {
   public:
-    int Ask(const std::string& text, const std::string& caption, int flags) override;
+    Answer Ask(const std::string& text, const std::string& caption, BoxStyle style) override;
     struct Asked {
         std::string text, caption;
-        int flags = 0;
-        int answer = 0;
+        BoxStyle style;
+        Answer answer = Answer::Ok;
     };
     std::vector<Asked> asked;
 };

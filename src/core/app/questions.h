@@ -4,40 +4,36 @@
 
 namespace pw {
 
-// Message box style flags and result codes, as the program's questions use
-// them (the usual desktop message-box values).
-constexpr int kMbOk = 0;
-constexpr int kMbOkCancel = 1;
-constexpr int kMbAbortRetryIgnore = 2;
-constexpr int kMbYesNoCancel = 3;
-constexpr int kMbYesNo = 4;
-constexpr int kMbRetryCancel = 5;
-constexpr int kMbIconError = 16;
-constexpr int kMbIconQuestion = 32;
-constexpr int kMbIconExclamation = 48;
-constexpr int kMbIconInformation = 64;
-constexpr int kMbDefButton2 = 256;
-constexpr int kMbDefButton3 = 512;
+// The buttons a question offers, left to right.
+enum class Buttons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
 
-constexpr int kIdOk = 1;
-constexpr int kIdCancel = 2;
-constexpr int kIdAbort = 3;
-constexpr int kIdRetry = 4;
-constexpr int kIdIgnore = 5;
-constexpr int kIdYes = 6;
-constexpr int kIdNo = 7;
+enum class BoxIcon { None, Error, Question, Exclamation, Information };
+
+// Which of the offered buttons, counted from the left, answers a question
+// that is left alone. One the box does not offer makes it wait for the user.
+enum class DefaultButton { First, Second, Third };
+
+// How a question is shown.
+struct BoxStyle {
+    Buttons buttons = Buttons::Ok;
+    BoxIcon icon = BoxIcon::None;
+    DefaultButton defaultButton = DefaultButton::First;
+    bool operator==(const BoxStyle&) const = default;
+};
+
+// The button that answered a question.
+enum class Answer { Ok, Cancel, Abort, Retry, Ignore, Yes, No };
 
 // How the core asks the user a question: the window shows the auto-closing
 // box, the CLI and the tests answer themselves.
 class Questions {
   public:
     virtual ~Questions() = default;
-    // Returns one of the kId... results.
-    virtual int Ask(const std::string& text, const std::string& caption, int flags) = 0;
+    virtual Answer Ask(const std::string& text, const std::string& caption, BoxStyle style) = 0;
     // A question that must not answer itself (quitting during a download):
     // the window waits for the user. Elsewhere it is asked like any other.
-    virtual int AskAndWait(const std::string& text, const std::string& caption, int flags) {
-        return Ask(text, caption, flags);
+    virtual Answer AskAndWait(const std::string& text, const std::string& caption, BoxStyle style) {
+        return Ask(text, caption, style);
     }
 };
 

@@ -15,7 +15,7 @@ bool IsTextType(WizardContentType type) {
 }  // namespace
 
 std::optional<SourceFetch> SourceToFetch(const CaptureResult& capture, WizardContentType type) {
-    if (capture.PageSource != kPageSourceNotFound) return std::nullopt;
+    if (capture.PageSource) return std::nullopt;
     if (IsTextType(type)) return SourceFetch{capture.Address, capture.PageAddress};
     if (type == WizardContentType::ParsedImage)
         return SourceFetch{capture.PageAddress, capture.PageReferrer};
@@ -38,16 +38,18 @@ std::string TranslateMarkerDates(const std::string& text, DayNumber processDate,
 
 std::optional<CaptureFill> ProcessCapture(const CaptureResult& capture,
                                           WizardContentType currentType, DayNumber processDate,
-                                          const std::string& fetchedSource) {
+                                          const std::optional<std::string>& fetchedSource) {
     const std::optional<WizardContentType> type = ContentTypeForCapture(capture.Kind, currentType);
     if (!type) return std::nullopt;
 
     CaptureResult r = capture;
-    if (SourceToFetch(r, *type)) {
-        r.PageSource = fetchedSource;
-        if (*type == WizardContentType::ParsedImage)
-            r.ElementHtml = FindImageTag(r.PageSource, r.ElementHtml);
-    }
+    const bool fetched = SourceToFetch(r, *type).has_value();
+    if (fetched) r.PageSource = fetchedSource;
+    // From here on a missing source is the text the wizard shows for it; the
+    // look-ups below find nothing in it.
+    const std::string source = r.PageSource.value_or(kPageSourceNotFoundText);
+    if (fetched && *type == WizardContentType::ParsedImage)
+        r.ElementHtml = FindImageTag(source, r.ElementHtml);
 
     CaptureFill fill;
     fill.ContentType = *type;
@@ -59,7 +61,7 @@ std::optional<CaptureFill> ProcessCapture(const CaptureResult& capture,
         b = TranslateAddressDates(b, processDate, r.Day);
         c = TranslateAddressDates(c, processDate, r.Day);
         d = ObjectHtml(r.ElementHtml);
-        const PageMarkers markers = FindPageMarkers(r.PageSource, r.ElementHtml);
+        const PageMarkers markers = FindPageMarkers(source, r.ElementHtml);
         e = TranslateMarkerDates(markers.before, processDate, r.Day);
         f = TranslateMarkerDates(markers.after, processDate, r.Day);
         g = TranslateMarkerDates(ImageMatch(r.ElementHtml), processDate, r.Day);
@@ -68,7 +70,7 @@ std::optional<CaptureFill> ProcessCapture(const CaptureResult& capture,
     fill.Title = r.Title;
     fill.Author = r.Author;
     fill.TitleNextEnabled = !r.Title.empty();
-    fill.PageSource = r.PageSource;
+    fill.PageSource = source;
     switch (*type) {
         case WizardContentType::Image:
             fill.Url = a;

@@ -19,6 +19,9 @@ struct SourceFetch {
 // The user agent of the wizard's source download.
 constexpr const char* kSourceUserAgent = "Mozilla/4.0 (compatible; MSIE 5.5; Windows NT 5.0)";
 constexpr const char* kDownloadingSourceText = "Downloading HTML Source Code...";
+// What "View Source" shows when the capture came without its source and
+// none could be downloaded.
+constexpr const char* kPageSourceNotFoundText = "NOTFOUND";
 
 // Which page to fetch when the capture came without its source: for the
 // text types the document (Address) with its referrer (PageAddress), for
@@ -58,11 +61,13 @@ struct CaptureFill {
 
 // Processes a capture for the wizard whose type list shows `currentType` and
 // whose date is `processDate`. `fetchedSource` is the download of
-// SourceToFetch (its body, or "NOTFOUND" when it failed); it is used only
-// when SourceToFetch named a page. Nothing when the capture's kind is not
-// usable: the wizard then stays as it was and is not marked captured.
+// SourceToFetch (its body, or nullopt when it failed); it is used only when
+// SourceToFetch named a page. A page source still missing then shows as
+// kPageSourceNotFoundText and gives empty markers. Nothing when the
+// capture's kind is not usable: the wizard then stays as it was and is not
+// marked captured.
 std::optional<CaptureFill> ProcessCapture(const CaptureResult& capture,
                                           WizardContentType currentType, DayNumber processDate,
-                                          const std::string& fetchedSource);
+                                          const std::optional<std::string>& fetchedSource);
 
 }  // namespace pw

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/base/day.h"
@@ -16,9 +17,6 @@ constexpr int32_t kCaptureImage = 2;
 constexpr int32_t kCaptureApplet = 3;
 constexpr int32_t kCaptureObject = 4;
 
-// The page source of a capture that has not been fetched, or could not be.
-constexpr const char* kPageSourceNotFound = "NOTFOUND";
-
 // What the capture helper hands to the add-bookmark wizard. The addresses
 // depend on the kind:
 //   text:   Address = document, PageAddress = its referrer, PageReferrer empty
@@ -33,8 +31,8 @@ struct CaptureResult {
     std::string Address;
     std::string PageAddress;
     std::string PageReferrer;
-    std::string ElementHtml;  // the selected element's outer HTML
-    std::string PageSource = kPageSourceNotFound;
+    std::string ElementHtml;                // the selected element's outer HTML
+    std::optional<std::string> PageSource;  // none: the wizard fetches it itself
     std::string SelectedText;
     std::string Title;
     std::string Author;

@@ -9,7 +9,7 @@ std::optional<std::string> TrackSelection(const ClickedElement& element, Capture
     record.Width = 0;
     record.Height = 0;
     record.Address.clear();
-    record.PageSource.clear();
+    record.PageSource.reset();
     record.SelectedText.clear();
     record.PageAddress = element.DocumentAddress;
     record.PageReferrer = element.DocumentReferrer;
@@ -60,7 +60,7 @@ std::string InvalidSelectionText(const std::string& previous) {
 
 CaptureResult CompleteCapture(CaptureResult record, const std::string& title,
                               const std::string& author, DayNumber day, bool useDate) {
-    record.PageSource = kPageSourceNotFound;
+    record.PageSource.reset();
     record.Title = title;
     record.Author = author;
     record.Day = day;

@@ -49,11 +49,9 @@ void ApplyEditValues(const EditFeatureValues& edited, const Content_Info& loaded
 EditSaveOutcome SaveEditedFeature(TDM& dm, const Content_Info& loaded,
                                   const EditFeatureValues& edited, Content_Info* saved) {
     if ((loaded.FileType & kFileTypeProtected) != 0) return EditSaveOutcome::Refused;
-    Content_Info row;
-    if (!dm.LoadContent(row, loaded.id)) {
-        if (loaded.id < kFirstDistributedId) return EditSaveOutcome::Gone;
-        row = loaded;
-    }
+    std::optional<Content_Info> stored = dm.LoadContent(loaded.id);
+    if (!stored && loaded.id < kFirstDistributedId) return EditSaveOutcome::Gone;
+    Content_Info row = stored ? std::move(*stored) : loaded;
     ApplyEditValues(edited, loaded, row);
     row.id = loaded.id;
     dm.SaveContent(row);

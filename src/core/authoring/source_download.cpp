@@ -27,8 +27,8 @@ HttpRequest SourceDownloadRequest(const SourceFetch& fetch) {
     return request;
 }
 
-std::string DownloadPageSource(HttpClient& client, const SourceFetch& fetch,
-                               const GlobalSettings& settings) {
+std::optional<std::string> DownloadPageSource(HttpClient& client, const SourceFetch& fetch,
+                                              const GlobalSettings& settings) {
     try {
         client.SetProxy(ProxyFromSettings(settings));
         std::string body;
@@ -43,7 +43,7 @@ std::string DownloadPageSource(HttpClient& client, const SourceFetch& fetch,
     } catch (const std::exception&) {
         // Any failure reads as a page that could not be had.
     }
-    return kPageSourceNotFound;
+    return std::nullopt;
 }
 
 }  // namespace pw

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "core/authoring/capture_processing.h"
@@ -17,9 +18,9 @@ HttpRequest SourceDownloadRequest(const SourceFetch& fetch);
 
 // Fetches the page of `fetch` with `client` (cookies off, redirects
 // followed, the settings' proxy): the whole body when the answer is 200,
-// "NOTFOUND" for anything else, a failure or an abort. Blocks; meant for a
+// nullopt for anything else, a failure or an abort. Blocks; meant for a
 // worker thread, which another thread may stop with client.RequestAbort().
-std::string DownloadPageSource(HttpClient& client, const SourceFetch& fetch,
-                               const GlobalSettings& settings);
+std::optional<std::string> DownloadPageSource(HttpClient& client, const SourceFetch& fetch,
+                                              const GlobalSettings& settings);
 
 }  // namespace pw

@@ -223,17 +223,17 @@ DeleteDecision DecideDelete(const SubscriptionTree& tree, NodeRef focused, bool 
             d.action = DeleteDecision::Action::Refuse;
             d.text = "Unable to delete this built in group!";
             d.caption = "Not Allowed!";
-            d.flags = kMbOk;
+            d.style = BoxStyle{Buttons::Ok};
         } else if (!node->children.empty()) {
             d.action = DeleteDecision::Action::Refuse;
             d.text = "Unable to delete group with content.";
             d.caption = "Unable to delete Content!";
-            d.flags = kMbOk | kMbIconExclamation;
+            d.style = BoxStyle{Buttons::Ok, BoxIcon::Exclamation};
         } else {
             d.action = DeleteDecision::Action::Confirm;
             d.text = "Are you sure you really want to delete this group?";
             d.caption = "Delete Group";
-            d.flags = kMbYesNo | kMbIconExclamation | kMbDefButton2;
+            d.style = BoxStyle{Buttons::YesNo, BoxIcon::Exclamation, DefaultButton::Second};
         }
         return d;
     }
@@ -241,7 +241,7 @@ DeleteDecision DecideDelete(const SubscriptionTree& tree, NodeRef focused, bool 
         d.action = DeleteDecision::Action::Confirm;
         d.text = "Are you sure you really want to delete this content?";
         d.caption = "Delete Content Item";
-        d.flags = kMbYesNo | kMbIconExclamation | kMbDefButton2;
+        d.style = BoxStyle{Buttons::YesNo, BoxIcon::Exclamation, DefaultButton::Second};
     }
     return d;
 }

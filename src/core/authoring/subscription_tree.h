@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/app/questions.h"
 #include "core/storage/content_info.h"
 #include "core/storage/tdm.h"
 
@@ -122,7 +123,7 @@ struct DeleteDecision {
     Action action = Action::Nothing;
     std::string text;
     std::string caption;
-    int flags = 0;  // message box flags (message_box.h)
+    BoxStyle style;  // how the question or notice is shown
 };
 
 // What deleting the focused entry does; `developer` is developer mode.

@@ -63,9 +63,9 @@ Variant RssParseRoutine(ScriptRun& run, TCInterp& in) {
         run.CommitIfHolds(current.id, contentDay);
         bool recorded = false;
         run.Sync([&] {
-            int32_t viewed = 0;
-            recorded = run.dm.GetRetrievedViewed(current.id, contentDay, viewed);
-            if (recorded) run.state.FeedViewed = viewed;
+            const std::optional<int32_t> viewed = run.dm.GetRetrievedViewed(current.id, contentDay);
+            recorded = viewed.has_value();
+            if (viewed) run.state.FeedViewed = *viewed;
         });
         // A file whose item was never recorded (the program ended between
         // writing it and storing its row) does not count as the feed seen.

@@ -194,7 +194,12 @@ void TProcessor::Execute() {
 
         bool found = false;
         try {
-            Sync([&] { found = dm_.NextDueContent(run_.current); });
+            Sync([&] {
+                if (std::optional<Content_Info> next = dm_.NextDueContent()) {
+                    run_.current = std::move(*next);
+                    found = true;
+                }
+            });
         } catch (const std::exception& error) {
             // No more bookmarks can be handed out: this processor is done.
             LogLineTo(engine_text::kBookmarkEnded + std::string(error.what()), kLogError, PW_HERE);
@@ -317,12 +322,12 @@ bool TProcessor::AlreadyRetrieved() {
     run_.CommitIfHolds(current.id, contentDay);
     bool found = false;
     Sync([&] {
-        RetrievedRow row;
-        found = dm_.FindRetrieved(current.id, contentDay, row);
+        const std::optional<RetrievedRow> row = dm_.FindRetrieved(current.id, contentDay);
+        found = row.has_value();
         // The recorded item shows in the list of new items again.
-        if (found && (row.Flags & kRetrievedHidden) == 0) {
-            dm_.AddToRetrievedList(row.id, current.id, contentDay, current.Title, row.Output,
-                                   row.Flags, row.File, row.Viewed);
+        if (row && (row->Flags & kRetrievedHidden) == 0) {
+            dm_.AddToRetrievedList(row->id, current.id, contentDay, current.Title, row->Output,
+                                   row->Flags, row->File, row->Viewed);
         }
     });
     return found;

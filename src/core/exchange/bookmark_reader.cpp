@@ -65,7 +65,7 @@ void TImportPWBookmarks::StartTag(const std::string& rawName) {
             ++counts_.newerVersions;
             if (questions_) {
                 questions_->Ask(exchange_text::kNewerVersionText,
-                                exchange_text::kNewerVersionCaption, kMbOk);
+                                exchange_text::kNewerVersionCaption, BoxStyle{Buttons::Ok});
             } else {
                 LogLineTo(exchange_text::kNewerVersionText, kLogError, PW_HERE);
             }
@@ -189,15 +189,14 @@ void TImportPWBookmarks::SaveRecord() {
             // A new release of a distributed bookmark replaces its definition;
             // whether the user subscribed to it and how far its downloads got
             // stay, since the file carries neither.
-            Content_Info current;
-            if (dm_.LoadContent(current, record_.id)) {
+            if (const std::optional<Content_Info> current = dm_.LoadContent(record_.id)) {
                 present = true;
-                record_.Subscribed = current.Subscribed;
-                record_.LastCounter = current.LastCounter;
-                record_.LastDownloaded = current.LastDownloaded;
-                record_.LastDownloadTime = current.LastDownloadTime;
-                record_.NextDownloadDate = current.NextDownloadDate;
-                record_.NextDownloadTime = current.NextDownloadTime;
+                record_.Subscribed = current->Subscribed;
+                record_.LastCounter = current->LastCounter;
+                record_.LastDownloaded = current->LastDownloaded;
+                record_.LastDownloadTime = current->LastDownloadTime;
+                record_.NextDownloadDate = current->NextDownloadDate;
+                record_.NextDownloadTime = current->NextDownloadTime;
             }
         }
         bool withoutId = record_.id == kNoId;

@@ -62,11 +62,12 @@ std::string BookmarkFileText(TDM& dm, const std::vector<int32_t>& ids, BookmarkE
             ++c.skipped;
             continue;
         }
-        Content_Info info;
-        if (!dm.LoadContent(info, id)) {
+        const std::optional<Content_Info> found = dm.LoadContent(id);
+        if (!found) {
             ++c.skipped;
             continue;
         }
+        const Content_Info& info = *found;
         if (status) status(exchange_text::kExportingItemPrefix + info.Title);
         out += BookmarkRecord(info, dm.GroupName(info.Group));
         ++c.exported;

@@ -273,9 +273,8 @@ std::string OpmlText(TDM& dm, const std::vector<int32_t>& ids, OpmlExportResult*
     std::set<int32_t> shown;
     std::vector<std::pair<std::string, std::string>> loose;  // in no known group
     for (int32_t id : ids) {
-        Content_Info info;
-        std::string url;
-        if (dm.LoadContent(info, id)) url = FeedAddressOf(info.Scripts);
+        const Content_Info info = dm.LoadContent(id).value_or(Content_Info{});
+        const std::string url = FeedAddressOf(info.Scripts);
         if (url.empty()) {
             ++result.skipped;
             continue;

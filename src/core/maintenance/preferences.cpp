@@ -16,7 +16,7 @@ PreferencesForm FillPreferences(const GlobalSettings& s) {
     f.IgnoreOnlineTest = s.IgnoreOnlineTest;
     f.Transitions = s.Filter > 0;
     f.TransitionName = s.Filter > 0 ? std::min(s.Filter - 1, 2) : 0;
-    f.MinimizeTray = s.MinimizeToTray;
+    f.MinimizeToTray = s.MinimizeToTray;
     f.ImportGroupNames = s.ImportGroupNames;
     f.NumberThreads = std::to_string(s.Threads);
     f.FeatureFileName = s.FeaturePathName;
@@ -44,7 +44,7 @@ void AcceptPreferences(const PreferencesForm& f, GlobalSettings& s) {
     s.UserAgent = f.UserAgent;
     s.AutoStartDownload = f.AutoStartBox;
     s.CompletedSound = f.SoundName;
-    s.MinimizeToTray = f.MinimizeTray;
+    s.MinimizeToTray = f.MinimizeToTray;
     s.Threads = ParseInt(f.NumberThreads, 1);
     if (s.Threads > 10) s.Threads = 10;
     s.Filter = f.Transitions ? std::clamp(f.TransitionName, 0, 2) + 1 : 0;
@@ -167,7 +167,7 @@ const std::vector<SettingKey>& Keys() {
             [](PreferencesForm& f, const std::string& v) { f.SoundName = v; });
         integer("LastUpdate", &GlobalSettings::LastUpdate);
         yesNo("SkipIE5Warning", &GlobalSettings::SkipIE5Warning);
-        check("MinimizeToTray", &GlobalSettings::MinimizeToTray, &PreferencesForm::MinimizeTray);
+        check("MinimizeToTray", &GlobalSettings::MinimizeToTray, &PreferencesForm::MinimizeToTray);
         check("ImportGroupNames", &GlobalSettings::ImportGroupNames,
               &PreferencesForm::ImportGroupNames);
         integer("DatabaseVersion", &GlobalSettings::DatabaseVersion);

@@ -17,7 +17,7 @@ struct PreferencesForm : ProxyForm {
     bool IgnoreOnlineTest = false;
     bool Transitions = false;
     int TransitionName = 0;  // 0 Fade, 1 Dissolve, 2 Wipe
-    bool MinimizeTray = false;
+    bool MinimizeToTray = false;
     bool ImportGroupNames = false;
     std::string NumberThreads;
     std::string FeatureFileName;

@@ -37,8 +37,8 @@ void RetrievedList::Put(RetrievedListRow row, bool replace) {
     auto target = rows_.find(row.id);
     if (target == rows_.end() && replace) {
         auto it = byItem_.lower_bound(
-            {row.Content_id, row.Content_Date, std::numeric_limits<int32_t>::min()});
-        if (it != byItem_.end() && std::get<0>(*it) == row.Content_id &&
+            {row.Content_Id, row.Content_Date, std::numeric_limits<int32_t>::min()});
+        if (it != byItem_.end() && std::get<0>(*it) == row.Content_Id &&
             std::get<1>(*it) == row.Content_Date) {
             target = rows_.find(std::get<2>(*it));
         }
@@ -48,11 +48,11 @@ void RetrievedList::Put(RetrievedListRow row, bool replace) {
         // Take the old row out of both orders before its keys change.
         const RetrievedListRow& old = target->second;
         EraseSorted(old);
-        byItem_.erase({old.Content_id, old.Content_Date, old.id});
+        byItem_.erase({old.Content_Id, old.Content_Date, old.id});
         if (old.id != row.id) rows_.erase(target);
     }
     int32_t id = row.id;
-    byItem_.insert({row.Content_id, row.Content_Date, id});
+    byItem_.insert({row.Content_Id, row.Content_Date, id});
     RetrievedListRow& stored = rows_[id];
     stored = std::move(row);
     InsertSorted(stored);

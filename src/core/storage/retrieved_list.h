@@ -24,7 +24,7 @@ constexpr size_t kListFileSize = 80;
 struct RetrievedListRow {
     std::string TitleDate;  // "<title> (<content date>)"
     int32_t id = 0;         // id of the Retrieved row
-    int32_t Content_id = 0;
+    int32_t Content_Id = 0;
     int32_t Viewed = 0;
     std::string Output;
     DayNumber Content_Date = 0;

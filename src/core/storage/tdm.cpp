@@ -210,14 +210,14 @@ std::vector<RetrievedRow> TDM::SearchContent(const std::string& text) {
     return rows;
 }
 
-bool TDM::RetrievedById(int32_t id, RetrievedRow& out) {
+std::optional<RetrievedRow> TDM::RetrievedById(int32_t id) {
     std::lock_guard<std::mutex> lock(RetrievedLock);
     auto q = impl_->db.Use(kRetrievedByIdSql.c_str());
     q->Bind(1, id);
-    if (!q->Step()) return false;
-    out = RetrievedRow{};
+    if (!q->Step()) return std::nullopt;
+    RetrievedRow out;
     RetrievedRowReader(*q).ReadInto(*q, out);
-    return true;
+    return out;
 }
 
 bool TDM::LocksFree() {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,9 +40,9 @@ struct RetrievedRow {
 
 // One result row of CalendarDates: how many items of one viewed state a day holds.
 struct CalendarDateCount {
-    int32_t viewed = 0;
-    DayNumber content_date = 0;
-    int64_t counter = 0;
+    int32_t Viewed = 0;
+    DayNumber Content_Date = 0;
+    int64_t counter = 0;  // the query's count
     bool operator==(const CalendarDateCount&) const = default;
 };
 
@@ -166,9 +167,10 @@ class TDM {
 
     // ---- Bookmarks ----
     // The next due bookmark of the open SubscribedTable, each once, in the
-    // query's order; false when none is left. Sets FeedSeen for feeds.
-    bool NextDueContent(Content_Info& info);
-    bool LoadContent(Content_Info& info, int32_t id);
+    // query's order; nullopt when none is left. Sets FeedSeen for feeds.
+    std::optional<Content_Info> NextDueContent();
+    // The bookmark with this id; nullopt when there is none.
+    std::optional<Content_Info> LoadContent(int32_t id);
     static void CopyContentInfo(const Content_Info& source, Content_Info& destination);
     // Adds or updates by info.id: -1 adds unless the title exists (id stays -1
     // when skipped), 0 adds, 1..99999999 updates an existing one only,
@@ -209,12 +211,13 @@ class TDM {
     void AddToRetrievedList(int32_t id, int32_t contentId, DayNumber contentDate,
                             const std::string& title, const std::string& output, int32_t flags,
                             const std::string& file, int32_t viewed);
-    // The first item (by id) of a bookmark and content date; `out` gets File,
-    // Flags, Output, id and Viewed.
-    bool FindRetrieved(int32_t contentId, DayNumber contentDate, RetrievedRow& out);
-    bool GetRetrievedViewed(int32_t contentId, DayNumber contentDate, int32_t& viewed);
-    // One item by its id, with its bookmark's title; false when there is none.
-    bool RetrievedById(int32_t id, RetrievedRow& out);
+    // The first item (by id) of a bookmark and content date, with File,
+    // Flags, Output, id and Viewed filled in; nullopt when there is none.
+    std::optional<RetrievedRow> FindRetrieved(int32_t contentId, DayNumber contentDate);
+    // Viewed of that same first item; nullopt when there is none.
+    std::optional<int32_t> GetRetrievedViewed(int32_t contentId, DayNumber contentDate);
+    // One item by its id, with its bookmark's title; nullopt when there is none.
+    std::optional<RetrievedRow> RetrievedById(int32_t id);
     void MarkViewed(int32_t id, DayNumber contentDate);
     void DeleteRetrieved(int32_t id);
     // Adds the items written on `date` (not hidden, bookmark present) to the list.

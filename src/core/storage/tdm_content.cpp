@@ -97,8 +97,8 @@ void TDM::FinishContentInfo(Content_Info& info, const std::string& variablesText
     if (!ttl.empty()) info.TTL = ParseInt(ttl, settings_.RSS_TTL);
 }
 
-bool TDM::NextDueContent(Content_Info& info) {
-    if (!impl_->dueOpen) return false;
+std::optional<Content_Info> TDM::NextDueContent() {
+    if (!impl_->dueOpen) return std::nullopt;
     while (impl_->duePos < impl_->dueIds.size()) {
         int32_t id = impl_->dueIds[impl_->duePos++];
         if (id == lastSubscribedId_) continue;
@@ -109,20 +109,20 @@ bool TDM::NextDueContent(Content_Info& info) {
         if (row.FileType == kFileTypeFeed) settings_.FeedSeen = true;
         lastSubscribedId_ = id;
         FinishContentInfo(row, variablesText);
-        info = std::move(row);
-        return true;
+        return row;
     }
-    return false;
+    return std::nullopt;
 }
 
-bool TDM::LoadContent(Content_Info& info, int32_t id) {
+std::optional<Content_Info> TDM::LoadContent(int32_t id) {
+    Content_Info info;
     std::string variablesText;
     {
         std::lock_guard<std::mutex> lock(ContentLock);
-        if (!ReadContentRow(id, info, variablesText)) return false;
+        if (!ReadContentRow(id, info, variablesText)) return std::nullopt;
     }
     FinishContentInfo(info, variablesText);
-    return true;
+    return info;
 }
 
 void TDM::CopyContentInfo(const Content_Info& source, Content_Info& destination) {

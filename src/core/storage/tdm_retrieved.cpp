@@ -20,7 +20,7 @@ RetrievedListRow ListRow(std::string titleDate, int32_t id, int32_t contentId,
     RetrievedListRow row;
     row.TitleDate = std::move(titleDate);
     row.id = id;
-    row.Content_id = contentId;
+    row.Content_Id = contentId;
     row.Viewed = viewed;
     row.Output = std::move(output);
     row.Content_Date = contentDate;
@@ -106,24 +106,24 @@ void TDM::AddToRetrievedList(int32_t id, int32_t contentId, DayNumber contentDat
     impl_->list.Put(std::move(row), (flags & kRetrievedReplace) != 0);
 }
 
-bool TDM::FindRetrieved(int32_t contentId, DayNumber contentDate, RetrievedRow& out) {
+std::optional<RetrievedRow> TDM::FindRetrieved(int32_t contentId, DayNumber contentDate) {
     std::lock_guard<std::mutex> lock(RetrievedLock);
     auto q = impl_->db.Use(kFirstItemOfDay);
     q->Bind(1, contentId).Bind(2, contentDate);
-    if (!q->Step()) return false;
+    if (!q->Step()) return std::nullopt;
+    RetrievedRow out;
     RetrievedRowReader(*q).ReadInto(*q, out);
-    return true;
+    return out;
 }
 
-bool TDM::GetRetrievedViewed(int32_t contentId, DayNumber contentDate, int32_t& viewed) {
+std::optional<int32_t> TDM::GetRetrievedViewed(int32_t contentId, DayNumber contentDate) {
     std::lock_guard<std::mutex> lock(RetrievedLock);
     auto q = impl_->db.Use(
         "SELECT Viewed FROM Retrieved WHERE Content_Id = ? AND Content_Date = ? ORDER BY id "
         "LIMIT 1");
     q->Bind(1, contentId).Bind(2, contentDate);
-    if (!q->Step()) return false;
-    viewed = static_cast<int32_t>(q->Int(0));
-    return true;
+    if (!q->Step()) return std::nullopt;
+    return static_cast<int32_t>(q->Int(0));
 }
 
 void TDM::MarkViewed(int32_t id, DayNumber contentDate) {

@@ -58,7 +58,7 @@ bool HasLocalNetworkAddress() {
 bool CheckOnline(bool ignoreOnlineTest, Questions& questions, const std::function<bool()>& probe) {
     if (ignoreOnlineTest) return true;
     if (probe ? probe() : HasLocalNetworkAddress()) return true;
-    questions.Ask(kOfflineText, kOfflineCaption, kMbOk | kMbIconExclamation);
+    questions.Ask(kOfflineText, kOfflineCaption, BoxStyle{Buttons::Ok, BoxIcon::Exclamation});
     return false;
 }
 

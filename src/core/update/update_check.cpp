@@ -94,15 +94,17 @@ UpdateCheckOutcome UpdateCheck::CheckforUpdatesClick(UpdateCheckStart start) {
         if (automatic)
             LogLineTo(kNoServerSkipped, kLogDebug, PW_HERE);
         else
-            questions_.Ask(kNoServerText, kNoServerCaption, kMbOk | kMbIconInformation);
+            questions_.Ask(kNoServerText, kNoServerCaption,
+                           BoxStyle{Buttons::Ok, BoxIcon::Information});
         return UpdateCheckOutcome::NoServer;
     }
     if (!CheckOnline(settings.IgnoreOnlineTest, questions_, OnlineProbe)) {
         return UpdateCheckOutcome::Offline;
     }
     if (settings.LastUpdate == TheClock().Today() &&
-        questions_.Ask(kAgainText, kAgainCaption, kMbYesNo | kMbIconExclamation | kMbDefButton2) !=
-            kIdYes) {
+        questions_.Ask(kAgainText, kAgainCaption,
+                       BoxStyle{Buttons::YesNo, BoxIcon::Exclamation, DefaultButton::Second}) !=
+            Answer::Yes) {
         return UpdateCheckOutcome::NotAgain;
     }
 
@@ -146,7 +148,7 @@ UpdateCheckOutcome UpdateCheck::CheckforUpdatesClick(UpdateCheckStart start) {
             LogLineTo(std::string("Automatic update check: ") + kFailedText, kLogError, PW_HERE);
             view_.ShowAutomaticFailure(kFailedText);
         } else {
-            questions_.Ask(kFailedText, kFailedCaption, kMbOk);
+            questions_.Ask(kFailedText, kFailedCaption, BoxStyle{Buttons::Ok});
         }
         return UpdateCheckOutcome::Failed;
     }
@@ -155,7 +157,8 @@ UpdateCheckOutcome UpdateCheck::CheckforUpdatesClick(UpdateCheckStart start) {
         // Left alone (nobody at the screen, a headless run) the offer answers
         // No: an installer is started only when someone says so.
         if (questions_.Ask(kNewVersionText, kNewVersionCaption,
-                           kMbYesNo | kMbIconQuestion | kMbDefButton2) == kIdYes &&
+                           BoxStyle{Buttons::YesNo, BoxIcon::Question, DefaultButton::Second}) ==
+                Answer::Yes &&
             updater_) {
             updater_->DownloadProgramUpdate(versionLocation, newVersion);
         }
@@ -164,11 +167,11 @@ UpdateCheckOutcome UpdateCheck::CheckforUpdatesClick(UpdateCheckStart start) {
     // The notices may close by themselves; the log keeps what the server said.
     if (!message.empty()) {
         LogLineTo(std::string(kNoticeCaption) + ": " + message, kLogDebug, PW_HERE);
-        questions_.Ask(message, kNoticeCaption, kMbOk);
+        questions_.Ask(message, kNoticeCaption, BoxStyle{Buttons::Ok});
     }
     if (!systemMessages.empty()) {
         LogLineTo(std::string(kSystemMessageCaption) + ": " + systemMessages, kLogDebug, PW_HERE);
-        questions_.Ask(systemMessages, kSystemMessageCaption, kMbOk);
+        questions_.Ask(systemMessages, kSystemMessageCaption, BoxStyle{Buttons::Ok});
         settings.LastSystemMessage += systemMessageCount;
     }
     settings.LastUpdate = TheClock().Today();

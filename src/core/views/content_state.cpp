@@ -49,11 +49,11 @@ void ContentState::BuildMonthHighlights(DayNumber date) {
     dayState_.fill(0);
     dayUnviewed_.fill(0);
     for (const CalendarDateCount& row : rows) {
-        const int day = YmdFromDay(row.content_date).day;
-        if (row.viewed == 0) {
+        const int day = YmdFromDay(row.Content_Date).day;
+        if (row.Viewed == 0) {
             dayState_[day] = 1;
             dayUnviewed_[day] = static_cast<int>(row.counter);
-        } else if (row.viewed == 1 && dayState_[day] == 0) {
+        } else if (row.Viewed == 1 && dayState_[day] == 0) {
             dayState_[day] = 2;
         }
     }

@@ -69,7 +69,7 @@ std::string ChannelInternalName() {
 void Notice(const std::string& message, const std::string& caption) {
     std::fprintf(stderr, "pagewren: %s\n", message.c_str());
     BoxQuestions box;
-    box.Ask(message, caption, kMbOk | kMbIconExclamation);
+    box.Ask(message, caption, BoxStyle{Buttons::Ok, BoxIcon::Exclamation});
 }
 
 }  // namespace

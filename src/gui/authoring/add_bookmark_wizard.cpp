@@ -290,7 +290,7 @@ bool TAddFeature::ApplyCapture(const CaptureResult& capture) {
     const std::optional<WizardContentType> type =
         ContentTypeForCapture(capture.Kind, ContentType());
     if (!type) return false;
-    std::string fetched = kPageSourceNotFound;
+    std::optional<std::string> fetched;
     if (const std::optional<SourceFetch> fetch = SourceToFetch(capture, *type))
         fetched = DownloadSourceWithStatus(this, *fetch, dm_.Settings());
     const std::optional<CaptureFill> fill =

@@ -96,7 +96,10 @@ EditFeatureDialog::EditFeatureDialog(TDM& dm, bool developer, QWidget* parent)
 bool EditFeatureDialog::Open(int32_t id) {
     bool found = false;
     try {
-        found = dm_.LoadContent(loaded_, id);
+        if (std::optional<Content_Info> row = dm_.LoadContent(id)) {
+            loaded_ = std::move(*row);
+            found = true;
+        }
     } catch (const std::exception& e) {
         LogLineTo(e.what(), kLogError, PW_HERE);
     }

@@ -107,7 +107,8 @@ QString ExportDialog::AskFile() {
 void ExportDialog::ExportClick() {
     const std::vector<int32_t> ids = CheckedIds();
     if (ids.empty()) {
-        questions_.Ask(xtext::kNothingCheckedText, xtext::kNothingCheckedCaption, kMbOk);
+        questions_.Ask(xtext::kNothingCheckedText, xtext::kNothingCheckedCaption,
+                       BoxStyle{Buttons::Ok});
         return;
     }
     const QString path = AskFile();
@@ -134,7 +135,7 @@ void ExportDialog::ExportClick() {
         cancelButton_->setEnabled(true);
         questions_.Ask(
             (opml_ ? gtext::kOpmlExportFailed : gtext::kExportFailed) + path.toStdString(),
-            windowTitle().toStdString(), kMbOk | kMbIconError);
+            windowTitle().toStdString(), BoxStyle{Buttons::Ok, BoxIcon::Error});
         return;
     }
     accept();

@@ -13,7 +13,7 @@ SourceDownload::SourceDownload(SourceFetch fetch, GlobalSettings settings, QObje
     : QObject(parent), fetch_(std::move(fetch)), settings_(std::move(settings)) {
     connect(
         this, &SourceDownload::Fetched, this,
-        [this](const QByteArray& source) {
+        [this](const std::optional<QByteArray>& source) {
             if (thread_.joinable()) thread_.join();
             running_ = false;
             emit Finished(source);
@@ -31,8 +31,8 @@ void SourceDownload::Start() {
     running_ = true;
     client_.ResetAbort();
     thread_ = std::thread([this] {
-        const std::string source = DownloadPageSource(client_, fetch_, settings_);
-        emit Fetched(QByteArray::fromStdString(source));
+        const std::optional<std::string> source = DownloadPageSource(client_, fetch_, settings_);
+        emit Fetched(source ? std::optional(QByteArray::fromStdString(*source)) : std::nullopt);
     });
 }
 
@@ -40,17 +40,18 @@ void SourceDownload::Cancel() {
     client_.RequestAbort();
 }
 
-std::string DownloadSourceWithStatus(QWidget* owner, const SourceFetch& fetch,
-                                     const GlobalSettings& settings) {
+std::optional<std::string> DownloadSourceWithStatus(QWidget* owner, const SourceFetch& fetch,
+                                                    const GlobalSettings& settings) {
     TStatusDisplay status(owner);
     QPushButton* cancel = status.AddCancelButton();
     SourceDownload download(fetch, settings);
     QEventLoop loop;
-    std::string source = kPageSourceNotFound;
-    QObject::connect(&download, &SourceDownload::Finished, &loop, [&](const QByteArray& body) {
-        source = body.toStdString();
-        loop.quit();
-    });
+    std::optional<std::string> source;
+    QObject::connect(&download, &SourceDownload::Finished, &loop,
+                     [&](const std::optional<QByteArray>& body) {
+                         if (body) source = body->toStdString();
+                         loop.quit();
+                     });
     QObject::connect(cancel, &QPushButton::clicked, &download, &SourceDownload::Cancel);
     status.SetStatus(kDownloadingSourceText);
     status.ShowCentred();

@@ -4,6 +4,7 @@
 #include <QObject>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -18,7 +19,7 @@ namespace pw {
 // The page source download of the add-bookmark wizard on a worker thread
 // of its own. Finished reaches the interface thread through a queued
 // signal; Cancel (any time) makes a running fetch fail at once, which
-// reports "NOTFOUND". The destructor cancels and waits for the thread.
+// reports no source. The destructor cancels and waits for the thread.
 class SourceDownload : public QObject {
     Q_OBJECT
   public:
@@ -30,12 +31,12 @@ class SourceDownload : public QObject {
     bool Running() const { return running_; }
 
   signals:
-    // The body of an answer 200, else "NOTFOUND".
-    void Finished(const QByteArray& source);
+    // The body of an answer 200, else nullopt.
+    void Finished(const std::optional<QByteArray>& source);
 
   private:
     // Carries the result from the worker to the interface thread.
-    Q_SIGNAL void Fetched(const QByteArray& source);
+    Q_SIGNAL void Fetched(const std::optional<QByteArray>& source);
 
     SourceFetch fetch_;
     GlobalSettings settings_;
@@ -46,8 +47,8 @@ class SourceDownload : public QObject {
 
 // Downloads the page while the status window shows "Downloading HTML
 // Source Code..." with a Cancel button; the interface stays responsive
-// meanwhile. Returns the source or "NOTFOUND" (also when cancelled).
-std::string DownloadSourceWithStatus(QWidget* owner, const SourceFetch& fetch,
-                                     const GlobalSettings& settings);
+// meanwhile. Returns the source, or nullopt when it failed or was cancelled.
+std::optional<std::string> DownloadSourceWithStatus(QWidget* owner, const SourceFetch& fetch,
+                                                    const GlobalSettings& settings);
 
 }  // namespace pw

@@ -252,7 +252,7 @@ void SubscriptionTreeView::Guarded(const std::function<void()>& work) {
         work();
     } catch (const std::exception& e) {
         LogLineTo(e.what(), kLogError, PW_HERE);
-        questions_.Ask(e.what(), text::kCaption, kMbOk | kMbIconError);
+        questions_.Ask(e.what(), text::kCaption, BoxStyle{Buttons::Ok, BoxIcon::Error});
     }
 }
 
@@ -377,7 +377,7 @@ void SubscriptionTreeView::Drop(NodeRef dragged, std::optional<NodeRef> target) 
         case DropDecision::Action::Ignore:
             return;
         case DropDecision::Action::Refuse:
-            questions_.Ask(d.message, text::kCaption, kMbOk | kMbIconExclamation);
+            questions_.Ask(d.message, text::kCaption, BoxStyle{Buttons::Ok, BoxIcon::Exclamation});
             return;
         case DropDecision::Action::Move:
             break;
@@ -477,10 +477,10 @@ void SubscriptionTreeView::DeleteClick() {
         case DeleteDecision::Action::Nothing:
             return;
         case DeleteDecision::Action::Refuse:
-            questions_.Ask(d.text, d.caption, d.flags);
+            questions_.Ask(d.text, d.caption, d.style);
             return;
         case DeleteDecision::Action::Confirm:
-            if (questions_.Ask(d.text, d.caption, d.flags) != kIdYes) return;
+            if (questions_.Ask(d.text, d.caption, d.style) != Answer::Yes) return;
             break;
     }
     Guarded([&] {

@@ -126,7 +126,7 @@ void TDiskCleanupForm::OlderDaysExit() {
     // Corrected before the notice, so that the notice taking the focus
     // does not find the same value again.
     olderDays_->setText("1");
-    questions_.Ask(kCleanupTooFewDaysText, kCleanupTooFewDaysCaption, kMbOk);
+    questions_.Ask(kCleanupTooFewDaysText, kCleanupTooFewDaysCaption, BoxStyle{Buttons::Ok});
 }
 
 void TDiskCleanupForm::DeleteButtonClick() {

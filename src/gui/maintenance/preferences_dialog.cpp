@@ -231,7 +231,7 @@ void TGeneralSettings::Fill() {
     transitions_->setChecked(f.Transitions);
     transitionName_->setCurrentIndex(f.TransitionName);
     transitionName_->setEnabled(f.Transitions);
-    minimizeTray_->setChecked(f.MinimizeTray);
+    minimizeTray_->setChecked(f.MinimizeToTray);
     importGroupNames_->setChecked(f.ImportGroupNames);
     numberThreads_->setText(Q(f.NumberThreads));
     featureFileName_->setText(Q(f.FeatureFileName));
@@ -256,7 +256,7 @@ PreferencesForm TGeneralSettings::ReadForm() const {
     f.IgnoreOnlineTest = ignoreOnlineTest_->isChecked();
     f.Transitions = transitions_->isChecked();
     f.TransitionName = transitionName_->currentIndex();
-    f.MinimizeTray = minimizeTray_->isChecked();
+    f.MinimizeToTray = minimizeTray_->isChecked();
     f.ImportGroupNames = importGroupNames_->isChecked();
     f.NumberThreads = S(numberThreads_->text());
     f.FeatureFileName = S(featureFileName_->text());
@@ -277,7 +277,8 @@ bool TGeneralSettings::ProxyChanged() const {
 
 void TGeneralSettings::AcceptButtonClick() {
     AcceptPreferences(ReadForm(), settings_);
-    if (proxy_->Changed()) questions_.Ask(kProxyRestartText, kProxyRestartCaption, kMbOk);
+    if (proxy_->Changed())
+        questions_.Ask(kProxyRestartText, kProxyRestartCaption, BoxStyle{Buttons::Ok});
     accept();
 }
 

@@ -261,13 +261,13 @@ void TSetupWizard::GetProxyClick() {
 
 void TSetupWizard::FinishButtonClick() {
     if (FinishSetupWizard(ReadForm(), settings_))
-        questions_.Ask(kProxyRestartText, kProxyRestartCaption, kMbOk);
+        questions_.Ask(kProxyRestartText, kProxyRestartCaption, BoxStyle{Buttons::Ok});
     QDialog::accept();
 }
 
 void TSetupWizard::reject() {
     if (!ranWizard_ && questions_.Ask(kFirstRunQuitQuestion, kFirstRunQuitCaption,
-                                      kMbYesNo | kMbIconQuestion) != kIdYes)
+                                      BoxStyle{Buttons::YesNo, BoxIcon::Question}) != Answer::Yes)
         return;
     QDialog::reject();
 }

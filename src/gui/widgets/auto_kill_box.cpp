@@ -46,24 +46,25 @@ TAutoKillBox::TAutoKillBox(QWidget* parent)
     connect(&timer_, &QTimer::timeout, this, &TAutoKillBox::Tick);
 }
 
-int TAutoKillBox::ShowAutoClose(const QString& text, const QString& caption, int flags) {
-    return Show(text, caption, flags, true);
+Answer TAutoKillBox::ShowAutoClose(const QString& text, const QString& caption, BoxStyle style) {
+    return Show(text, caption, style, true);
 }
 
-int TAutoKillBox::ShowAndWait(const QString& text, const QString& caption, int flags) {
-    return Show(text, caption, flags, false);
+Answer TAutoKillBox::ShowAndWait(const QString& text, const QString& caption, BoxStyle style) {
+    return Show(text, caption, style, false);
 }
 
-int TAutoKillBox::Show(const QString& text, const QString& caption, int flags, bool countDown) {
+Answer TAutoKillBox::Show(const QString& text, const QString& caption, BoxStyle boxStyle,
+                          bool countDown) {
     textBox_->setText(text);
     caption_ = caption;
     setWindowTitle(countDown ? QString::fromStdString(AutoCloseCaption(caption.toStdString(), 5))
                              : caption);
     countdown_ = 6;
-    result_ = 0;
+    result_.reset();
     setEnabled(true);
 
-    layout_ = LayoutForFlags(flags);
+    layout_ = LayoutFor(boxStyle);
     for (int i = 0; i < 3; ++i) {
         const BoxButton& b = layout_.buttons[i];
         buttons_[i]->setVisible(!b.caption.empty());
@@ -100,7 +101,8 @@ int TAutoKillBox::Show(const QString& text, const QString& caption, int flags, b
     if (countDown) timer_.start();
     exec();
     timer_.stop();
-    return result_;
+    // Only a box closed from outside ends without a button's answer.
+    return result_.value_or(UnattendedAnswer(boxStyle));
 }
 
 void TAutoKillBox::Tick() {
@@ -113,8 +115,8 @@ void TAutoKillBox::Tick() {
     timer_.stop();
     if (layout_.defaultSlot >= 0) {
         setEnabled(false);
-        result_ = layout_.buttons[layout_.defaultSlot].result;
-        done(result_);
+        result_ = layout_.buttons[layout_.defaultSlot].answer;
+        done(Accepted);
         return;
     }
     // Nothing to choose for the user: stop counting and wait for an answer.
@@ -122,8 +124,8 @@ void TAutoKillBox::Tick() {
 }
 
 void TAutoKillBox::Press(int slot) {
-    result_ = layout_.buttons[slot].result;
-    done(result_);
+    result_ = layout_.buttons[slot].answer;
+    done(Accepted);
 }
 
 void TAutoKillBox::keyPressEvent(QKeyEvent* event) {
@@ -152,23 +154,24 @@ void TAutoKillBox::reject() {
 }
 
 void TAutoKillBox::closeEvent(QCloseEvent* event) {
-    if (result_ == 0 && layout_.cancelSlot < 0) {
+    if (!result_ && layout_.cancelSlot < 0) {
         event->ignore();
         return;
     }
-    if (result_ == 0) result_ = layout_.buttons[layout_.cancelSlot].result;
+    if (!result_) result_ = layout_.buttons[layout_.cancelSlot].answer;
     QDialog::closeEvent(event);
 }
 
-int BoxQuestions::Ask(const std::string& text, const std::string& caption, int flags) {
+Answer BoxQuestions::Ask(const std::string& text, const std::string& caption, BoxStyle style) {
     TAutoKillBox box(parent_);
     box.SetTickInterval(tickInterval_);
-    return box.ShowAutoClose(QString::fromStdString(text), QString::fromStdString(caption), flags);
+    return box.ShowAutoClose(QString::fromStdString(text), QString::fromStdString(caption), style);
 }
 
-int BoxQuestions::AskAndWait(const std::string& text, const std::string& caption, int flags) {
+Answer BoxQuestions::AskAndWait(const std::string& text, const std::string& caption,
+                                BoxStyle style) {
     TAutoKillBox box(parent_);
-    return box.ShowAndWait(QString::fromStdString(text), QString::fromStdString(caption), flags);
+    return box.ShowAndWait(QString::fromStdString(text), QString::fromStdString(caption), style);
 }
 
 }  // namespace pw

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QTimer>
 
+#include <optional>
+
 #include "core/app/message_box.h"
 
 class QLabel;
@@ -17,11 +19,11 @@ class TAutoKillBox : public QDialog {
   public:
     explicit TAutoKillBox(QWidget* parent = nullptr);
 
-    // Shows the box modally and returns the result code of the button pressed
-    // or chosen by the countdown.
-    int ShowAutoClose(const QString& text, const QString& caption, int flags);
+    // Shows the box modally and returns the answer of the button pressed or
+    // chosen by the countdown.
+    Answer ShowAutoClose(const QString& text, const QString& caption, BoxStyle style);
     // The same box without the countdown: it waits for a button or Escape.
-    int ShowAndWait(const QString& text, const QString& caption, int flags);
+    Answer ShowAndWait(const QString& text, const QString& caption, BoxStyle style);
 
     // The countdown's tick (one second); tests make it shorter.
     void SetTickInterval(int milliseconds) { timer_.setInterval(milliseconds); }
@@ -37,7 +39,7 @@ class TAutoKillBox : public QDialog {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    int Show(const QString& text, const QString& caption, int flags, bool countDown);
+    Answer Show(const QString& text, const QString& caption, BoxStyle style, bool countDown);
     void Tick();
     void Press(int slot);
 
@@ -48,7 +50,7 @@ class TAutoKillBox : public QDialog {
     BoxLayout layout_;
     QString caption_;
     int countdown_ = 6;
-    int result_ = 0;
+    std::optional<Answer> result_;  // none until a button answers
 };
 
 // Asks the program's questions with the auto-closing box.
@@ -56,8 +58,8 @@ class BoxQuestions : public Questions {
   public:
     explicit BoxQuestions(QWidget* parent = nullptr, int tickInterval = 1000)
         : parent_(parent), tickInterval_(tickInterval) {}
-    int Ask(const std::string& text, const std::string& caption, int flags) override;
-    int AskAndWait(const std::string& text, const std::string& caption, int flags) override;
+    Answer Ask(const std::string& text, const std::string& caption, BoxStyle style) override;
+    Answer AskAndWait(const std::string& text, const std::string& caption, BoxStyle style) override;
 
   private:
     QWidget* parent_;

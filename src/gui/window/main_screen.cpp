@@ -287,8 +287,8 @@ void TPWMainScreen::AskForTutorial() {
     // The splash stays on top of every window: it would hide the question.
     const bool splashShown = splash_ && splash_->isVisible();
     if (splashShown) splash_->hide();
-    if (Ask().Ask(text::kTutorialQuestion, text::kTutorialCaption, kMbYesNo | kMbIconQuestion) ==
-        kIdYes) {
+    if (Ask().Ask(text::kTutorialQuestion, text::kTutorialCaption,
+                  BoxStyle{Buttons::YesNo, BoxIcon::Question}) == Answer::Yes) {
         tutorial_->Request();
         presenter_->SetPanel(kProgressPanel, text::kStartingTutorial);
     }
@@ -471,8 +471,8 @@ bool TPWMainScreen::event(QEvent* e) {
 void TPWMainScreen::closeEvent(QCloseEvent* e) {
     if (run_ && run_->IsDownloading()) {
         // Losing the downloads is never the answer of a box left alone.
-        if (Ask().AskAndWait(text::kQuitQuestion, text::kQuitCaption, kMbYesNo | kMbIconQuestion) !=
-            kIdYes) {
+        if (Ask().AskAndWait(text::kQuitQuestion, text::kQuitCaption,
+                             BoxStyle{Buttons::YesNo, BoxIcon::Question}) != Answer::Yes) {
             e->ignore();
             return;
         }

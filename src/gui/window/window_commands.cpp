@@ -44,7 +44,7 @@ void Guarded(Questions& ask, const std::function<void()>& work) {
         work();
     } catch (const std::exception& e) {
         LogLineTo(e.what(), kLogError, PW_HERE);
-        ask.Ask(e.what(), text::kCaption, kMbOk | kMbIconError);
+        ask.Ask(e.what(), text::kCaption, BoxStyle{Buttons::Ok, BoxIcon::Error});
     }
 }
 
@@ -126,10 +126,10 @@ void WindowCommands::ImportBookmarkFile(const QString& path) {
         // A damaged file is said, not passed over: what was skipped and why.
         if (r.nothingRead) {
             ask.Ask(exchange_text::kNothingImported + r.path + ": " + r.problem,
-                    text::kImportBookmarkFile, kMbOk | kMbIconError);
+                    text::kImportBookmarkFile, BoxStyle{Buttons::Ok, BoxIcon::Error});
         } else if (!r.problem.empty()) {
             ask.Ask(exchange_text::kPartlyImported + r.path + ": " + r.problem,
-                    text::kImportBookmarkFile, kMbOk | kMbIconExclamation);
+                    text::kImportBookmarkFile, BoxStyle{Buttons::Ok, BoxIcon::Exclamation});
         }
     });
 }
@@ -151,7 +151,7 @@ void WindowCommands::ImportOpmlClick() {
     Guarded(ask, [&] { r = ImportOpmlFile(window_.Dm(), path.toStdString()); });
     if (!r.read || !r.error.empty()) {
         ask.Ask(text::kOpmlImportFailed + path.toStdString() + "\n" + r.error,
-                text::kImportOpmlCaption, kMbOk | kMbIconError);
+                text::kImportOpmlCaption, BoxStyle{Buttons::Ok, BoxIcon::Error});
         return;
     }
     window_.FillSubscriptionTree();
@@ -160,7 +160,7 @@ void WindowCommands::ImportOpmlClick() {
     if (r.unusable > 0)
         summary += "\n" + std::to_string(r.unusable) +
                    " entries skipped: their address is not http or https.";
-    ask.Ask(summary, text::kImportOpmlCaption, kMbOk | kMbIconInformation);
+    ask.Ask(summary, text::kImportOpmlCaption, BoxStyle{Buttons::Ok, BoxIcon::Information});
 }
 
 void WindowCommands::ExportOpmlClick() {
@@ -224,7 +224,7 @@ void WindowCommands::DiskCleanupClick() {
         if (!form.Failure().empty()) throw std::runtime_error(form.Failure());
         if (form.Ran())
             ask.Ask(CleanupSummaryText(form.Result()), text::kCleanupCaption,
-                    kMbOk | kMbIconInformation);
+                    BoxStyle{Buttons::Ok, BoxIcon::Information});
     });
 }
 

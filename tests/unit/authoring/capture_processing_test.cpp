@@ -190,7 +190,7 @@ TEST(CaptureProcessing, TextCaptureFillsAddressesAndMarkers) {
 
     // A failed download leaves the markers empty and shows "NOTFOUND".
     const std::optional<CaptureFill> failed =
-        ProcessCapture(r, WizardContentType::AutoDetect, kJan15, kPageSourceNotFound);
+        ProcessCapture(r, WizardContentType::AutoDetect, kJan15, std::nullopt);
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->ContentType, WizardContentType::ParsedHtml);
     EXPECT_EQ(failed->IgnoreBefore, "");

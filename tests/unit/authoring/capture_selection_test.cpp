@@ -100,9 +100,9 @@ TEST(CaptureSelection, MenuRuleInvalidTextAndCompletedRecord) {
     CaptureResult record;
     record.Kind = kCaptureImage;
     record.Address = "http://a/b.gif";
-    record.PageSource.clear();
+    record.PageSource = "";
     const CaptureResult done = CompleteCapture(record, "Title", "Author", 12345, true);
-    EXPECT_EQ(done.PageSource, "NOTFOUND");
+    EXPECT_EQ(done.PageSource, std::nullopt);
     EXPECT_EQ(done.Title, "Title");
     EXPECT_EQ(done.Author, "Author");
     EXPECT_EQ(done.Day, 12345);

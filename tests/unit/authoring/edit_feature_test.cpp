@@ -88,9 +88,9 @@ class EditFeatureSave : public ::testing::Test {
 
 TEST_F(EditFeatureSave, KeepsTheDownloadStateARunStoredMeanwhile) {
     const int32_t id = test::StoreBookmark(dm, test::SubscribedBookmark("Comic", "download() {}"));
-    Content_Info loaded;
-    ASSERT_TRUE(dm.LoadContent(loaded, id));
-    EditFeatureValues v = EditValuesFor(loaded);
+    const std::optional<Content_Info> loaded = dm.LoadContent(id);
+    ASSERT_TRUE(loaded);
+    EditFeatureValues v = EditValuesFor(*loaded);
     v.title = "Comic Strip";
     v.script = "download() { log_error(\"x\"); }";
     v.featuresDays = 0x3E;
@@ -100,54 +100,57 @@ TEST_F(EditFeatureSave, KeepsTheDownloadStateARunStoredMeanwhile) {
     dm.SaveVariables(id, {"page=4"});
 
     Content_Info saved;
-    ASSERT_EQ(SaveEditedFeature(dm, loaded, v, &saved), EditSaveOutcome::Saved);
-    Content_Info row;
-    ASSERT_TRUE(dm.LoadContent(row, id));
-    EXPECT_EQ(row.Title, "Comic Strip");
-    EXPECT_EQ(row.Scripts, v.script);
-    EXPECT_EQ(row.FeaturesDays, 0x3E);
-    EXPECT_EQ(row.LastDownloaded, 37000);
-    EXPECT_EQ(row.LastCounter, 12);
-    EXPECT_EQ(row.LastDownloadTime, 3600);
-    EXPECT_EQ(row.NextDownloadTime, 7200);
-    EXPECT_EQ(row.NextDownloadDate, 37001);
-    EXPECT_EQ(row.Variables, std::vector<std::string>{"page=4"});
-    EXPECT_EQ(row.Subscribed, 1);
-    EXPECT_EQ(saved.Title, row.Title);
+    ASSERT_EQ(SaveEditedFeature(dm, *loaded, v, &saved), EditSaveOutcome::Saved);
+    const std::optional<Content_Info> row = dm.LoadContent(id);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->Title, "Comic Strip");
+    EXPECT_EQ(row->Scripts, v.script);
+    EXPECT_EQ(row->FeaturesDays, 0x3E);
+    EXPECT_EQ(row->LastDownloaded, 37000);
+    EXPECT_EQ(row->LastCounter, 12);
+    EXPECT_EQ(row->LastDownloadTime, 3600);
+    EXPECT_EQ(row->NextDownloadTime, 7200);
+    EXPECT_EQ(row->NextDownloadDate, 37001);
+    EXPECT_EQ(row->Variables, std::vector<std::string>{"page=4"});
+    EXPECT_EQ(row->Subscribed, 1);
+    EXPECT_EQ(saved.Title, row->Title);
 }
 
 TEST_F(EditFeatureSave, ProtectedOrVanishedBookmarks) {
     Content_Info locked =
         test::SubscribedBookmark("Locked", "s", kFileTypeDaily | kFileTypeProtected);
     const int32_t lockedId = test::StoreBookmark(dm, locked);
-    Content_Info loaded;
-    ASSERT_TRUE(dm.LoadContent(loaded, lockedId));
-    EditFeatureValues v = EditValuesFor(loaded);
+    std::optional<Content_Info> loaded = dm.LoadContent(lockedId);
+    ASSERT_TRUE(loaded);
+    EditFeatureValues v = EditValuesFor(*loaded);
     v.title = "Changed";
-    EXPECT_EQ(SaveEditedFeature(dm, loaded, v), EditSaveOutcome::Refused);
-    ASSERT_TRUE(dm.LoadContent(loaded, lockedId));
-    EXPECT_EQ(loaded.Title, "Locked");
+    EXPECT_EQ(SaveEditedFeature(dm, *loaded, v), EditSaveOutcome::Refused);
+    loaded = dm.LoadContent(lockedId);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->Title, "Locked");
 
     // A local bookmark deleted while the dialog was open stays deleted.
     const int32_t localId = test::StoreBookmark(dm, test::SubscribedBookmark("Local", "s"));
-    ASSERT_TRUE(dm.LoadContent(loaded, localId));
+    loaded = dm.LoadContent(localId);
+    ASSERT_TRUE(loaded);
     dm.DeleteContent(localId);
-    v = EditValuesFor(loaded);
-    EXPECT_EQ(SaveEditedFeature(dm, loaded, v), EditSaveOutcome::Gone);
-    EXPECT_FALSE(dm.LoadContent(loaded, localId));
+    v = EditValuesFor(*loaded);
+    EXPECT_EQ(SaveEditedFeature(dm, *loaded, v), EditSaveOutcome::Gone);
+    EXPECT_FALSE(dm.LoadContent(localId));
 
     // A distributed one comes back under its id with the edits.
     Content_Info shipped = test::SubscribedBookmark("Shipped", "s");
     shipped.id = kFirstDistributedId + 7;
     dm.SaveContent(shipped);
-    ASSERT_TRUE(dm.LoadContent(loaded, shipped.id));
+    loaded = dm.LoadContent(shipped.id);
+    ASSERT_TRUE(loaded);
     dm.DeleteContent(shipped.id);
-    v = EditValuesFor(loaded);
+    v = EditValuesFor(*loaded);
     v.title = "Shipped again";
-    EXPECT_EQ(SaveEditedFeature(dm, loaded, v), EditSaveOutcome::Saved);
-    Content_Info row;
-    ASSERT_TRUE(dm.LoadContent(row, shipped.id));
-    EXPECT_EQ(row.Title, "Shipped again");
+    EXPECT_EQ(SaveEditedFeature(dm, *loaded, v), EditSaveOutcome::Saved);
+    const std::optional<Content_Info> row = dm.LoadContent(shipped.id);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->Title, "Shipped again");
 }
 
 }  // namespace

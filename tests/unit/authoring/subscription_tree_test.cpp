@@ -185,7 +185,7 @@ TEST(SubscriptionTreeDelete, DecidesByKindContentAndProtection) {
         {Bookmark(5, "Own", 1), Bookmark(kFirstProtectedBookmark, "Shipped", 4),
          Bookmark(kFirstProtectedBookmark - 1, "Last own", 4)});
     using A = DeleteDecision::Action;
-    const int confirm = kMbYesNo | kMbIconExclamation | kMbDefButton2;
+    const BoxStyle confirm = BoxStyle{Buttons::YesNo, BoxIcon::Exclamation, DefaultButton::Second};
     struct Case {
         const char* name;
         NodeRef ref;
@@ -193,7 +193,7 @@ TEST(SubscriptionTreeDelete, DecidesByKindContentAndProtection) {
         A action;
         const char* text;
         const char* caption;
-        int flags;
+        BoxStyle style;
     };
     const std::vector<Case> cases = {
         {"built-in group",
@@ -202,21 +202,21 @@ TEST(SubscriptionTreeDelete, DecidesByKindContentAndProtection) {
          A::Refuse,
          "Unable to delete this built in group!",
          "Not Allowed!",
-         kMbOk},
+         BoxStyle{Buttons::Ok}},
         {"group with a sub-group",
          {TreeNodeKind::Group, 2},
          false,
          A::Refuse,
          "Unable to delete group with content.",
          "Unable to delete Content!",
-         kMbOk | kMbIconExclamation},
+         BoxStyle{Buttons::Ok, BoxIcon::Exclamation}},
         {"group with a bookmark",
          {TreeNodeKind::Group, 4},
          false,
          A::Refuse,
          "Unable to delete group with content.",
          "Unable to delete Content!",
-         kMbOk | kMbIconExclamation},
+         BoxStyle{Buttons::Ok, BoxIcon::Exclamation}},
         {"empty group",
          {TreeNodeKind::Group, 3},
          false,
@@ -244,7 +244,7 @@ TEST(SubscriptionTreeDelete, DecidesByKindContentAndProtection) {
          A::Nothing,
          "",
          "",
-         0},
+         BoxStyle{}},
         {"protected bookmark in developer mode",
          {TreeNodeKind::Bookmark, kFirstProtectedBookmark},
          true,
@@ -252,7 +252,13 @@ TEST(SubscriptionTreeDelete, DecidesByKindContentAndProtection) {
          "Are you sure you really want to delete this content?",
          "Delete Content Item",
          confirm},
-        {"entry not in the tree", {TreeNodeKind::Bookmark, 6}, true, A::Nothing, "", "", 0},
+        {"entry not in the tree",
+         {TreeNodeKind::Bookmark, 6},
+         true,
+         A::Nothing,
+         "",
+         "",
+         BoxStyle{}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -260,7 +266,7 @@ TEST(SubscriptionTreeDelete, DecidesByKindContentAndProtection) {
         EXPECT_EQ(d.action, c.action);
         EXPECT_EQ(d.text, c.text);
         EXPECT_EQ(d.caption, c.caption);
-        EXPECT_EQ(d.flags, c.flags);
+        EXPECT_EQ(d.style, c.style);
     }
     EXPECT_EQ(DecideDelete(tree, {TreeNodeKind::Group, 6}, false).action, A::Confirm);
 }

@@ -300,16 +300,16 @@ TEST_F(BookmarkImporterTest, NewReleaseOfADistributedBookmarkKeepsTheUsersState)
 
     EXPECT_EQ(counts.updated, 1);
     EXPECT_EQ(counts.added, 0);
-    Content_Info info;
-    ASSERT_TRUE(Dm().LoadContent(info, 100000007));
-    EXPECT_EQ(info.Title, "Comic renamed");
-    EXPECT_EQ(info.Scripts, "v2");
-    EXPECT_EQ(info.Subscribed, 1);
-    EXPECT_EQ(info.LastCounter, 42);
-    EXPECT_EQ(info.LastDownloaded, kToday);
-    EXPECT_EQ(info.LastDownloadTime, 600);
-    EXPECT_EQ(info.NextDownloadTime, 700);
-    EXPECT_EQ(info.NextDownloadDate, kToday + 1);
+    const std::optional<Content_Info> info = Dm().LoadContent(100000007);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->Title, "Comic renamed");
+    EXPECT_EQ(info->Scripts, "v2");
+    EXPECT_EQ(info->Subscribed, 1);
+    EXPECT_EQ(info->LastCounter, 42);
+    EXPECT_EQ(info->LastDownloaded, kToday);
+    EXPECT_EQ(info->LastDownloadTime, 600);
+    EXPECT_EQ(info->NextDownloadTime, 700);
+    EXPECT_EQ(info->NextDownloadDate, kToday + 1);
     EXPECT_EQ(Titles().size(), 1u);
 }
 
@@ -381,7 +381,7 @@ TEST_F(BookmarkImporterTest, NewerFormatAsksForAnUpdateAndImportsNothingOfIt) {
         for (const auto& a : answers_.asked) {
             EXPECT_EQ(a.text, "This Bookmark requires a newer version of Pagewren");
             EXPECT_EQ(a.caption, "Please Update Pagewren");
-            EXPECT_EQ(a.flags, kMbOk);
+            EXPECT_EQ(a.style, BoxStyle{Buttons::Ok});
         }
         EXPECT_EQ(Titles(&dm), c.titles);
     }

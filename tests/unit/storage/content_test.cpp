@@ -107,8 +107,7 @@ TEST_F(ContentTest, SaveContentFollowsTheIdOfTheRecord) {
     EXPECT_EQ(e.id, 123);
     EXPECT_EQ(e.NextDownloadDate, 37623);  // only the time was folded
     EXPECT_EQ(e.NextDownloadTime, 3600);
-    Content_Info probe;
-    EXPECT_FALSE(dm.LoadContent(probe, 123));
+    EXPECT_FALSE(dm.LoadContent(123));
 
     // A distributed id is added under that id, then updated.
     Content_Info f = Bookmark("Shared", 100000005);
@@ -116,14 +115,16 @@ TEST_F(ContentTest, SaveContentFollowsTheIdOfTheRecord) {
     EXPECT_EQ(f.id, 100000005);
     f.Author = "New author";
     dm.SaveContent(f);
-    ASSERT_TRUE(dm.LoadContent(probe, 100000005));
-    EXPECT_EQ(probe.Author, "New author");
+    std::optional<Content_Info> probe = dm.LoadContent(100000005);
+    ASSERT_TRUE(probe);
+    EXPECT_EQ(probe->Author, "New author");
 
     // An existing local id is updated.
     a.Title = "Renamed";
     dm.SaveContent(a);
-    ASSERT_TRUE(dm.LoadContent(probe, a.id));
-    EXPECT_EQ(probe.Title, "Renamed");
+    probe = dm.LoadContent(a.id);
+    ASSERT_TRUE(probe);
+    EXPECT_EQ(probe->Title, "Renamed");
 
     EXPECT_EQ(added, (std::vector<int32_t>{a.id, b.id, d.id, 100000005}));
     EXPECT_EQ(dm.AllContent().size(), 4u);
@@ -152,8 +153,9 @@ TEST_F(ContentTest, EveryFieldRoundTripsWithTimeFoldedAndTextsCut) {
     info.Routines = 5;
     dm.SaveContent(info);
 
-    Content_Info back;
-    ASSERT_TRUE(dm.LoadContent(back, info.id));
+    const std::optional<Content_Info> loaded = dm.LoadContent(info.id);
+    ASSERT_TRUE(loaded);
+    const Content_Info& back = *loaded;
     Content_Info expected = info;
     expected.Title = std::string(127, 't');
     expected.Author = std::string(128, 'a');
@@ -181,9 +183,9 @@ TEST_F(ContentTest, TtlComesFromTheVariableOrTheSetting) {
         Content_Info info = Bookmark("Feed");
         info.Variables = c.variables;
         Dm().SaveContent(info);
-        Content_Info back;
-        ASSERT_TRUE(Dm().LoadContent(back, info.id));
-        EXPECT_EQ(back.TTL, c.ttl);
+        const std::optional<Content_Info> back = Dm().LoadContent(info.id);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->TTL, c.ttl);
     }
 }
 
@@ -230,20 +232,20 @@ TEST_F(ContentTest, DownloadStateVariablesGroupAndSubscription) {
     dm.SetSubscribed(999, 1);
     dm.DeleteContent(999);
 
-    Content_Info back;
-    ASSERT_TRUE(dm.LoadContent(back, info.id));
-    EXPECT_EQ(back.LastDownloaded, 37622);
-    EXPECT_EQ(back.LastCounter, 12);
-    EXPECT_EQ(back.LastDownloadTime, 7200);
-    EXPECT_EQ(back.NextDownloadDate, 37624);
-    EXPECT_EQ(back.NextDownloadTime, 60);
-    EXPECT_EQ(back.Variables, (Items{"CHANGESITE=http://x/", "TTL=15"}));
-    EXPECT_EQ(back.TTL, 15);
-    EXPECT_EQ(back.Group, 4);
-    EXPECT_EQ(back.Subscribed, 0);
+    const std::optional<Content_Info> back = dm.LoadContent(info.id);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->LastDownloaded, 37622);
+    EXPECT_EQ(back->LastCounter, 12);
+    EXPECT_EQ(back->LastDownloadTime, 7200);
+    EXPECT_EQ(back->NextDownloadDate, 37624);
+    EXPECT_EQ(back->NextDownloadTime, 60);
+    EXPECT_EQ(back->Variables, (Items{"CHANGESITE=http://x/", "TTL=15"}));
+    EXPECT_EQ(back->TTL, 15);
+    EXPECT_EQ(back->Group, 4);
+    EXPECT_EQ(back->Subscribed, 0);
 
     dm.DeleteContent(info.id);
-    EXPECT_FALSE(dm.LoadContent(back, info.id));
+    EXPECT_FALSE(dm.LoadContent(info.id));
 }
 
 TEST_F(ContentTest, SubscribedTableTakesDueRowsWithInclusiveTime) {
@@ -272,8 +274,8 @@ TEST_F(ContentTest, SubscribedTableTakesDueRowsWithInclusiveTime) {
     }
     dm.OpenSubscribedTable(37622, 37622, 3600);
     std::vector<std::string> handed;
-    Content_Info info;
-    while (dm.NextDueContent(info)) handed.push_back(info.Title);
+    while (const std::optional<Content_Info> info = dm.NextDueContent())
+        handed.push_back(info->Title);
     std::vector<std::string> expected;
     for (const Row& r : rows) {
         if (r.due) expected.push_back(r.title);
@@ -283,11 +285,10 @@ TEST_F(ContentTest, SubscribedTableTakesDueRowsWithInclusiveTime) {
 
 TEST_F(ContentTest, NextDueContentHandsOutEachRowOnceAndNotesFeeds) {
     TDM& dm = Dm();
-    Content_Info info;
-    EXPECT_FALSE(dm.NextDueContent(info)) << "nothing is open";
+    EXPECT_FALSE(dm.NextDueContent()) << "nothing is open";
 
     dm.OpenSubscribedTable(kToday, kToday, 3600);
-    EXPECT_FALSE(dm.NextDueContent(info)) << "empty result";
+    EXPECT_FALSE(dm.NextDueContent()) << "empty result";
     EXPECT_EQ(dm.LastSubscribedId(), -1);
 
     std::vector<int32_t> ids;
@@ -303,24 +304,24 @@ TEST_F(ContentTest, NextDueContentHandsOutEachRowOnceAndNotesFeeds) {
     std::vector<int32_t> handed;
     // The processors change rows while the run walks them.
     dm.DeleteContent(ids[3]);
-    while (dm.NextDueContent(info)) {
-        handed.push_back(info.id);
-        EXPECT_EQ(dm.LastSubscribedId(), info.id);
-        EXPECT_EQ(info.TTL, 20);
-        dm.SaveDownloadState(info.id, kToday, 1, 3600, 3600, kToday + 1);
-        if (info.id == ids[1]) {
+    while (const std::optional<Content_Info> info = dm.NextDueContent()) {
+        handed.push_back(info->id);
+        EXPECT_EQ(dm.LastSubscribedId(), info->id);
+        EXPECT_EQ(info->TTL, 20);
+        dm.SaveDownloadState(info->id, kToday, 1, 3600, 3600, kToday + 1);
+        if (info->id == ids[1]) {
             EXPECT_FALSE(settings_.FeedSeen);
         }
     }
     EXPECT_EQ(handed, (std::vector<int32_t>{ids[0], ids[1], ids[2]}));
     EXPECT_TRUE(settings_.FeedSeen);
-    EXPECT_FALSE(dm.NextDueContent(info));
+    EXPECT_FALSE(dm.NextDueContent());
 
     // Opening again starts over with what is due now.
     dm.OpenSubscribedTable(kToday + 1, kToday + 1, 3600);
     EXPECT_EQ(dm.LastSubscribedId(), -1);
     handed.clear();
-    while (dm.NextDueContent(info)) handed.push_back(info.id);
+    while (const std::optional<Content_Info> info = dm.NextDueContent()) handed.push_back(info->id);
     EXPECT_EQ(handed.size(), 3u);
 }
 

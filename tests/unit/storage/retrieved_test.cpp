@@ -85,9 +85,9 @@ TEST_F(RetrievedTest, SecondWriteOfADayAddsOrReplacesByTheReplaceBit) {
         EXPECT_EQ(today[0].File, "new.gif");
         EXPECT_EQ(Dm().ListContent(kToday - 3).size(), c.rows - 1);
 
-        RetrievedRow found;
-        ASSERT_TRUE(Dm().FindRetrieved(strip, kToday - 3, found));
-        EXPECT_EQ(found.id, first) << "look-ups find the first row in id order";
+        const std::optional<RetrievedRow> found = Dm().FindRetrieved(strip, kToday - 3);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->id, first) << "look-ups find the first row in id order";
     }
 }
 
@@ -95,29 +95,23 @@ TEST_F(RetrievedTest, HiddenItemIsRecordedButNeverListed) {
     int32_t strip = AddBookmark("Strip");
     int32_t id = Write(strip, kToday, kRetrievedHidden, 0, "h.gif", "hidden");
     EXPECT_TRUE(Dm().RetrievedItems().Empty());
-    RetrievedRow found;
-    ASSERT_TRUE(Dm().FindRetrieved(strip, kToday, found));
-    EXPECT_EQ(found.id, id);
-    EXPECT_EQ(found.Flags, kRetrievedHidden);
-    EXPECT_EQ(found.Output, "hidden");
+    const std::optional<RetrievedRow> found = Dm().FindRetrieved(strip, kToday);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->id, id);
+    EXPECT_EQ(found->Flags, kRetrievedHidden);
+    EXPECT_EQ(found->Output, "hidden");
     Dm().FillRetrievedList(kToday);
     EXPECT_TRUE(Dm().RetrievedItems().Empty());
 }
 
 TEST_F(RetrievedTest, FindAndViewedLookupsOfAMissingItemHandBackNothing) {
-    RetrievedRow found;
-    found.File = "untouched";
-    int32_t viewed = 7;
-    EXPECT_FALSE(Dm().FindRetrieved(1, kToday, found));
-    EXPECT_FALSE(Dm().GetRetrievedViewed(1, kToday, viewed));
-    EXPECT_EQ(found.File, "untouched");
-    EXPECT_EQ(viewed, 7);
+    EXPECT_FALSE(Dm().FindRetrieved(1, kToday));
+    EXPECT_EQ(Dm().GetRetrievedViewed(1, kToday), std::nullopt);
 
     int32_t strip = AddBookmark("Strip");
     Write(strip, kToday, 0, 1);
-    EXPECT_TRUE(Dm().GetRetrievedViewed(strip, kToday, viewed));
-    EXPECT_EQ(viewed, 1);
-    EXPECT_FALSE(Dm().GetRetrievedViewed(strip, kToday + 1, viewed));
+    EXPECT_EQ(Dm().GetRetrievedViewed(strip, kToday), 1);
+    EXPECT_EQ(Dm().GetRetrievedViewed(strip, kToday + 1), std::nullopt);
 }
 
 TEST_F(RetrievedTest, MarkViewedUpdatesWhatHoldsTheItemAndRefreshesTheShownDay) {
@@ -134,9 +128,7 @@ TEST_F(RetrievedTest, MarkViewedUpdatesWhatHoldsTheItemAndRefreshesTheShownDay) 
 
     EXPECT_EQ(Dm().RetrievedItems().Find(listed)->Viewed, 1);
     EXPECT_EQ(Dm().RetrievedItems().Find(unlisted), nullptr);
-    int32_t viewed = 0;
-    EXPECT_TRUE(Dm().GetRetrievedViewed(strip, kToday - 1, viewed));
-    EXPECT_EQ(viewed, 1);
+    EXPECT_EQ(Dm().GetRetrievedViewed(strip, kToday - 1), 1);
     EXPECT_EQ(refreshes, 2);
 }
 
@@ -193,9 +185,9 @@ TEST_F(RetrievedTest, OutputBytesComeBackExactly) {
     static const char kBytes[] = "<html>\x00\x01\xff\xfe\r\n\xC3";
     std::string output(kBytes, sizeof kBytes - 1);
     Write(strip, kToday, 0, 0, "f", output);
-    RetrievedRow found;
-    ASSERT_TRUE(Dm().FindRetrieved(strip, kToday, found));
-    EXPECT_EQ(found.Output, output);
+    const std::optional<RetrievedRow> found = Dm().FindRetrieved(strip, kToday);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->Output, output);
     EXPECT_EQ(Dm().RetrievedItems().SortedAt(0).Output, output);
 }
 
@@ -261,7 +253,7 @@ TEST(RetrievedListTest, SortedViewFollowsTitleDateIgnoringCase) {
         RetrievedListRow r;
         r.id = id;
         r.TitleDate = titleDate;
-        r.Content_id = bookmark;
+        r.Content_Id = bookmark;
         r.Content_Date = day;
         return r;
     };

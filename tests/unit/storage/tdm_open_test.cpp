@@ -69,9 +69,9 @@ TEST_F(TdmOpenTest, ReopeningKeepsRowsAndSeedsNothingTwice) {
     int32_t tips = Dm().TipCount();
 
     TDM& dm = Reopen();
-    Content_Info loaded;
-    EXPECT_TRUE(dm.LoadContent(loaded, info.id));
-    EXPECT_EQ(loaded.Title, "Daily Strip");
+    const std::optional<Content_Info> loaded = dm.LoadContent(info.id);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->Title, "Daily Strip");
     EXPECT_EQ(dm.GetSettingString("TemplateName", ""), "dark.xsl");
     EXPECT_EQ(dm.TipCount(), tips);
     EXPECT_EQ(dm.AllGroups().size(), 1u);
@@ -92,9 +92,8 @@ TEST_F(TdmOpenTest, BatchWritesAllOrNothing) {
         dm.SaveContent(dropped);
         dm.SetSettingInt("Threads", 5);
     }
-    Content_Info probe;
-    EXPECT_TRUE(dm.LoadContent(probe, kept.id));
-    EXPECT_FALSE(dm.LoadContent(probe, dropped.id));
+    EXPECT_TRUE(dm.LoadContent(kept.id));
+    EXPECT_FALSE(dm.LoadContent(dropped.id));
     EXPECT_EQ(dm.GetSettingInt("Threads", 1), 2);
 }
 
@@ -198,16 +197,16 @@ TEST_F(TdmOpenTest, ReadOnlyDatabaseReadsButRefusesWritesClearly) {
     Close();
 
     TDM dm(DataPath(), settings_, TDM::Options{.readOnly = true});
-    Content_Info loaded;
-    EXPECT_TRUE(dm.LoadContent(loaded, info.id));
+    EXPECT_TRUE(dm.LoadContent(info.id));
     try {
         dm.SetSubscribed(info.id, 0);
         ADD_FAILURE() << "wrote to a read-only database";
     } catch (const StorageError& e) {
         EXPECT_NE(std::string(e.what()).find("read-only"), std::string::npos) << e.what();
     }
-    EXPECT_TRUE(dm.LoadContent(loaded, info.id));
-    EXPECT_EQ(loaded.Subscribed, 1);
+    const std::optional<Content_Info> loaded = dm.LoadContent(info.id);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->Subscribed, 1);
 }
 
 TEST_F(TdmOpenTest, MissingDatabaseCannotBeOpenedReadOnly) {
@@ -263,9 +262,9 @@ TEST_F(TdmOpenTest, KilledWriterLeavesEveryCommittedRow) {
         const Content_Info& info = all[static_cast<size_t>(i)];
         ASSERT_EQ(info.Title, "Bookmark " + std::to_string(i));
         ASSERT_EQ(info.Variables, std::vector<std::string>{"N=" + std::to_string(i)});
-        RetrievedRow item;
-        ASSERT_TRUE(dm.FindRetrieved(info.id, kToday, item)) << i;
-        ASSERT_EQ(item.File, "file" + std::to_string(i));
+        const std::optional<RetrievedRow> item = dm.FindRetrieved(info.id, kToday);
+        ASSERT_TRUE(item) << i;
+        ASSERT_EQ(item->File, "file" + std::to_string(i));
     }
     // And it takes new writes.
     Content_Info more = Bookmark("After the crash");

@@ -250,7 +250,7 @@ TEST_F(ProgramUpdaterTest, AnAcceptedOfferFetchesChecksAndStartsTheInstaller) {
     server.http.Serve("/download/PWU-2.0.0.7.run", publisher.Signed("#!/bin/sh\n"));
     server.Answer("<VERSION>2.0.0.7</VERSION><VERSIONLOCATION>" +
                   server.http.Url("/download/PWU-2.0.0.7.run") + "</VERSIONLOCATION>");
-    answers.byCaption["New Version"] = kIdYes;
+    answers.byCaption["New Version"] = Answer::Yes;
 
     ASSERT_EQ(NewCheck(updater.get())->CheckforUpdatesClick(), UpdateCheckOutcome::Checked);
     WaitForCompletion(0);

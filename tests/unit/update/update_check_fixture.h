@@ -23,19 +23,19 @@ class ScriptedAnswers : public Questions {
   public:
     struct Asked {
         std::string text, caption;
-        int flags = 0;
+        BoxStyle style;
     };
-    int Ask(const std::string& text, const std::string& caption, int flags) override {
-        asked.push_back({text, caption, flags});
+    Answer Ask(const std::string& text, const std::string& caption, BoxStyle style) override {
+        asked.push_back({text, caption, style});
         auto it = byCaption.find(caption);
-        return it != byCaption.end() ? it->second : DefaultAnswer(flags);
+        return it != byCaption.end() ? it->second : UnattendedAnswer(style);
     }
     std::vector<std::string> Captions() const {
         std::vector<std::string> out;
         for (const Asked& a : asked) out.push_back(a.caption);
         return out;
     }
-    std::map<std::string, int> byCaption;
+    std::map<std::string, Answer> byCaption;
     std::vector<Asked> asked;
 };
 

@@ -20,7 +20,7 @@ TEST_F(UpdateCheckTest, ActsOnTheAnswerInItsOrder) {
     struct Case {
         std::string name;
         std::string answer;
-        int offerAnswer;  // to "New Version"
+        Answer offerAnswer;  // to "New Version"
         Texts captions;
         Calls downloads;
         bool lockedDown;
@@ -31,7 +31,7 @@ TEST_F(UpdateCheckTest, ActsOnTheAnswerInItsOrder) {
     const std::vector<Case> cases = {
         {"same version, higher lock-down: no offer, no lock",
          "<VERSION>2.0.0.6</VERSION><LOCKDOWN>2.0.0.9</LOCKDOWN>",
-         kIdYes,
+         Answer::Yes,
          {},
          {},
          false,
@@ -39,7 +39,7 @@ TEST_F(UpdateCheckTest, ActsOnTheAnswerInItsOrder) {
          3},
         {"newer version and lock-down, declined",
          "<VERSION>2.0.0.7</VERSION><LOCKDOWN>2.0.0.7</LOCKDOWN>" + location,
-         kIdNo,
+         Answer::No,
          {"New Version"},
          {},
          true,
@@ -47,7 +47,7 @@ TEST_F(UpdateCheckTest, ActsOnTheAnswerInItsOrder) {
          3},
         {"newer version and lock-down, accepted",
          "<VERSION>2.0.0.7</VERSION><LOCKDOWN>2.0.0.7</LOCKDOWN>" + location,
-         kIdYes,
+         Answer::Yes,
          {"New Version"},
          {{"http://h/PWU.run", "2.0.0.7"}},
          true,
@@ -55,7 +55,7 @@ TEST_F(UpdateCheckTest, ActsOnTheAnswerInItsOrder) {
          3},
         {"newer version, older lock-down",
          "<VERSION>2.0.0.7</VERSION><LOCKDOWN>2.0.0.5</LOCKDOWN>",
-         kIdNo,
+         Answer::No,
          {"New Version"},
          {},
          false,
@@ -63,7 +63,7 @@ TEST_F(UpdateCheckTest, ActsOnTheAnswerInItsOrder) {
          3},
         {"versions compare as text: 2.0.0.10 is older",
          "<VERSION>2.0.0.10</VERSION><LOCKDOWN>2.0.0.10</LOCKDOWN>",
-         kIdYes,
+         Answer::Yes,
          {},
          {},
          false,
@@ -71,7 +71,7 @@ TEST_F(UpdateCheckTest, ActsOnTheAnswerInItsOrder) {
          3},
         {"no version: no offer, whatever the lock-down",
          "<LOCKDOWN>2.0.0.9</LOCKDOWN>",
-         kIdYes,
+         Answer::Yes,
          {},
          {},
          false,
@@ -80,7 +80,7 @@ TEST_F(UpdateCheckTest, ActsOnTheAnswerInItsOrder) {
         {"offer, notice, then the system messages",
          "<VERSION>2.0.0.7</VERSION><MESSAGE>Maintenance</MESSAGE>"
          "<SYS_MESSAGES>2</SYS_MESSAGES><M>15,First</M><M>16,Second</M>",
-         kIdNo,
+         Answer::No,
          {"New Version", "Notice", "System Message"},
          {},
          false,
@@ -88,7 +88,7 @@ TEST_F(UpdateCheckTest, ActsOnTheAnswerInItsOrder) {
          5},
         {"a new server address",
          "<SERVER>http://127.0.0.1:1</SERVER>",
-         kIdYes,
+         Answer::Yes,
          {},
          {},
          false,
@@ -125,11 +125,12 @@ TEST_F(UpdateCheckTest, ShowsTheServerTextsAsTheyCame) {
     ASSERT_EQ(answers.asked.size(), 3u);
     EXPECT_EQ(answers.asked[0].text,
               "There is a new version of Pagewren, would you like to download it?");
-    EXPECT_EQ(answers.asked[0].flags, kMbYesNo | kMbIconQuestion | kMbDefButton2);
+    EXPECT_EQ(answers.asked[0].style,
+              (BoxStyle{Buttons::YesNo, BoxIcon::Question, DefaultButton::Second}));
     EXPECT_EQ(answers.asked[1].text, "Maintenance <Sunday>");
-    EXPECT_EQ(answers.asked[1].flags, kMbOk);
+    EXPECT_EQ(answers.asked[1].style, BoxStyle{Buttons::Ok});
     EXPECT_EQ(answers.asked[2].text, "First\n\nHello, world");
-    EXPECT_EQ(answers.asked[2].flags, kMbOk);
+    EXPECT_EQ(answers.asked[2].style, BoxStyle{Buttons::Ok});
     EXPECT_EQ(view.events,
               (Texts{"open", "Connecting...", "Logging In...", "Verifing Log In...",
                      "Downloading Updates...", "Processing...", "System Messages (1 of 2)",
@@ -149,7 +150,7 @@ TEST_F(UpdateCheckTest, TheNewVersionOfferLeftAloneIsDeclined) {
     ASSERT_EQ(NewCheck()->CheckforUpdatesClick(UpdateCheckStart::Automatic),
               UpdateCheckOutcome::Checked);
     EXPECT_EQ(answers.Captions(), Texts{"New Version"});
-    EXPECT_EQ(DefaultAnswer(answers.asked[0].flags), kIdNo);
+    EXPECT_EQ(DefaultAnswer(answers.asked[0].style), Answer::No);
     EXPECT_TRUE(starter.calls.empty());
 }
 
@@ -176,7 +177,7 @@ TEST_F(UpdateCheckTest, WithoutAServerNothingIsSentAndOnlyTheMenuSaysSo) {
     EXPECT_NE(answers.asked[0].text.find("No update server is configured"), std::string::npos);
     EXPECT_NE(answers.asked[0].text.find("pagewren-cli settings FeatureServer ADDRESS"),
               std::string::npos);
-    EXPECT_EQ(answers.asked[0].flags, kMbOk | kMbIconInformation);
+    EXPECT_EQ(answers.asked[0].style, (BoxStyle{Buttons::Ok, BoxIcon::Information}));
 
     EXPECT_EQ(server.RequestCount(), 0u);
     EXPECT_TRUE(view.events.empty());
@@ -244,7 +245,7 @@ TEST_F(UpdateCheckTest, AFailedExchangeChangesNothing) {
         ASSERT_EQ(answers.asked.size(), 1u);
         EXPECT_EQ(answers.asked[0].text, "Unable to Communicate with Server.");
         EXPECT_EQ(answers.asked[0].caption, "Communication Error");
-        EXPECT_EQ(answers.asked[0].flags, kMbOk);
+        EXPECT_EQ(answers.asked[0].style, BoxStyle{Buttons::Ok});
         EXPECT_EQ(settings.LastUpdate, kToday - 1);
         EXPECT_EQ(settings.FeatureServer, server.Base());
         EXPECT_FALSE(settings.LockedDown);
@@ -261,11 +262,12 @@ TEST_F(UpdateCheckTest, ASecondCheckTheSameDayAsksFirstAndDefaultsToNo) {
     ASSERT_EQ(answers.asked.size(), 1u);
     EXPECT_EQ(answers.asked[0].text, "Are you sure you wish to run update again?");
     EXPECT_EQ(answers.asked[0].caption, "You have already updated your data today!");
-    EXPECT_EQ(answers.asked[0].flags, kMbYesNo | kMbIconExclamation | kMbDefButton2);
+    EXPECT_EQ(answers.asked[0].style,
+              (BoxStyle{Buttons::YesNo, BoxIcon::Exclamation, DefaultButton::Second}));
     EXPECT_EQ(server.RequestCount(), 0u);
     EXPECT_TRUE(view.events.empty());
 
-    answers.byCaption["You have already updated your data today!"] = kIdYes;
+    answers.byCaption["You have already updated your data today!"] = Answer::Yes;
     EXPECT_EQ(NewCheck()->CheckforUpdatesClick(), UpdateCheckOutcome::Checked);
     EXPECT_EQ(server.Posts().size(), 1u);
 }
@@ -361,7 +363,7 @@ TEST_F(UpdateCheckTest, ANewServerAddressIsUsedByTheNextCheck) {
     ASSERT_EQ(NewCheck()->CheckforUpdatesClick(), UpdateCheckOutcome::Checked);
     EXPECT_EQ(settings.FeatureServer, next.Base());
 
-    answers.byCaption["You have already updated your data today!"] = kIdYes;
+    answers.byCaption["You have already updated your data today!"] = Answer::Yes;
     ASSERT_EQ(NewCheck()->CheckforUpdatesClick(), UpdateCheckOutcome::Checked);
     EXPECT_EQ(server.Posts().size(), 1u);
     EXPECT_EQ(next.Posts().size(), 1u);
