@@ -4,6 +4,13 @@
 # GCC 12's -Wrestrict misfires inside libstdc++'s string concatenation at -O2
 # (a known false positive), so it is off for GCC.
 set(PAGEWREN_WARNINGS -Wall -Wextra $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
+# The ./test build (PAGEWREN_WERROR) holds the tree to no warnings at all,
+# with two more: a shadowed name and an implicit conversion that may change
+# a value are both slips waiting to happen. GCC's C++ -Wconversion leaves
+# signedness alone, and the tree needs no casts to keep it quiet.
+if(PAGEWREN_WERROR)
+  list(APPEND PAGEWREN_WARNINGS -Werror -Wshadow -Wconversion)
+endif()
 set(PAGEWREN_SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
 
 # Applies our warnings (and, when asked, the sanitizers) to a target of ours.
