@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
                     throw UsageError{"--today takes YYYY-MM-DD or YYYY-MM-DDTHH:MM:SS, not \"" +
                                      when + "\""};
                 pw::SetClock(std::make_shared<pw::ShiftedClock>(start));
-            } else if (a.rfind("-", 0) == 0) {
+            } else if (a.rfind('-', 0) == 0) {
                 throw UsageError{"unknown option " + a};
             } else {
                 break;

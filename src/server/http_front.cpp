@@ -129,7 +129,7 @@ int Serve(const ServeOptions& options) {
                      Printable(req.path));
     });
     http.set_exception_handler(
-        [](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
+        [](const httplib::Request& req, httplib::Response& res, const std::exception_ptr& ep) {
             std::string what = "unknown error";
             try {
                 std::rethrow_exception(ep);
@@ -188,9 +188,10 @@ int Serve(const ServeOptions& options) {
     });
     LogInfo("Listening on http://" + options.bind + ":" + std::to_string(port));
     const bool ok = http.listen_after_bind();
-    // Wakes the stopper when the server ended by itself.
+    // Wakes the stopper when the server ended by itself: the signal ends its
+    // sigwait, it does not kill it.
     if (ok) LogInfo("stopped");
-    pthread_kill(stopper.native_handle(), SIGTERM);
+    pthread_kill(stopper.native_handle(), SIGTERM);  // NOLINT(bugprone-bad-signal-to-kill-thread)
     stopper.join();
     return ok ? 0 : 1;
 }

@@ -300,7 +300,9 @@ TEST_F(CliTest, AKilledRunLeavesCompleteItemsAndTheNextRunRecordsTheRestOnce) {
     for (const auto& [id, n] : numberOf) {
         EXPECT_EQ(all[id], 1) << "picture " << n;
         // What the killed run recorded was not fetched again.
-        if (first.count(id)) EXPECT_EQ(server.Hits(path(n)), 1) << "picture " << n;
+        if (first.count(id)) {
+            EXPECT_EQ(server.Hits(path(n)), 1) << "picture " << n;
+        }
     }
 }
 

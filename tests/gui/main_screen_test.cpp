@@ -81,7 +81,7 @@ void AddFeed(TPWMainScreen& w, const std::string& title, const std::string& url)
 // A short, valid sound file.
 std::string SmallWave() {
     std::string data(800, '\x80');
-    auto le32 = [](uint32_t v) {
+    auto le32 = [](size_t v) {
         return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
     };
     auto le16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
@@ -564,7 +564,7 @@ class MainScreenTest : public QObject {
             bool open = false;
             QString title;
         };
-        auto answerLater = [&](Seen& seen, std::function<void(TAutoKillBox&)> answer) {
+        auto answerLater = [&](Seen& seen, const std::function<void(TAutoKillBox&)>& answer) {
             QTimer::singleShot(afterAutoClose, this, [&seen, answer] {
                 auto* box = qobject_cast<TAutoKillBox*>(QApplication::activeModalWidget());
                 if (!box) return;

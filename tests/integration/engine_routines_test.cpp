@@ -124,7 +124,7 @@ TEST_F(RoutineTest, SavedFileNamesReachTheOutputUnlessHidden) {
 
 TEST_F(RoutineTest, ScriptsCannotReachOutsideTheProgramFolders) {
     TempHome elsewhere;
-    const std::string outside = elsewhere.Path();
+    const std::string& outside = elsewhere.Path();
     ASSERT_TRUE(WriteFile(outside + "secret.txt", "secret"));
     ASSERT_TRUE(ForceFolders(home / "Content/"));
     ASSERT_EQ(::symlink(outside.c_str(), (home / "Content/link").c_str()), 0);

@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
     Validators, FeedValidatorTest,
     ::testing::Values(FeedCacheTest::Kind{"ETag", "If-None-Match"},
                       FeedCacheTest::Kind{"Last-Modified", "If-Modified-Since"}),
-    [](const auto& info) { return std::string(info.index == 0 ? "ETag" : "LastModified"); });
+    [](const auto& param) { return std::string(param.index == 0 ? "ETag" : "LastModified"); });
 
 TEST_P(FeedValidatorTest, AnUnchangedFeedIsAnswered304AndAChangedOneInFull) {
     ServeFeed(GetParam());

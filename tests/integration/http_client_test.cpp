@@ -87,7 +87,7 @@ TEST_F(HttpClientTest, TakesOnlyAFinal200AsSuccess) {
 }
 
 TEST_F(HttpClientTest, FollowsRedirectChainsToTheFinalAnswer) {
-    auto redirect = [](int status, std::string location) {
+    auto redirect = [](int status, const std::string& location) {
         return [status, location](const httplib::Request&, httplib::Response& res) {
             res.status = status;
             res.set_header("Location", location);

@@ -29,7 +29,7 @@ class UpdateServerTest : public test::ServerFixture {
     // An installer that leaves a mark when it runs, signed with `key`.
     std::string SignedInstaller(const std::string& name,
                                 const std::string& key = PAGEWREN_TEST_KEY) {
-        const std::string path = work / name;
+        std::string path = work / name;
         EXPECT_TRUE(test::WriteFile(path, "#!/bin/sh\ntouch '" + work / "ran" + "'\n"));
         ProcessResult r = Admin({"sign", path, "--key", key});
         EXPECT_EQ(r.exitCode, 0) << r.err;

@@ -21,7 +21,7 @@ std::string ObjectHtml(std::string_view elementHtml) {
 }
 
 std::string ImageMatch(std::string_view elementHtml) {
-    const std::string source = ElementSource(elementHtml);
+    std::string source = ElementSource(elementHtml);
     const size_t separator = source.find_last_of("/\\");
     // 0-based index 5 and up is after the fifth character.
     if (separator != std::string::npos && separator >= 5) return source.substr(separator + 1);

@@ -9,7 +9,7 @@ PageMarkers FindPageMarkers(std::string_view source, std::string_view element) {
     if (at == std::string_view::npos) return markers;
     const std::string_view head = source.substr(0, at + 1);
     const std::string_view tail = source.substr(at + element.size());
-    constexpr size_t n = kMarkerLength;
+    const size_t n = kMarkerLength;
 
     if (head.size() > n) {
         // Windows end just before the element and step away from it.

@@ -25,7 +25,7 @@ bool IsAbsolutePath(std::string_view path) {
 }
 
 std::string NormalizePath(std::string_view rawPath) {
-    const std::string path = SlashPath(rawPath);
+    std::string path = SlashPath(rawPath);
     if (path.empty()) return path;
     const bool absolute = path[0] == '/';
     const bool trailing = path.back() == '/';

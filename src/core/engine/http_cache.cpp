@@ -40,10 +40,10 @@ int64_t NowSeconds() {
 
 }  // namespace
 
-HttpCache::HttpCache(std::string folder) : HttpCache(std::move(folder), Limits{}) {}
+HttpCache::HttpCache(const std::string& folder) : HttpCache(folder, Limits{}) {}
 
-HttpCache::HttpCache(std::string folder, Limits limits)
-    : folder_(WithTrailingSlash(std::move(folder))), limits_(limits) {}
+HttpCache::HttpCache(const std::string& folder, Limits limits)
+    : folder_(WithTrailingSlash(folder)), limits_(limits) {}
 
 HttpCache::~HttpCache() = default;
 

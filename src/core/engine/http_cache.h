@@ -34,8 +34,8 @@ class HttpCache {
     };
 
     // `folder` is the data folder ("<home>/Data/"); opened on first use.
-    explicit HttpCache(std::string folder);
-    HttpCache(std::string folder, Limits limits);
+    explicit HttpCache(const std::string& folder);
+    HttpCache(const std::string& folder, Limits limits);
     ~HttpCache();
     HttpCache(const HttpCache&) = delete;
     HttpCache& operator=(const HttpCache&) = delete;

@@ -33,7 +33,8 @@ using SlistPtr = std::unique_ptr<curl_slist, SlistDeleter>;
 void AppendHeader(SlistPtr& list, const std::string& line) {
     curl_slist* grown = curl_slist_append(list.get(), line.c_str());
     if (grown == nullptr) throw std::bad_alloc();
-    list.release();
+    // The grown list starts with the old one: ownership passes to it whole.
+    static_cast<void>(list.release());
     list.reset(grown);
 }
 

@@ -67,7 +67,7 @@ std::vector<std::string> ProgramFilesIn(const std::string& homeFolder,
     return paths;
 }
 
-PathConfinement::PathConfinement(std::string homeFolder,
+PathConfinement::PathConfinement(const std::string& homeFolder,
                                  const std::vector<std::string>& folderSettings,
                                  const std::vector<std::string>& protectedPaths)
     : home_(WithTrailingSlash(SlashPath(homeFolder))) {

@@ -22,7 +22,7 @@ class PathConfinement {
     // allows "Content/"), relative ones under the home folder. protectedPaths:
     // files and folders no script may touch (absolute, or relative to the
     // home folder).
-    PathConfinement(std::string homeFolder, const std::vector<std::string>& folderSettings,
+    PathConfinement(const std::string& homeFolder, const std::vector<std::string>& folderSettings,
                     const std::vector<std::string>& protectedPaths = {});
 
     // The absolute, normalised path to use, or nothing when the path leads

@@ -105,7 +105,7 @@ FetchedKind SniffKind(const std::string& probe) {
 struct Span {
     size_t begin = std::string::npos;
     size_t end = std::string::npos;
-    bool found() const { return begin != std::string::npos; }
+    bool Found() const { return begin != std::string::npos; }
 };
 
 Span ValueAfter(const std::string& lowerText, std::string_view name, size_t from, size_t limit) {
@@ -144,7 +144,7 @@ std::vector<Span> MetaCharsets(const std::string& lowerText) {
         if (end == std::string::npos) end = lowerText.size();
         // Covers <meta charset=x> and content="text/html; charset=x".
         const Span span = ValueAfter(lowerText, "charset", at, end);
-        if (span.found()) spans.push_back(span);
+        if (span.Found()) spans.push_back(span);
     }
     return spans;
 }
@@ -174,7 +174,7 @@ std::string ContentTypeCharset(std::string_view contentType) {
     const size_t semicolon = lower.find(';');
     if (semicolon == std::string::npos) return {};
     const Span span = ValueAfter(lower, "charset", semicolon, lower.size());
-    return span.found() ? lower.substr(span.begin, span.end - span.begin) : std::string();
+    return span.Found() ? lower.substr(span.begin, span.end - span.begin) : std::string();
 }
 
 FetchedKind KindOfFetched(std::string_view contentType, std::string_view body, bool feed) {
@@ -205,7 +205,7 @@ std::string DetectEncoding(FetchedKind kind, std::string_view contentType, std::
     if (kind == FetchedKind::Xml) {
         const std::string lower = Lower(body.substr(0, kProbeUnits));
         const Span span = XmlDeclarationEncoding(lower);
-        return span.found() ? lower.substr(span.begin, span.end - span.begin) : std::string();
+        return span.Found() ? lower.substr(span.begin, span.end - span.begin) : std::string();
     }
     const std::string lower = Lower(body.substr(0, kMetaScanBytes + 256));
     const std::vector<Span> metas = MetaCharsets(lower);
@@ -216,7 +216,8 @@ std::string DetectEncoding(FetchedKind kind, std::string_view contentType, std::
 bool IconvToUtf8(std::string_view encoding, std::string_view in, std::string& out) {
     const std::string from(encoding);
     iconv_t cd = iconv_open("UTF-8", from.c_str());
-    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    // iconv_open says failure with the value (iconv_t)-1.
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;  // NOLINT(performance-no-int-to-ptr)
     std::string result;
     std::string chunk(64 * 1024, '\0');
     char* inPtr = const_cast<char*>(in.data());
@@ -276,7 +277,7 @@ Utf8Conversion ConvertToUtf8(FetchedKind kind, std::string_view contentType, std
     const std::string lower = Lower(std::string_view(converted).substr(0, kMetaScanBytes + 256));
     if (kind == FetchedKind::Xml) {
         const Span span = XmlDeclarationEncoding(lower);
-        if (span.found()) ReplaceSpan(converted, span, "UTF-8");
+        if (span.Found()) ReplaceSpan(converted, span, "UTF-8");
     } else {
         const std::vector<Span> metas = MetaCharsets(lower);
         // From the last, so the earlier spans stay where they are.

@@ -233,7 +233,7 @@ int32_t StrToInt(std::string_view text) {
 }
 
 std::string FormatCounter(std::string_view format, int32_t value) {
-    const std::string unchanged(format);
+    std::string unchanged(format);
     std::string before;
     std::string after;
     std::string* out = &before;

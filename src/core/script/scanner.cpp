@@ -127,7 +127,7 @@ TokenKind Scanner::ScanToken() {
 
     if (c == '!' || c == '<' || c == '>' || c == '=') {
         if (t[pos_ + 1] == '=') {
-            char code = c == '<' ? 2 : c == '>' ? 4 : c == '=' ? 5 : 6;
+            const char code = static_cast<char>(c == '<' ? 2 : c == '>' ? 4 : c == '=' ? 5 : 6);
             token_.assign(2, code);
             pos_ += 2;
             return kind_;

@@ -125,7 +125,6 @@ std::int32_t Variant::AsInteger() const {
         case VarType::Null:
             Fail("could not convert Null to an integer");
         case VarType::Integer:
-            return int_;
         case VarType::Byte:
             return int_;
         case VarType::Boolean:

@@ -91,6 +91,8 @@ const std::vector<std::string>& RequiredTables() {
 }
 
 const std::vector<std::string>& SeedTips() {
+    // Each tip is one literal split over lines, not a list missing commas.
+    // NOLINTBEGIN(bugprone-suspicious-missing-comma)
     static const std::vector<std::string> tips = {
         "Press Go to collect every subscribed bookmark that is due. Days you missed are caught "
         "up, as far back as each bookmark's archive setting allows.",
@@ -141,6 +143,7 @@ const std::vector<std::string>& SeedTips() {
         "Minimise Pagewren to the notification area to keep it running quietly while your feeds "
         "refresh.",
     };
+    // NOLINTEND(bugprone-suspicious-missing-comma)
     return tips;
 }
 

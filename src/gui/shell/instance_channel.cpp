@@ -64,7 +64,7 @@ std::vector<InstanceRequest> TakeInstanceRequests(QByteArray& buffer) {
             requests.push_back({InstanceRequest::Restore, {}});
         } else if (line.startsWith(kImport) && line.size() > qsizetype(std::strlen(kImport))) {
             requests.push_back(
-                {InstanceRequest::Import, UnescapePath(line.mid(std::strlen(kImport)))});
+                {InstanceRequest::Import, UnescapePath(line.mid(qsizetype(std::strlen(kImport))))});
         }
     }
     buffer.remove(0, start);

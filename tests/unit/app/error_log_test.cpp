@@ -117,7 +117,7 @@ TEST_F(ErrorLogTest, TwoThreadsPostingThroughTheMainThread) {
     log.SetMainThread(&main);
     std::atomic<int> finished{0};
     const int perThread = 50;
-    auto poster = [&](int level, std::string where) {
+    auto poster = [&](int level, const std::string& where) {
         for (int i = 0; i < perThread; ++i) log.PostLine("line " + std::to_string(i), level, where);
         finished.fetch_add(1);
         main.Wake();

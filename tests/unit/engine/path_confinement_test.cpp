@@ -35,8 +35,8 @@ class PathConfinementTest : public ::testing::Test {
         ASSERT_EQ(::symlink((home + "Content/").c_str(), (home + "Content/self").c_str()), 0);
     }
 
-    PathConfinement Confinement(std::vector<std::string> settings = {"Content/%TITLE%/", "Support/",
-                                                                     "Templates/"}) {
+    PathConfinement Confinement(const std::vector<std::string>& settings = {
+                                    "Content/%TITLE%/", "Support/", "Templates/"}) {
         return PathConfinement(home, settings);
     }
 };

@@ -69,7 +69,7 @@ class ScriptWorld {
 
     ScriptWorld() : table_(BuiltinTable::Standard()) {
         for (const auto& [name, count] : kArgumentCounts) {
-            table_.Bind(name, [this, name, count](TCInterp& interp) {
+            table_.Bind(name, [this, name = name, count = count](TCInterp& interp) {
                 interp.BeginArgs();
                 std::vector<std::string> args;
                 for (int i = 0; i < count; ++i) args.push_back(interp.NextArg().AsText());

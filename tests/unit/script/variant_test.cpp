@@ -154,7 +154,9 @@ TEST(VariantRules, Arithmetic) {
 
 TEST(VariantRules, Comparisons) {
     using V = Variant;
-    auto cmp = [](RelOp op, V a, V b) { return [=] { return V(Compare(op, a, b)); }; };
+    auto cmp = [](RelOp op, const V& a, const V& b) {
+        return [=] { return V(Compare(op, a, b)); };
+    };
     CheckRules({
         {"1 < 2", cmp(RelOp::Less, V(1), V(2)), V(true)},
         {"2 <= 2", cmp(RelOp::LessEqual, V(2), V(2)), V(true)},

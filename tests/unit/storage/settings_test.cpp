@@ -150,7 +150,9 @@ TEST_F(SettingsTest, AnInstallationSetsTheServerInItsDefaultsFile) {
     for (const auto& [text, server] : cases) {
         SCOPED_TRACE(text);
         std::remove(file.c_str());
-        if (!text.empty()) ASSERT_TRUE(WriteFile(file, text));
+        if (!text.empty()) {
+            ASSERT_TRUE(WriteFile(file, text));
+        }
         EXPECT_EQ(InstalledFeatureServer(file), server);
     }
 }

@@ -88,7 +88,7 @@ TEST(InstallerSignature, ThePublishersToolsSignWhatTheClientVerifies) {
     EXPECT_FALSE(VerifyInstaller(path, other.publicKeyHex, why));
 
     // Not a private key: refused, nothing signed.
-    for (const std::string bad : {std::string(), std::string("garbage"), key.publicKeyHex}) {
+    for (const std::string& bad : {std::string(), std::string("garbage"), key.publicKeyHex}) {
         EXPECT_EQ(PublicKeyOf(bad), "");
         EXPECT_THROW(InstallerTrailer(content, bad), std::runtime_error);
     }
