@@ -730,7 +730,7 @@ class MainScreenTest : public QObject {
         const int32_t id = w.Dm().AllContent().front().id;
         const std::optional<Content_Info> loaded = w.Dm().LoadContent(id);
         QVERIFY(loaded);
-        const Content_Info before = *loaded;
+        const Content_Info& before = *loaded;
 
         w.BoxControl()->setCurrentWidget(w.findChild<QWidget*>("SubscriptionTab"));
         SubTreeWidget* tree = w.Subscriptions().Tree();
@@ -745,7 +745,7 @@ class MainScreenTest : public QObject {
         QCOMPARE(server.Hits("/news.xml"), 1);
         const std::optional<Content_Info> ran = w.Dm().LoadContent(id);
         QVERIFY(ran);
-        const Content_Info afterRun = *ran;
+        const Content_Info& afterRun = *ran;
         QVERIFY(afterRun.NextDownloadDate != before.NextDownloadDate ||
                 afterRun.NextDownloadTime != before.NextDownloadTime);
 
@@ -755,7 +755,7 @@ class MainScreenTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(w.Subscriptions().EditDialog() == nullptr, kBound);
         const std::optional<Content_Info> stored = w.Dm().LoadContent(id);
         QVERIFY(stored);
-        const Content_Info saved = *stored;
+        const Content_Info& saved = *stored;
         QCOMPARE(saved.Title, std::string("Morning News"));
         QCOMPARE(saved.LastDownloaded, afterRun.LastDownloaded);
         QCOMPARE(saved.LastDownloadTime, afterRun.LastDownloadTime);

@@ -51,7 +51,7 @@ EditSaveOutcome SaveEditedFeature(TDM& dm, const Content_Info& loaded,
     if ((loaded.FileType & kFileTypeProtected) != 0) return EditSaveOutcome::Refused;
     std::optional<Content_Info> stored = dm.LoadContent(loaded.id);
     if (!stored && loaded.id < kFirstDistributedId) return EditSaveOutcome::Gone;
-    Content_Info row = stored ? std::move(*stored) : loaded;
+    Content_Info row = stored.value_or(loaded);
     ApplyEditValues(edited, loaded, row);
     row.id = loaded.id;
     dm.SaveContent(row);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "core/base/text.h"
 
@@ -126,16 +127,17 @@ const std::vector<SettingKey>& Keys() {
         // The keys the preferences dialog edits use its accept rules.
         auto formAs = [&](Kind kind, const char* key,
                           std::function<std::string(const GlobalSettings&)> get,
-                          std::function<void(PreferencesForm&, const std::string&)> edit) {
-            k.push_back({key, kind, get, [edit](GlobalSettings& s, const std::string& v) {
-                             PreferencesForm f = FillPreferences(s);
-                             edit(f, v);
-                             AcceptPreferences(f, s);
-                         }});
+                          const std::function<void(PreferencesForm&, const std::string&)>& edit) {
+            k.push_back(
+                {key, kind, std::move(get), [edit](GlobalSettings& s, const std::string& v) {
+                     PreferencesForm f = FillPreferences(s);
+                     edit(f, v);
+                     AcceptPreferences(f, s);
+                 }});
         };
         auto form = [&](const char* key, std::function<std::string(const GlobalSettings&)> get,
-                        std::function<void(PreferencesForm&, const std::string&)> edit) {
-            formAs(Kind::Form, key, std::move(get), std::move(edit));
+                        const std::function<void(PreferencesForm&, const std::string&)>& edit) {
+            formAs(Kind::Form, key, std::move(get), edit);
         };
         // A check box of the dialog: "1" or "0".
         auto check = [&](const char* key, bool GlobalSettings::*field,

@@ -280,7 +280,6 @@ bool TSetupWizard::eventFilter(QObject* watched, QEvent* event) {
             case QEvent::MouseButtonRelease:
             case QEvent::MouseButtonDblClick:
             case QEvent::Wheel:
-                return true;
             case QEvent::KeyPress:
                 return true;
             default:
