@@ -75,7 +75,7 @@ _pagewren_cli() {
             --today) return ;;
         esac
         if [[ $cur == -* ]]; then
-            mapfile -t COMPREPLY < <(compgen -W "--home --today --help" -- "$cur")
+            mapfile -t COMPREPLY < <(compgen -W "--home --today --help --version" -- "$cur")
         else
             local commands
             commands=$("$_pwc_program" --help 2>/dev/null |

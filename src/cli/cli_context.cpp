@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "core/app/exe_version.h"
@@ -14,6 +15,14 @@
 namespace pw::cli {
 
 namespace {
+
+// A home, data folder or database file that cannot be written is read
+// only; a missing data folder is created as ever.
+bool OnlyReadable(const std::string& dataPath) {
+    const std::string file = dataPath + TDM::kDatabaseFileName;
+    if (!FolderExists(dataPath) || access(file.c_str(), F_OK) != 0) return false;
+    return access(dataPath.c_str(), W_OK) != 0 || access(file.c_str(), W_OK) != 0;
+}
 
 std::string CurrentFolder() {
     char buf[4096];
@@ -60,8 +69,15 @@ TDM& Context::Dm() {
     if (!dm_) {
         GlobalSettings& s = TheSettings();
         s.DataPath = home_ + "Data/";
+        TDM::Options options;
+        options.readOnly = OnlyReadable(s.DataPath);
+        if (options.readOnly)
+            std::fprintf(stderr,
+                         "pagewren-cli: %s cannot be written: reading only, nothing can be "
+                         "changed\n",
+                         s.DataPath.c_str());
         try {
-            dm_ = std::make_unique<TDM>(s.DataPath, s);
+            dm_ = std::make_unique<TDM>(s.DataPath, s, options);
         } catch (const StorageError& e) {
             throw CommandError{e.what()};
         }
@@ -109,7 +125,20 @@ bool Args::Flag(const std::string& name) {
 std::vector<std::string> Args::Options(const std::string& name) {
     std::vector<std::string> values;
     std::string v;
-    while (Option(name, v)) values.push_back(v);
+    for (;;) {
+        // Where the option stood, so that the numbers after its value can follow.
+        size_t at = 0;
+        while (at < args_.size() && args_[at] != name && args_[at].rfind(name + "=", 0) != 0) ++at;
+        if (!Option(name, v)) break;
+        values.push_back(v);
+        int32_t n = 0;
+        while (at < args_.size() && !args_[at].empty() &&
+               args_[at].find_first_not_of("0123456789") == std::string::npos &&
+               TryParseInt(args_[at], n)) {
+            values.push_back(args_[at]);
+            args_.erase(args_.begin() + static_cast<long>(at));
+        }
+    }
     return values;
 }
 
@@ -136,6 +165,12 @@ std::vector<int32_t> ChosenBookmarks(Context& context, Args& args, const std::st
         for (const auto& t : idTexts) ids.push_back(ParseIdArg(t));
     }
     return ids;
+}
+
+void RequireBookmarks(Context& context, const std::vector<int32_t>& ids) {
+    for (int32_t id : ids)
+        if (!context.Dm().LoadContent(id))
+            throw CommandError{"there is no bookmark " + std::to_string(id)};
 }
 
 DayNumber ParseDayArg(const std::string& text) {

@@ -59,7 +59,9 @@ class Args {
     // Takes "--name VALUE" (or "--name=VALUE"); empty when absent.
     bool Option(const std::string& name, std::string& value);
     bool Flag(const std::string& name);
-    // Every option taking a value several times ("--id 1 --id 2").
+    // Every value of an option that takes several: "--id 1 3" as "--id 1
+    // --id 3". After an option's first value, the words that follow are its
+    // values too while they are whole numbers.
     std::vector<std::string> Options(const std::string& name);
     // The remaining arguments; an unknown "--option" is a usage error.
     std::vector<std::string> Rest();
@@ -71,6 +73,8 @@ class Args {
 int32_t ParseIdArg(const std::string& text);
 // The bookmarks a command works on: every one with --all, else each --id N.
 std::vector<int32_t> ChosenBookmarks(Context& context, Args& args, const std::string& command);
+// Fails with "there is no bookmark N" for the first id that names none.
+void RequireBookmarks(Context& context, const std::vector<int32_t>& ids);
 DayNumber ParseDayArg(const std::string& text);
 std::string OneLine(const std::string& text);
 

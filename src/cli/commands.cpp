@@ -14,12 +14,16 @@
 
 namespace pw::cli {
 
+std::string VersionText() {
+    TExeVersion version;
+    return version.ProductName() + " " + version.FileVersion() + "\n";
+}
+
 namespace {
 
 int Version(Context&, Args& args) {
     args.Rest();
-    TExeVersion version;
-    std::cout << version.ProductName() << " " << version.FileVersion() << "\n";
+    std::cout << VersionText();
     return 0;
 }
 
@@ -131,6 +135,8 @@ int Settings(Context& context, Args& args) {
     if (rest.size() != 2) throw UsageError{"settings takes at most a key and a value"};
     std::string error;
     if (!SetSettingByKey(s, rest[0], rest[1], error)) throw CommandError{error};
+    // A damaged file is left as it is for whoever repairs it.
+    context.Dm().RequireIntact();
     context.SaveSettingsAtEnd();
     return 0;
 }

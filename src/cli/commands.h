@@ -16,6 +16,8 @@ struct Command {
 };
 
 const std::vector<Command>& Commands();
+// "Pagewren 2.0.0.6\n", from the program's version block.
+std::string VersionText();
 
 // Commands of their own files.
 int RunCommand(Context& context, Args& args);

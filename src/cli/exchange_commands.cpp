@@ -67,6 +67,7 @@ int ExportCommand(Context& context, Args& args) {
             for (const Content_Info& c : context.Dm().AllContent()) ids.push_back(c.id);
         } else {
             for (const auto& t : idTexts) ids.push_back(ParseIdArg(t));
+            RequireBookmarks(context, ids);
         }
         OpmlExportResult r = ExportOpml(context.Dm(), ids, context.UserPath(opmlFile));
         if (!r.saved) throw CommandError{"cannot write " + opmlFile};
@@ -76,6 +77,7 @@ int ExportCommand(Context& context, Args& args) {
     const std::vector<int32_t> ids = ChosenBookmarks(context, args, "export");
     std::vector<std::string> rest = args.Rest();
     if (rest.size() != 1) throw UsageError{"export takes one target file"};
+    RequireBookmarks(context, ids);
     BookmarkExportResult r = ExportBookmarks(context.Dm(), ids, context.UserPath(rest[0]));
     if (!r.saved) throw CommandError{"cannot write " + rest[0]};
     std::cout << rest[0] << ": " << r.exported << " exported\n";

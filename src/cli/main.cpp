@@ -21,6 +21,7 @@ const char* const kUsage =
     "  --home DIR     the program's home folder (default: $PAGEWREN_HOME, else\n"
     "                 $XDG_DATA_HOME/pagewren/, else ~/.local/share/pagewren/)\n"
     "  --today WHEN   the program's clock starts at this local date and time\n"
+    "  --version      prints the program's version (as the version command)\n"
     "\n"
     "Commands:\n";
 
@@ -53,6 +54,9 @@ int main(int argc, char** argv) {
             };
             if (a == "--help" || a == "-h") {
                 PrintUsage(stdout);
+                return 0;
+            } else if (a == "--version") {
+                std::fputs(VersionText().c_str(), stdout);
                 return 0;
             } else if (a == "--home" || a.rfind("--home=", 0) == 0) {
                 home = value("--home");

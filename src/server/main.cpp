@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/app/exe_version.h"
 #include "core/base/paths.h"
 #include "core/base/text.h"
 #include "core/update/installer_signature.h"
@@ -37,6 +38,8 @@ constexpr const char* kUsage =
     "                       built with (PAGEWREN_PUBLISHER_KEY)\n"
     "  sign INSTALLER --key KEYFILE\n"
     "                       append the signature block to an installer\n"
+    "\n"
+    "  --version            prints the program's version\n"
     "\n"
     "DIR defaults to $PAGEWREN_SERVER_DATA, else /var/lib/pagewren-server.\n";
 
@@ -231,6 +234,10 @@ int Stats(const Args& args) {
 int Run(const Args& args) {
     if (args.Has("--help")) {
         std::cout << kUsage;
+        return 0;
+    }
+    if (args.Has("--version")) {
+        std::cout << "pagewren-server " << TExeVersion().FileVersion() << "\n";
         return 0;
     }
     if (args.words.empty()) {

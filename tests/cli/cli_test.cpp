@@ -2,8 +2,10 @@
 // local HTTP server for the downloads.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <condition_variable>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -12,6 +14,7 @@
 #include "core/base/paths.h"
 #include "core/base/text.h"
 #include "core/library/script_calls.h"
+#include "core/storage/sqlite_db.h"
 #include "core/storage/tdm.h"
 #include "support/bookmarks.h"
 #include "support/child_process.h"
@@ -83,6 +86,9 @@ TEST_F(CliTest, UsageErrorsVersionAndHelp) {
     EXPECT_EQ(none.exitCode, 2);
     EXPECT_NE(none.err.find("Usage: pagewren-cli"), std::string::npos);
     EXPECT_EQ(Ok({"version"}), "Pagewren 2.0.0.6\n");
+    test::ProcessResult version = test::RunProcess({PAGEWREN_CLI, "--version"});
+    EXPECT_EQ(version.exitCode, 0) << version.err;
+    EXPECT_EQ(version.out, "Pagewren 2.0.0.6\n");
     EXPECT_NE(Ok({"run", "--help"}).find("Ctrl-C stops"), std::string::npos);
     EXPECT_NE(test::RunProcess({PAGEWREN_CLI, "--help"}).out.find("check-updates"),
               std::string::npos);
@@ -121,6 +127,12 @@ TEST_F(CliTest, SettingsFollowThePreferencesRulesAndAreSaved) {
         {"TimeIntervals", "soon", 0, "60"},
         {"ProxyPort", "8080", 0, "8080"},
         {"NoSuchKey", "1", 1, ""},
+        // What cannot work is refused and the stored value stays.
+        {"RSS_TTL", "0", 1, "60"},
+        {"TimeIntervals", "-1", 1, "60"},
+        {"ProxyPort", "70000", 1, "8080"},
+        {"ProxyPort", "-1", 1, "8080"},
+        {"Threads", "-2", 1, "0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key + "=" + c.value);
@@ -130,6 +142,11 @@ TEST_F(CliTest, SettingsFollowThePreferencesRulesAndAreSaved) {
             EXPECT_EQ(Ok({"settings", c.key}), c.stored + "\n");
         }
     }
+    test::ProcessResult tooLong = Cli({"settings", "ProxyPassword", std::string(63, 'p')});
+    EXPECT_EQ(tooLong.exitCode, 1);
+    EXPECT_NE(tooLong.err.find("The proxy password can be at most 62 bytes long (ProxyPassword)"),
+              std::string::npos)
+        << tooLong.err;
     Ok({"settings", "ProxyPassword", "s3cret"});
     const std::string all = Ok({"settings"});
     EXPECT_NE(all.find("ProxyPassword=********\n"), std::string::npos);
@@ -401,6 +418,147 @@ TEST_F(CliTest, ImportListExportRoundTrip) {
         EXPECT_EQ(r.exitCode, c.exitCode);
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
     }
+}
+
+TEST_F(CliTest, ExportTakesSeveralIdsAfterOneOptionAndRefusesAnUnknownOne) {
+    std::vector<std::string> ids;
+    for (const char* title : {"One", "Two", "Three"})
+        ids.push_back(Trim(Ok({"add-rss", title, "http://127.0.0.1:1/feed.xml"})));
+    const std::string out = home / "out.pwb";
+    EXPECT_EQ(Ok({"export", out, "--id", ids[0], ids[2]}), out + ": 2 exported\n");
+    const std::string written = test::ReadFile(out);
+    EXPECT_NE(written.find("<TITLE>One</TITLE>"), std::string::npos);
+    EXPECT_EQ(written.find("<TITLE>Two</TITLE>"), std::string::npos);
+    EXPECT_NE(written.find("<TITLE>Three</TITLE>"), std::string::npos);
+    // The ids may come before the file, and as one --id each.
+    EXPECT_EQ(Ok({"export", "--id", ids[1], ids[2], out}), out + ": 2 exported\n");
+    EXPECT_EQ(Ok({"export", out, "--id", ids[0], "--id", ids[1]}), out + ": 2 exported\n");
+    EXPECT_EQ(Ok({"export", "--opml", home / "feeds.opml", "--id", ids[0], ids[1]}),
+              home / "feeds.opml" + ": 2 feeds exported\n");
+
+    const std::vector<std::vector<std::string>> unknown = {
+        {"export", home / "new.pwb", "--id", ids[0], "77"},
+        {"export", "--opml", home / "new.pwb", "--id", "77"},
+    };
+    for (const auto& args : unknown) {
+        SCOPED_TRACE(args[1]);
+        test::ProcessResult r = Cli(args);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find("pagewren-cli: there is no bookmark 77"), std::string::npos) << r.err;
+        EXPECT_FALSE(FileExists(home / "new.pwb"));
+    }
+    EXPECT_EQ(Cli({"export", out, "--id", "one"}).exitCode, 2);
+}
+
+// A tmpfs the test mounts and can make read-only, so that root (who may
+// write anywhere) meets a home that cannot be written.
+class MountedFolder {
+  public:
+    explicit MountedFolder(const std::string& path) : path_(path) {
+        ForceFolders(path_);
+        mounted_ =
+            std::system(("mount -t tmpfs -o size=16m none '" + path_ + "' 2>/dev/null").c_str()) ==
+            0;
+    }
+    ~MountedFolder() {
+        if (mounted_)
+            std::system(("umount '" + path_ + "'").c_str());
+        else
+            std::system(("chmod -R u+w '" + path_ + "'").c_str());
+    }
+    bool Usable() const { return mounted_ || geteuid() != 0; }
+    bool MakeReadOnly() {
+        const std::string command =
+            mounted_ ? "mount -o remount,ro '" + path_ + "'" : "chmod -R a-w '" + path_ + "'";
+        return std::system(command.c_str()) == 0;
+    }
+
+  private:
+    std::string path_;
+    bool mounted_ = false;
+};
+
+TEST_F(CliTest, AReadOnlyHomeIsReadAndSaysNothingCanBeChanged) {
+    const std::string roHome = home / "ro/";
+    MountedFolder folder(roHome);
+    if (!folder.Usable()) GTEST_SKIP() << "root cannot mount a tmpfs here";
+    auto cli = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {PAGEWREN_CLI, "--home", roHome, "--today", kToday});
+        return test::RunProcess(args);
+    };
+    int32_t item = 0;
+    {
+        GlobalSettings settings;
+        TDM dm(roHome + "Data/", settings);
+        Content_Info info;
+        info.Title = "Feed";
+        dm.SaveContent(info);
+        int32_t viewed = 0;
+        bool replaced = false;
+        item = dm.WriteRetrieved("", info.id, DayFromYmd(2003, 1, 1), 0, "Feed", "<p>kept</p>",
+                                 viewed, replaced);
+    }
+    ASSERT_EQ(cli({"settings", "Threads", "4"}).exitCode, 0);
+    ASSERT_TRUE(folder.MakeReadOnly());
+
+    test::ProcessResult r = cli({"list", "bookmarks"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Rows(r.out).at(0).at(1), "Feed");
+    EXPECT_NE(r.err.find("cannot be written: reading only, nothing can be changed"),
+              std::string::npos)
+        << r.err;
+    r = cli({"show", std::to_string(item)});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "<p>kept</p>");
+    r = cli({"list", "items", "--date", "2003-01-01"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Rows(r.out).size(), 1u);
+    EXPECT_EQ(Trim(cli({"settings", "Threads"}).out), "4");
+    r = cli({"export", home / "out.pwb", "--all"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(test::ReadFile(home / "out.pwb").find("<TITLE>Feed</TITLE>"), std::string::npos);
+
+    // A change fails and says why.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"settings", "Threads", "5"},
+          std::vector<std::string>{"subscribe", "1", "off"}}) {
+        SCOPED_TRACE(args[0]);
+        r = cli(args);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find("is read-only"), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(CliTest, SettingsAreNotWrittenIntoADamagedDatabase) {
+    Ok({"settings", "Threads", "3"});
+    const std::string file = home / "Data/pagewren.db";
+    int64_t page = 0;
+    int64_t pageSize = 0;
+    {
+        SqliteDb db = SqliteDb::Open(file, SqliteDb::OpenOptions{});
+        auto q = db.Use("SELECT rootpage FROM sqlite_master WHERE name = 'Retrieved_FileName'");
+        ASSERT_TRUE(q->Step());
+        page = q->Int(0);
+        auto size = db.Use("PRAGMA page_size");
+        ASSERT_TRUE(size->Step());
+        pageSize = size->Int(0);
+    }
+    std::string bytes = test::ReadFile(file);
+    ASSERT_GE(static_cast<int64_t>(bytes.size()), page * pageSize);
+    // An index page no settings query reads, made garbage.
+    for (int64_t i = 0; i < pageSize; ++i)
+        bytes[static_cast<size_t>((page - 1) * pageSize + i)] = static_cast<char>(0xA5 ^ i);
+    ASSERT_TRUE(test::WriteFile(file, bytes));
+
+    EXPECT_EQ(Ok({"settings", "Threads"}), "3\n");
+    test::ProcessResult r = Cli({"settings", "Threads", "5"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("pagewren-cli: The database \"" + file + "\" is damaged"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("Nothing was written into it."), std::string::npos) << r.err;
+    EXPECT_EQ(test::ReadFile(file), bytes);
+    EXPECT_FALSE(FileExists(file + "-wal") && !test::ReadFile(file + "-wal").empty());
 }
 
 TEST_F(CliTest, ScriptRunsReportThroughTheErrorLog) {

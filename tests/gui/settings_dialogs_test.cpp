@@ -235,6 +235,45 @@ class SettingsDialogsTest : public QObject {
         QCOMPARE(answers.asked, std::vector<std::string>{kRestartNotice});
     }
 
+    void preferencesRefuseAValueThatCannotWorkAndSayWhyAtTheField() {
+        GlobalSettings s = Stored();
+        const QString before = Look(s);
+        ScriptedAnswers answers;
+        TGeneralSettings dialog(s, answers, "/tmp/");
+        ShowAndWait(&dialog);
+        auto* pages = Control<QTabWidget>(&dialog, "SettingsControl");
+        auto* problem = Control<QLabel>(&dialog, "ProblemText");
+        QVERIFY(!problem->isVisible());
+        ClickTab(pages, 3);
+        auto* ttl = Control<QLineEdit>(&dialog, "TTL");
+        Type(ttl, "0");
+        Type(Control<QLineEdit>(&dialog, "RefreshTime"), "20");
+        ClickTab(pages, 0);
+        auto* accept = Control<QPushButton>(&dialog, "AcceptButton");
+        QTest::mouseClick(accept, Qt::LeftButton);
+
+        // Nothing stored; the refused field is in front, focused, and says why.
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(Look(s), before);
+        QCOMPARE(pages->currentIndex(), 3);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(ttl));
+        const QString why = "The feed refresh time must be at least 1 minute, not \"0\"";
+        QCOMPARE(ttl->toolTip(), why);
+        QVERIFY(problem->isVisible());
+        QCOMPARE(problem->text(), why + ".");
+        QVERIFY(Control<QLineEdit>(&dialog, "RefreshTime")->toolTip().isEmpty());
+
+        // Corrected, it is stored with the rest.
+        QTest::keyClicks(ttl, "5");
+        QTest::mouseClick(accept, Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(s.RSS_TTL, 5);
+        QCOMPARE(s.TimeIntervals, 20);
+        dialog.Fill();
+        QVERIFY(ttl->toolTip().isEmpty());
+        QVERIFY(problem->isHidden());
+    }
+
     void preferencesCancelChangesNothingAndTheNextShowingRefills() {
         GlobalSettings s = Stored();
         const QString before = Look(s);

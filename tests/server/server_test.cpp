@@ -175,6 +175,13 @@ TEST_F(UpdateServerTest, AdministrationRefusesBadArguments) {
         EXPECT_TRUE(Has(r.err, c.inErr)) << r.err;
     }
     EXPECT_EQ(test::ReadFile(work / "exists.pem"), "x");  // neither replaced nor signed
+    const std::vector<std::vector<std::string>> versionForms = {{"--version"},
+                                                                {"stats", "--version"}};
+    for (const auto& args : versionForms) {
+        ProcessResult r = Admin(args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, "pagewren-server 2.0.0.6\n");
+    }
 }
 
 // A raw connection for what no HTTP client sends.

@@ -5,8 +5,82 @@
 #include <utility>
 
 #include "core/base/text.h"
+#include "core/storage/secret_box.h"
 
 namespace pw {
+
+namespace {
+
+// One refusal rule of a control: why its text cannot be stored, empty when it can.
+struct ControlRule {
+    const char* control;
+    std::string PreferencesForm::*field;
+    std::string (*check)(const std::string& text);
+};
+
+std::string Quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+// A number of minutes from 1 up; text that is no number falls back to 60.
+std::string CheckMinutes(const char* what, const std::string& text) {
+    int32_t n = 0;
+    if (TryParseInt(text, n) && n < 1)
+        return std::string("The ") + what + " must be at least 1 minute, not " + Quoted(text);
+    return {};
+}
+
+// A text that reads as a whole number, also one too long for an int.
+bool LooksLikeWholeNumber(const std::string& text) {
+    std::string t = Trim(text);
+    if (!t.empty() && (t[0] == '-' || t[0] == '+')) t.erase(0, 1);
+    return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
+}
+
+const std::vector<ControlRule>& ControlRules() {
+    static const std::vector<ControlRule> rules = {
+        {"NumberThreads", &PreferencesForm::NumberThreads,
+         [](const std::string& text) {
+             int32_t n = 0;
+             if (LooksLikeWholeNumber(text) && (!TryParseInt(text, n) || n < 0))
+                 return "The number of download threads cannot be below 0, not " + Quoted(text);
+             return std::string();
+         }},
+        {"RefreshTime", &PreferencesForm::RefreshTime,
+         [](const std::string& text) { return CheckMinutes("refresh time", text); }},
+        {"TTL", &PreferencesForm::TTL,
+         [](const std::string& text) { return CheckMinutes("feed refresh time", text); }},
+        {"ProxyPort", &PreferencesForm::ProxyPort,
+         [](const std::string& text) {
+             int32_t n = 0;
+             if (LooksLikeWholeNumber(text) && (!TryParseInt(text, n) || n < 0 || n > 65535))
+                 return "The proxy port must be from 1 to 65535 (0 for none), not " + Quoted(text);
+             return std::string();
+         }},
+        {"ProxyPassword", &PreferencesForm::ProxyPassword,
+         [](const std::string& text) {
+             // The protected form must fit the stored setting.
+             if (text.size() > SecretBox::kMaxSecretBytes)
+                 return "The proxy password can be at most " +
+                        std::to_string(SecretBox::kMaxSecretBytes) + " bytes long";
+             return std::string();
+         }},
+    };
+    return rules;
+}
+
+}  // namespace
+
+std::vector<PreferenceProblem> CheckPreferences(const PreferencesForm& form,
+                                                const PreferencesForm& filled) {
+    std::vector<PreferenceProblem> problems;
+    for (const ControlRule& rule : ControlRules()) {
+        if (form.*rule.field == filled.*rule.field) continue;
+        std::string why = rule.check(form.*rule.field);
+        if (!why.empty()) problems.push_back({rule.control, rule.field, std::move(why)});
+    }
+    return problems;
+}
 
 PreferencesForm FillPreferences(const GlobalSettings& s) {
     PreferencesForm f;
@@ -91,6 +165,8 @@ struct SettingKey {
     std::function<std::string(const GlobalSettings&)> get;
     std::function<void(GlobalSettings&, const std::string&)>
         set;  // Text/Integer/YesNo: parsed value
+    // Form keys: why the value cannot work; empty when it can.
+    std::function<std::string(const GlobalSettings&, const std::string&)> refuse = {};
 };
 
 std::string YesNo(bool b) {
@@ -128,12 +204,20 @@ const std::vector<SettingKey>& Keys() {
         auto formAs = [&](Kind kind, const char* key,
                           std::function<std::string(const GlobalSettings&)> get,
                           const std::function<void(PreferencesForm&, const std::string&)>& edit) {
-            k.push_back(
-                {key, kind, std::move(get), [edit](GlobalSettings& s, const std::string& v) {
-                     PreferencesForm f = FillPreferences(s);
-                     edit(f, v);
-                     AcceptPreferences(f, s);
-                 }});
+            k.push_back({key, kind, std::move(get),
+                         [edit](GlobalSettings& s, const std::string& v) {
+                             PreferencesForm f = FillPreferences(s);
+                             edit(f, v);
+                             AcceptPreferences(f, s);
+                         },
+                         [edit](const GlobalSettings& s, const std::string& v) {
+                             const PreferencesForm before = FillPreferences(s);
+                             PreferencesForm after = before;
+                             edit(after, v);
+                             const std::vector<PreferenceProblem> problems =
+                                 CheckPreferences(after, before);
+                             return problems.empty() ? std::string() : problems.front().text;
+                         }});
         };
         auto form = [&](const char* key, std::function<std::string(const GlobalSettings&)> get,
                         const std::function<void(PreferencesForm&, const std::string&)>& edit) {
@@ -246,6 +330,13 @@ bool SetSettingByKey(GlobalSettings& settings, const std::string& key, const std
         if (value.size() > 128) {
             error = std::string(k.key) + " holds at most 128 characters";
             return false;
+        }
+        if (k.refuse) {
+            error = k.refuse(settings, value);
+            if (!error.empty()) {
+                error += " (" + std::string(k.key) + ")";
+                return false;
+            }
         }
         k.set(settings, value);
         return true;

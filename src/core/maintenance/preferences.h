@@ -37,6 +37,23 @@ constexpr const char* kProxyRestartText =
     "You will need to Restart Pagewren for Proxy settings to take effect.";
 constexpr const char* kProxyRestartCaption = "Restart Application";
 
+// A control whose text cannot work as its setting, and why.
+struct PreferenceProblem {
+    const char* control;  // the control's name, as its field in PreferencesForm
+    std::string PreferencesForm::*field;
+    std::string text;  // "The refresh time must be at least 1 minute, not \"0\""
+};
+
+// What the form holds that cannot work: download threads below 0, refresh
+// times below 1 minute, a port outside 0-65535 (0: none, as the server
+// address says or the proxy's default), a proxy password longer than can be
+// stored protected. Texts that are no number at all are no problem: they
+// fall back as AcceptPreferences says. Only the controls whose text differs
+// from `filled` (what FillPreferences gave) answer: a stored value that
+// cannot work never blocks storing the others.
+std::vector<PreferenceProblem> CheckPreferences(const PreferencesForm& form,
+                                                const PreferencesForm& filled);
+
 // Fills the controls from the settings.
 PreferencesForm FillPreferences(const GlobalSettings& settings);
 // Stores the controls into the settings with the dialog's rules: invalid
@@ -59,7 +76,8 @@ std::string PathPatternWithFolder(const std::string& pattern, const std::string&
 // One setting by its key (any case), for the command line: the keys the
 // dialog edits follow its rules; the others take a yes/no value (0 or 1), an
 // integer or a text as their type asks. False with a reason for an unknown
-// key, a value the setting cannot hold, or a key that is not stored.
+// key, a value the setting cannot hold (CheckPreferences for the dialog's
+// keys), or a key that is not stored.
 bool SetSettingByKey(GlobalSettings& settings, const std::string& key, const std::string& value,
                      std::string& error);
 // Every stored setting as its key and its value as text, in the save order.

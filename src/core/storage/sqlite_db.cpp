@@ -1,6 +1,8 @@
 #include "core/storage/sqlite_db.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <utility>
 
@@ -13,6 +15,33 @@ namespace {
 
 std::string Quoted(const std::string& path) {
     return "\"" + path + "\"";
+}
+
+// A write-ahead-log database in a folder nobody may write to cannot get its
+// shared-memory file, so even reading fails ("unable to open database
+// file"). When no log holds unmerged pages the file alone is the whole
+// database, and SQLite may read it as unchanging.
+bool ReadableOnlyAsImmutable(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    if (access(folder.c_str(), W_OK) == 0) return false;
+    struct stat log {};
+    return stat((path + "-wal").c_str(), &log) != 0 || log.st_size == 0;
+}
+
+std::string ImmutableUri(const std::string& path) {
+    std::string uri = "file:";
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            static const char kHex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[(static_cast<unsigned char>(c) >> 4) & 0xF];
+            uri += kHex[static_cast<unsigned char>(c) & 0xF];
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?immutable=1";
 }
 
 }  // namespace
@@ -51,13 +80,18 @@ SqliteDb SqliteDb::Open(const std::string& path, const OpenOptions& options) {
     SqliteDb db;
     db.path_ = path;
     int flags = SQLITE_OPEN_NOMUTEX;
+    std::string name = path;
     if (options.readOnly) {
         flags |= SQLITE_OPEN_READONLY;
+        if (ReadableOnlyAsImmutable(path)) {
+            flags |= SQLITE_OPEN_URI;
+            name = ImmutableUri(path);
+        }
     } else {
         flags |= SQLITE_OPEN_READWRITE;
         if (options.create) flags |= SQLITE_OPEN_CREATE;
     }
-    int rc = sqlite3_open_v2(path.c_str(), &db.db_, flags, nullptr);
+    int rc = sqlite3_open_v2(name.c_str(), &db.db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         std::string message = db.db_ ? sqlite3_errmsg(db.db_) : sqlite3_errstr(rc);
         throw StorageError("The database " + Quoted(path) + " cannot be opened: " + message + ".");

@@ -76,6 +76,8 @@ class SqliteDb {
     SqliteDb(const SqliteDb&) = delete;
     SqliteDb& operator=(const SqliteDb&) = delete;
 
+    // Read-only in a folder that cannot be written, a database without an
+    // unmerged write-ahead log is read as immutable (no shared-memory file).
     static SqliteDb Open(const std::string& path, const OpenOptions& options);
 
     const std::string& Path() const { return path_; }

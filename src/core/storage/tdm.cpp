@@ -78,6 +78,23 @@ bool TDM::IntegrityCheck(std::string& report) {
     return report == "ok";
 }
 
+void TDM::RequireIntact() {
+    std::string report;
+    try {
+        if (IntegrityCheck(report)) return;
+    } catch (const StorageError& e) {
+        // Damage that stops the check itself names itself.
+        throw StorageError(std::string(e.what()) + " Nothing was written into it.");
+    }
+    // The first problems are enough to name the damage.
+    std::vector<std::string> lines = Split(report, '\n');
+    if (lines.size() > 3) lines.resize(3);
+    std::string found;
+    for (const std::string& line : lines) found += (found.empty() ? "" : "; ") + line;
+    throw StorageError("The database \"" + DatabasePath() + "\" is damaged: " + found +
+                       ". Nothing was written into it.");
+}
+
 // ---- Queries ----
 
 void TDM::OpenSubscribedTable(DayNumber LDD, DayNumber LDD2, int32_t LDT) {

@@ -127,6 +127,10 @@ class TDM {
 
     // "ok" when the database is sound; otherwise the problems found.
     bool IntegrityCheck(std::string& report);
+    // Raises StorageError ("The database ... is damaged: ...") unless the
+    // integrity check finds the database sound: for writes that must not
+    // go into a damaged file.
+    void RequireIntact();
 
     // Neither lock is held: a routine, failed or not, releases its lock.
     bool LocksFree();

@@ -48,12 +48,19 @@ TGeneralSettings::TGeneralSettings(GlobalSettings& settings, Questions& question
     connect(acceptButton_, &QPushButton::clicked, this, &TGeneralSettings::AcceptButtonClick);
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 
+    problemText_ = new QLabel(this);
+    problemText_->setObjectName("ProblemText");
+    problemText_->setWordWrap(true);
+    problemText_->setStyleSheet("QLabel { color: #b00000; }");
+    problemText_->hide();
+
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(acceptButton_);
     buttons->addWidget(cancelButton_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(settingsControl_);
+    layout->addWidget(problemText_);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -223,6 +230,8 @@ QWidget* TGeneralSettings::BuildRssPage() {
 
 void TGeneralSettings::Fill() {
     const PreferencesForm f = FillPreferences(settings_);
+    filled_ = f;
+    ShowProblems({});
     settingsControl_->setCurrentIndex(0);
     tipOfTheDay_->setChecked(f.TipOfTheDay);
     autoStartUpdate_->setChecked(f.AutoStartUpdate);
@@ -275,8 +284,38 @@ bool TGeneralSettings::ProxyChanged() const {
     return proxy_->Changed();
 }
 
+void TGeneralSettings::ShowProblems(const std::vector<PreferenceProblem>& problems) {
+    for (QLineEdit* edit : marked_) {
+        edit->setStyleSheet(QString());
+        edit->setToolTip(QString());
+    }
+    marked_.clear();
+    QStringList texts;
+    for (const PreferenceProblem& p : problems) {
+        auto* edit = findChild<QLineEdit*>(p.control);
+        if (!edit) continue;
+        edit->setStyleSheet("QLineEdit { border: 2px solid #b00000; }");
+        edit->setToolTip(Q(p.text));
+        marked_.push_back(edit);
+        texts << Q(p.text) + ".";
+    }
+    problemText_->setText(texts.join('\n'));
+    problemText_->setVisible(!texts.isEmpty());
+    if (marked_.empty()) return;
+    // The first refused control comes to the front, ready to be corrected.
+    QLineEdit* first = marked_.front();
+    for (int i = 0; i < settingsControl_->count(); ++i)
+        if (settingsControl_->widget(i)->isAncestorOf(first)) settingsControl_->setCurrentIndex(i);
+    first->setFocus();
+    first->selectAll();
+}
+
 void TGeneralSettings::AcceptButtonClick() {
-    AcceptPreferences(ReadForm(), settings_);
+    const PreferencesForm form = ReadForm();
+    const std::vector<PreferenceProblem> problems = CheckPreferences(form, filled_);
+    ShowProblems(problems);
+    if (!problems.empty()) return;
+    AcceptPreferences(form, settings_);
     if (proxy_->Changed())
         questions_.Ask(kProxyRestartText, kProxyRestartCaption, BoxStyle{Buttons::Ok});
     accept();

@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -53,6 +54,9 @@ class TGeneralSettings : public QDialog {
     PreferencesForm ReadForm() const;
 
     void AcceptButtonClick();
+    // Marks the controls whose text cannot work, says why, and shows the
+    // first of them; clears every mark when there are none.
+    void ShowProblems(const std::vector<PreferenceProblem>& problems);
 
     GlobalSettings& settings_;
     Questions& questions_;
@@ -78,6 +82,9 @@ class TGeneralSettings : public QDialog {
     QCheckBox* notifyNewItems_ = nullptr;
     QLineEdit* refreshTime_ = nullptr;
     QLineEdit* ttl_ = nullptr;
+    PreferencesForm filled_;  // what Fill showed, so only changes are refused
+    QLabel* problemText_ = nullptr;
+    std::vector<QLineEdit*> marked_;
     QPushButton* acceptButton_ = nullptr;
     QPushButton* cancelButton_ = nullptr;
     DialogKeys* keys_ = nullptr;

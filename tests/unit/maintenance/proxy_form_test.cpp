@@ -42,13 +42,15 @@ TEST(ProxyForm, FillShowsTheSettingsAndBothDialogsFillAlike) {
     EXPECT_EQ(Stored(back), Stored(s));
 }
 
-// Nothing typed into the proxy controls is refused: a port that is not a
-// whole number stores 0, in the preferences, the setup wizard and the
-// command line alike.
+// A port that is not a whole number stores 0, in the preferences, the setup
+// wizard and the command line alike. A whole number outside 0-65535 is
+// stored by the forms' accept (the dialog refuses it before, see
+// CheckPreferences) and refused by the command line.
 TEST(ProxyForm, AcceptStoresTheControlsAndFallsBackForAPortThatIsNoNumber) {
     struct Case {
         const char* port;
         int32_t stored;
+        bool outOfRange = false;
     };
     const std::vector<Case> cases = {
         {"8080", 8080},
@@ -61,9 +63,8 @@ TEST(ProxyForm, AcceptStoresTheControlsAndFallsBackForAPortThatIsNoNumber) {
         {"3128.5", 0},
         {"8 0", 0},
         // Beyond a whole number's range.
-        {"99999999999", 0},
-        // No range check.
-        {"-1", -1},
+        {"99999999999", 0, true},
+        {"-1", -1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("port \"") + c.port + "\"");
@@ -88,8 +89,8 @@ TEST(ProxyForm, AcceptStoresTheControlsAndFallsBackForAPortThatIsNoNumber) {
 
         GlobalSettings cli = Proxied();
         std::string error;
-        EXPECT_TRUE(SetSettingByKey(cli, "ProxyPort", c.port, error)) << error;
-        EXPECT_EQ(cli.ProxyPort, c.stored);
+        EXPECT_EQ(SetSettingByKey(cli, "ProxyPort", c.port, error), !c.outOfRange) << error;
+        EXPECT_EQ(cli.ProxyPort, c.outOfRange ? Proxied().ProxyPort : c.stored);
     }
 }
 
