@@ -98,7 +98,14 @@ void ServeInstaller(UpdateService& service, const std::string& dataDir, const ht
 
 int Serve(const ServeOptions& options) {
     RecordStore store(options.dataDir);
-    UpdateService service(store);
+    std::string secret;
+    try {
+        secret = LoadLoginSecret(options.dataDir);
+    } catch (const std::exception& e) {
+        LogError(e.what());
+        return 1;
+    }
+    UpdateService service(store, std::move(secret));
 
     // SIGINT and SIGTERM go to one thread that stops the server; every
     // other thread (made below) inherits the blocked mask.
