@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,15 +39,18 @@ class RawConnection {
         return connected_ && ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
                                  static_cast<ssize_t>(bytes.size());
     }
-    // True when the server closed the connection (within the 60 s bound).
+    // True when the server closed the connection (within the 60 s bound);
+    // a close with bytes of ours unread arrives as a reset.
     bool ClosedByServer() {
         char buffer[256];
         for (;;) {
             const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
             if (n == 0) return true;
-            if (n < 0) return false;
+            if (n < 0) return errno == ECONNRESET;
         }
     }
+    // Ends what this side sends; the server still answers.
+    void CloseSending() { ::shutdown(fd_, SHUT_WR); }
     // Everything the server sends until it closes (or the bound passes).
     std::string ReadAll() {
         std::string got;
