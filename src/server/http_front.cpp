@@ -397,7 +397,7 @@ class Front {
     void TakeFinished();
     void Worker();
     Response Handle(const Request& req, const std::string& peer);
-    Response ServeInstaller(const Request& req, const std::string& name, const std::string& peer);
+    Response ServeInstaller(const std::string& name, const std::string& peer);
 
     const ServeOptions& options_;
     UpdateService& service_;
@@ -550,27 +550,31 @@ void Front::OnReadable(Connection& c) {
         }
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
         if (n < 0 && errno == EINTR) continue;
-        // Closed by the client (or reset); a post sized by its end is whole now.
-        if (n == 0 && c.parser.untilClose) {
-            c.clientClosed = true;
-            break;
-        }
-        if (!c.in.empty())
-            LogError(c.peer + ": connection closed in the middle of a request (" +
-                     std::to_string(c.in.size()) + " bytes)");
-        Close(c.id);
-        return;
+        // Closed by the client (or reset): what came is parsed below, and a
+        // post sized by its end is whole now.
+        c.clientClosed = true;
+        break;
     }
     Advance(c);
 }
 
 void Front::Advance(Connection& c) {
-    if (c.state != Connection::State::Reading || c.in.empty()) return;
+    if (c.state != Connection::State::Reading) return;
+    if (c.in.empty()) {
+        if (c.clientClosed) Close(c.id);
+        return;
+    }
     size_t used = 0;
     const Parsed parsed = c.parser.Parse(c.in, used, c.clientClosed);
     const Request& req = c.parser.request;
     switch (parsed) {
         case Parsed::NeedMore:
+            if (c.clientClosed) {
+                LogError(c.peer + ": connection closed in the middle of a request (" +
+                         std::to_string(c.in.size()) + " bytes)");
+                Close(c.id);
+                return;
+            }
             if (c.in.size() > kMaxHeaderBytes + 8 * options_.maxBodyBytes + 1024) {
                 Refuse(c, 413, "413 for " + req.method + " " + Printable(req.rawPath));
             } else if (c.parser.wantsContinue && !c.parser.continueSent) {
@@ -739,9 +743,7 @@ void Front::Worker() {
     }
 }
 
-Response Front::ServeInstaller(const Request& req, const std::string& name,
-                               const std::string& peer) {
-    (void)req;
+Response Front::ServeInstaller(const std::string& name, const std::string& peer) {
     bool published = false;
     if (IsInstallerName(name)) {
         std::lock_guard lock(service_.StoreLock());
@@ -771,8 +773,7 @@ Response Front::Handle(const Request& req, const std::string& peer) {
     const std::string installers = kInstallerPath;
     if (req.method == "GET" && req.path.rfind(installers, 0) == 0) {
         const std::string name = req.path.substr(installers.size());
-        if (!name.empty() && name.find('/') == std::string::npos)
-            return ServeInstaller(req, name, peer);
+        if (!name.empty() && name.find('/') == std::string::npos) return ServeInstaller(name, peer);
     }
     return NotFound();
 }
@@ -873,7 +874,7 @@ int Serve(const ServeOptions& options) {
         LogError(e.what());
         return 1;
     }
-    UpdateService service(store, std::move(secret));
+    UpdateService service(store, secret);
 
     // SIGINT and SIGTERM are read from a descriptor by the event loop; every
     // thread made after this inherits the blocked mask.

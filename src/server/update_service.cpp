@@ -153,7 +153,7 @@ std::string PeerAddress(const std::string& peer) {
     return colon == std::string::npos ? peer : peer.substr(0, colon);
 }
 
-UpdateService::UpdateService(RecordStore& store, std::string secret)
+UpdateService::UpdateService(RecordStore& store, const std::string& secret)
     : macKey_(Hmac(secret, "login id tag")),
       streamKey_(Hmac(secret, "login id stream")),
       store_(store) {}

@@ -37,7 +37,7 @@ class UpdateService {
     static constexpr size_t kMaxUsedLogins = 200000;
 
     // `secret`: the key login ids are signed with (LoadLoginSecret).
-    UpdateService(RecordStore& store, std::string secret);
+    UpdateService(RecordStore& store, const std::string& secret);
 
     // Step 1: login.php?PWMachine=... . The body is the new login id, or a
     // text with ERROR in it.

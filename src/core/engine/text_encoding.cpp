@@ -201,8 +201,8 @@ class ConverterCache {
         }
         iconv_t cd = iconv_open("UTF-8", charset.c_str());
         // iconv_open says failure with the value (iconv_t)-1.
-        if (cd == reinterpret_cast<iconv_t>(-1))
-            return nullptr;  // NOLINT(performance-no-int-to-ptr)
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
+        if (cd == reinterpret_cast<iconv_t>(-1)) return nullptr;
         if (converters_.size() >= kMaxConverters) {
             iconv_close(converters_.front().second);
             converters_.erase(converters_.begin());
