@@ -1,8 +1,17 @@
 #include "server/update_service.h"
 
+#include <fcntl.h>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <openssl/rand.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <exception>
+#include <stdexcept>
 
 #include "core/base/text.h"
 #include "core/update/machine_record.h"
@@ -15,16 +24,66 @@ namespace {
 constexpr const char* kRefusedLogin = "ERROR: login refused";
 constexpr size_t kMaxVersion = 32;
 
-std::string NewLoginId() {
-    unsigned char bytes[16];
-    if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("no random bytes");
-    static const char kDigits[] = "0123456789abcdef";
-    std::string id;
-    for (unsigned char b : bytes) {
-        id += kDigits[b >> 4];
-        id += kDigits[b & 15];
+constexpr size_t kRandomBytes = 12;
+constexpr size_t kTimeBytes = 8;
+constexpr size_t kTagBytes = 16;
+constexpr size_t kSecretBytes = 32;
+constexpr const char* kSecretFile = "/login.secret";
+
+std::string RandomBytes(size_t count) {
+    std::string bytes(count, '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(bytes.data()), static_cast<int>(count)) != 1)
+        throw std::runtime_error("no random bytes");
+    return bytes;
+}
+
+std::string Hmac(const std::string& key, const std::string& data) {
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
+              reinterpret_cast<const unsigned char*>(data.data()), data.size(), md, &length))
+        throw std::runtime_error("HMAC failed");
+    return std::string(reinterpret_cast<const char*>(md), length);
+}
+
+// `text` XORed with a keystream made from the key and the id's random part:
+// the installation's identity does not travel in the clear.
+std::string Xor(const std::string& key, const std::string& random, std::string text) {
+    std::string block;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (i % 32 == 0) block = Hmac(key, random + std::to_string(i / 32));
+        text[i] = static_cast<char>(text[i] ^ block[i % 32]);
     }
-    return id;
+    return text;
+}
+
+std::string Hex(const std::string& bytes) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        out += kDigits[b >> 4];
+        out += kDigits[b & 15];
+    }
+    return out;
+}
+
+std::optional<std::string> Unhex(const std::string& text) {
+    if (text.size() % 2 != 0) return std::nullopt;
+    auto digit = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    };
+    std::string out;
+    for (size_t i = 0; i < text.size(); i += 2) {
+        const int hi = digit(text[i]);
+        const int lo = digit(text[i + 1]);
+        if (hi < 0 || lo < 0) return std::nullopt;
+        out += static_cast<char>(hi * 16 + lo);
+    }
+    return out;
 }
 
 bool IsVersionText(const std::string& version) {
@@ -59,8 +118,103 @@ std::map<std::string, std::string> ParsePostedForm(const std::string& body) {
     return fields;
 }
 
-void UpdateService::DropStaleLogins(std::chrono::steady_clock::time_point now) {
-    std::erase_if(logins_, [now](const auto& entry) { return entry.second.expires <= now; });
+std::string LoadLoginSecret(const std::string& dataDir) {
+    const std::string path = dataDir + kSecretFile;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        const std::string secret = RandomBytes(kSecretBytes);
+        // Only the owner may read it; a server started at the same moment
+        // that made it first wins, and both read its secret below.
+        const int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (out >= 0) {
+            const bool written =
+                ::write(out, secret.data(), secret.size()) == static_cast<ssize_t>(secret.size());
+            if (::close(out) != 0 || !written) {
+                ::unlink(path.c_str());
+                throw std::runtime_error("cannot write " + path);
+            }
+        }
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    }
+    if (fd < 0) throw std::runtime_error("cannot read " + path);
+    std::string secret(kSecretBytes, '\0');
+    const ssize_t got = ::read(fd, secret.data(), secret.size());
+    struct stat info {};
+    const bool privateFile = ::fstat(fd, &info) == 0 && (info.st_mode & 077) == 0;
+    ::close(fd);
+    if (got != static_cast<ssize_t>(kSecretBytes))
+        throw std::runtime_error(path + " is not a login secret");
+    if (!privateFile) throw std::runtime_error(path + " may be read by others (chmod 600 it)");
+    return secret;
+}
+
+std::string PeerAddress(const std::string& peer) {
+    const size_t colon = peer.rfind(':');
+    return colon == std::string::npos ? peer : peer.substr(0, colon);
+}
+
+UpdateService::UpdateService(RecordStore& store, const std::string& secret)
+    : macKey_(Hmac(secret, "login id tag")),
+      streamKey_(Hmac(secret, "login id stream")),
+      store_(store) {}
+
+std::string UpdateService::MakeLoginId(const std::string& installation,
+                                       const std::string& version) const {
+    const std::string random = RandomBytes(kRandomBytes);
+    const auto issued =
+        static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(
+                                  std::chrono::system_clock::now().time_since_epoch())
+                                  .count());
+    std::string time(kTimeBytes, '\0');
+    for (size_t i = 0; i < kTimeBytes; ++i)
+        time[i] = static_cast<char>((issued >> (8 * (kTimeBytes - 1 - i))) & 0xFF);
+    const std::string sealed =
+        random + time + Xor(streamKey_, random, version + '\n' + installation);
+    return Hex(sealed + Hmac(macKey_, sealed).substr(0, kTagBytes));
+}
+
+std::optional<UpdateService::Login> UpdateService::OpenLoginId(
+    const std::string& id, std::chrono::system_clock::time_point now) const {
+    std::optional<std::string> bytes = Unhex(id);
+    if (!bytes || bytes->size() < kRandomBytes + kTimeBytes + kTagBytes + 1) return std::nullopt;
+    const std::string sealed = bytes->substr(0, bytes->size() - kTagBytes);
+    const std::string tag = Hmac(macKey_, sealed).substr(0, kTagBytes);
+    if (CRYPTO_memcmp(tag.data(), bytes->data() + sealed.size(), kTagBytes) != 0)
+        return std::nullopt;
+    uint64_t issued = 0;
+    for (size_t i = 0; i < kTimeBytes; ++i)
+        issued = (issued << 8) | static_cast<unsigned char>(sealed[kRandomBytes + i]);
+    const auto made = std::chrono::system_clock::time_point(std::chrono::seconds(issued));
+    const auto expires = made + kLoginLifetime;
+    // A clock set back by more than a minute makes ids of the "future" stale too.
+    if (expires <= now || made > now + std::chrono::minutes(1)) return std::nullopt;
+    const std::string text =
+        Xor(streamKey_, sealed.substr(0, kRandomBytes), sealed.substr(kRandomBytes + kTimeBytes));
+    const size_t newline = text.find('\n');
+    if (newline == std::string::npos) return std::nullopt;
+    Login login;
+    login.version = text.substr(0, newline);
+    login.installation = text.substr(newline + 1);
+    login.expires = expires;
+    return login;
+}
+
+void UpdateService::MarkPosted(Login& login) {
+    if (login.posted) return;
+    login.posted = true;
+    auto it = unposted_.find(login.address);
+    if (it != unposted_.end() && --it->second == 0) unposted_.erase(it);
+}
+
+void UpdateService::DropStaleLogins(std::chrono::system_clock::time_point now) {
+    for (auto it = logins_.begin(); it != logins_.end();) {
+        if (it->second.expires <= now) {
+            MarkPosted(it->second);
+            it = logins_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 Reply UpdateService::LoginStep1(const std::string& machine, const std::string& peer) {
@@ -76,28 +230,28 @@ Reply UpdateService::LoginStep1(const std::string& machine, const std::string& p
         LogError(peer + ": unreadable machine record \"" + Printable(machine) + "\"");
         return {200, kRefusedLogin};
     }
-    const auto now = std::chrono::steady_clock::now();
-    std::lock_guard lock(loginMutex_);
-    if (logins_.size() >= kMaxPendingLogins) DropStaleLogins(now);
-    if (logins_.size() >= kMaxPendingLogins) {
-        LogError(peer + ": too many pending logins; login refused");
-        return {200, kRefusedLogin};
-    }
-    std::string id = NewLoginId();
-    logins_[id] = Login{InstallationKey(*record), record->version, now + kLoginLifetime, false};
-    return {200, id};
+    return {200, MakeLoginId(InstallationKey(*record), record->version)};
 }
 
 Reply UpdateService::LoginStep2(const std::string& loginId, const std::string& peer) {
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = std::chrono::system_clock::now();
+    std::optional<Login> login = OpenLoginId(loginId, now);
     std::lock_guard lock(loginMutex_);
-    auto it = logins_.find(loginId);
-    if (it == logins_.end() || it->second.expires <= now || it->second.confirmed) {
+    if (!login || logins_.count(loginId) != 0) {
         // The id itself stays out of the log: a replayed one may still be live.
         LogError(peer + ": confirmation of a login id that is unknown, stale or replayed");
         return {200, kRefusedLogin};
     }
-    it->second.confirmed = true;
+    if (logins_.size() >= kMaxUsedLogins) DropStaleLogins(now);
+    login->address = PeerAddress(peer);
+    size_t& unposted = unposted_[login->address];
+    if (unposted >= kMaxUnpostedPerAddress || logins_.size() >= kMaxUsedLogins) {
+        if (unposted == 0) unposted_.erase(login->address);
+        LogError(peer + ": too many confirmed logins without a check-in; login refused");
+        return {200, kRefusedLogin};
+    }
+    ++unposted;
+    logins_.emplace(loginId, std::move(*login));
     return {200, "OK"};
 }
 
@@ -106,16 +260,16 @@ Reply UpdateService::RecordKeeper(const std::string& body, const std::string& in
     std::map<std::string, std::string> form = ParsePostedForm(body);
     Login login;
     {
-        const auto now = std::chrono::steady_clock::now();
+        const auto now = std::chrono::system_clock::now();
         std::lock_guard lock(loginMutex_);
         auto it = logins_.find(form["Login_Id"]);
-        if (it == logins_.end() || it->second.expires <= now || !it->second.confirmed) {
+        if (it == logins_.end() || it->second.expires <= now || it->second.posted) {
             return Refuse(
                 403, "check-in with a login id that is unknown, unconfirmed, stale or used", peer);
         }
-        // One post per login: a replayed post finds nothing.
+        // One post per login: a replayed post finds it used.
+        MarkPosted(it->second);
         login = it->second;
-        logins_.erase(it);
     }
     std::optional<RequestRecord> request = ParseRequestRecord(form["Request"]);
     const std::string version = form["Version"].empty() ? login.version : form["Version"];

@@ -86,6 +86,55 @@ TEST_F(FetchedEncodingTest, WideFeedsAreSavedAsUtf8WithEveryItem) {
     EXPECT_EQ(log.All().find("0: "), std::string::npos) << log.All();
 }
 
+// A feed whose declaration names `declared` (none when empty) and whose
+// titles are `text`, in whatever bytes `text` is in.
+std::string LegacyFeed(const std::string& declared, const std::string& text) {
+    return "<?xml version=\"1.0\"" +
+           (declared.empty() ? std::string() : " encoding=\"" + declared + "\"") +
+           "?><rss version=\"2.0\"><channel><title>" + text + "</title><item><title>" + text +
+           "</title></item></channel></rss>";
+}
+
+TEST_F(FetchedEncodingTest, MislabelledAndUnlabelledFeedsAreSavedAsReadableUtf8) {
+    struct Case {
+        const char* title;
+        std::string contentType, body, saved;
+    };
+    const std::vector<Case> cases = {
+        {"Greek", "application/rss+xml; charset=ISO-8859-1",
+         LegacyFeed("ISO-8859-7", "\xCA\xE1\xEB\xE7\xEC\xDD\xF1\xE1"),
+         LegacyFeed("UTF-8", "\xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7\xCE\xBC\xCE\xAD\xCF\x81\xCE\xB1")},
+        {"Big5", "text/xml; charset=utf-8",
+         LegacyFeed("big5",
+                    "\xA4\xA4\xA4\xE5\xB7s\xBB"
+                    "D"),
+         LegacyFeed("UTF-8", "\xE4\xB8\xAD\xE6\x96\x87\xE6\x96\xB0\xE8\x81\x9E")},
+        {"Koi8", "text/xml; charset=koi8-r", LegacyFeed("", "\xF0\xD2\xC9\xD7\xC5\xD4"),
+         LegacyFeed("", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82")},
+        {"Quotes", "text/xml", LegacyFeed("ISO-8859-1", "\x93quoted\x94 \x80"),
+         LegacyFeed("UTF-8", "\xE2\x80\x9Cquoted\xE2\x80\x9D \xE2\x82\xAC")},
+        {"Cp932", "text/xml", LegacyFeed("Shift_JIS", "\x87@\x93\xFA\x96{"),
+         LegacyFeed("UTF-8", "\xE2\x91\xA0\xE6\x97\xA5\xE6\x9C\xAC")},
+        // Nothing says what these are: windows-1252, valid UTF-8 at least.
+        {"Cp932Bare", "text/xml", LegacyFeed("", "\x93\xFA\x96{"),
+         LegacyFeed("", "\xE2\x80\x9C\xC3\xBA\xE2\x80\x93{")},
+        {"Hebrew", "text/xml; charset=utf-8", LegacyFeed("", "\xF9\xEC\xE5\xED"),
+         LegacyFeed("", "\xC3\xB9\xC3\xAC\xC3\xA5\xC3\xAD")},
+    };
+    for (const auto& c : cases) {
+        const std::string path = "/" + std::string(c.title) + ".xml";
+        server.Serve(path, c.body, c.contentType);
+        AddBookmark(c.title, BuildDownloadRssCall(Url(path)), kFileTypeFeed);
+    }
+    Run();
+
+    ASSERT_EQ(Items().size(), cases.size()) << log.All();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        EXPECT_EQ(ReadFile(FeaturePath(c.title) + c.title + "-120503.RSS"), c.saved);
+    }
+}
+
 TEST_F(FetchedEncodingTest, LegacyPagesAreCutOutReadableAndDownloadsKeepTheirBytes) {
     const std::string page =
         "<html><head><title>x</title></head><body><p>Menu</p><div id=\"strip\">Un caf\xE9 "

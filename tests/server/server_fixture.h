@@ -4,9 +4,14 @@
 // folder, and the client (a pagewren-cli built to trust the test publisher
 // key) on its own home, pointed at it.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +20,50 @@
 #include "support/temp_home.h"
 
 namespace pw::test {
+
+// A raw connection for what no HTTP client sends.
+class RawConnection {
+  public:
+    explicit RawConnection(int port) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        timeval bound{60, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+    }
+    ~RawConnection() { ::close(fd_); }
+    bool Send(const std::string& bytes) {
+        return connected_ && ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
+                                 static_cast<ssize_t>(bytes.size());
+    }
+    // True when the server closed the connection (within the 60 s bound);
+    // a close with bytes of ours unread arrives as a reset.
+    bool ClosedByServer() {
+        char buffer[256];
+        for (;;) {
+            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+            if (n == 0) return true;
+            if (n < 0) return errno == ECONNRESET;
+        }
+    }
+    // Ends what this side sends; the server still answers.
+    void CloseSending() { ::shutdown(fd_, SHUT_WR); }
+    // Everything the server sends until it closes (or the bound passes).
+    std::string ReadAll() {
+        std::string got;
+        char buffer[4096];
+        for (ssize_t n; (n = ::recv(fd_, buffer, sizeof buffer, 0)) > 0;)
+            got.append(buffer, static_cast<size_t>(n));
+        return got;
+    }
+
+  private:
+    int fd_ = -1;
+    bool connected_ = false;
+};
 
 class ServerFixture : public ::testing::Test {
   protected:

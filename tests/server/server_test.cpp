@@ -184,39 +184,6 @@ TEST_F(UpdateServerTest, AdministrationRefusesBadArguments) {
     }
 }
 
-// A raw connection for what no HTTP client sends.
-class RawConnection {
-  public:
-    explicit RawConnection(int port) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-        timeval bound{60, 0};
-        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
-    }
-    ~RawConnection() { ::close(fd_); }
-    bool Send(const std::string& bytes) {
-        return connected_ && ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
-                                 static_cast<ssize_t>(bytes.size());
-    }
-    // True when the server closed the connection (within the 60 s bound).
-    bool ClosedByServer() {
-        char buffer[256];
-        for (;;) {
-            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
-            if (n == 0) return true;
-            if (n < 0) return false;
-        }
-    }
-
-  private:
-    int fd_ = -1;
-    bool connected_ = false;
-};
-
 TEST_F(UpdateServerTest, BadInputIsRefusedAndLoggedWhileTheServerGoesOn) {
     httplib::Client http("127.0.0.1", port);
     auto get = [&](const std::string& path) {
@@ -277,7 +244,7 @@ TEST_F(UpdateServerTest, BadInputIsRefusedAndLoggedWhileTheServerGoesOn) {
     }
 
     // A client that stops in the middle of its request is cut off.
-    RawConnection slow(port);
+    test::RawConnection slow(port);
     ASSERT_TRUE(slow.Send("GET /pw/login.php?PWMachine=x HTTP/1.1\r\nHost: a\r\n"));
     EXPECT_TRUE(slow.ClosedByServer());
 

@@ -32,6 +32,7 @@ class ChildProcess {
                        std::chrono::milliseconds bound = std::chrono::seconds(60));
     std::string Stdout() const;
     std::string Stderr() const;
+    pid_t Pid() const { return pid_; }
 
   private:
     bool WaitFor(const std::string& text, const std::string& stream,

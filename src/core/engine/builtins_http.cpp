@@ -78,8 +78,8 @@ Variant GetHttpRoutine(ScriptRun& run, TCInterp& in) {
         const Utf8Conversion text = ConvertToUtf8(
             KindOfFetched(contentType, run.buffer, (run.current.FileType & kFileTypeFeed) != 0),
             contentType, run.buffer);
-        if (!text.error.empty())
-            LogLineTo(engine_text::kNotConverted + run.state.Url + ": " + text.error, kLogDebug,
+        if (!text.note.empty())
+            LogLineTo(engine_text::kCharsetNotUsed + run.state.Url + ": " + text.note, kLogDebug,
                       PW_HERE);
         if (cache)
             cache->Store(run.state.Url,

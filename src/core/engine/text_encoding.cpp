@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "core/base/text.h"
@@ -149,18 +150,176 @@ std::vector<Span> MetaCharsets(const std::string& lowerText) {
     return spans;
 }
 
-bool IsUtf8OrAscii(const std::string& label) {
-    return label.empty() || label == "utf-8" || label == "utf8" || label == "us-ascii" ||
-           label == "ascii";
+// The name a charset label is read under. Latin-1 and ASCII labels read as
+// windows-1252 (its 0x80-0x9F are printable, and that is what such servers
+// mean), and the other labels browsers widen are widened the same way.
+std::string CanonicalLabel(std::string label) {
+    label = Lower(Trim(label));
+    static const std::vector<std::pair<std::vector<std::string_view>, std::string_view>> kAliases =
+        {
+            {{"iso-8859-1", "iso8859-1", "iso_8859-1", "latin1", "l1", "cp819", "ibm819",
+              "iso-ir-100", "us-ascii", "ascii", "ansi_x3.4-1968", "x-cp1252", "cp1252"},
+             "windows-1252"},
+            {{"utf8", "unicode-1-1-utf-8"}, "utf-8"},
+            {{"shift_jis", "shift-jis", "sjis", "x-sjis", "ms_kanji", "csshiftjis", "windows-31j",
+              "ms932"},
+             "cp932"},
+            {{"gb2312", "gb_2312", "gb_2312-80", "csgb2312", "x-gbk", "chinese"}, "gbk"},
+            {{"euc-kr", "ks_c_5601-1987", "csksc56011987"}, "cp949"},
+            {{"iso-8859-9", "latin5", "l5"}, "windows-1254"},
+            {{"tis-620", "iso-8859-11"}, "cp874"},
+        };
+    for (const auto& [names, canonical] : kAliases) {
+        if (std::find(names.begin(), names.end(), label) != names.end())
+            return std::string(canonical);
+    }
+    return label;
 }
 
-// What iconv is asked to read a label as. Pages follow the browsers, which
-// read Latin-1 labels as windows-1252 (its 0x80-0x9F are printable).
-std::string IconvName(FetchedKind kind, const std::string& label) {
-    if (kind == FetchedKind::Html &&
-        (label == "iso-8859-1" || label == "iso8859-1" || label == "latin1" || label == "l1"))
-        return "WINDOWS-1252";
-    return label;
+bool IsWideLabel(const std::string& label) {
+    return label.rfind("utf-16", 0) == 0 || label.rfind("utf-32", 0) == 0 ||
+           label.rfind("ucs", 0) == 0;
+}
+
+// One converter per charset and thread: a run reads many feeds in the same
+// few charsets, and iconv_open loads tables each time.
+class ConverterCache {
+  public:
+    ConverterCache() = default;
+    ConverterCache(const ConverterCache&) = delete;
+    ConverterCache& operator=(const ConverterCache&) = delete;
+    ~ConverterCache() {
+        for (auto& [name, cd] : converters_) iconv_close(cd);
+    }
+    // Null when iconv does not know the charset.
+    iconv_t Get(const std::string& charset) {
+        for (auto& [name, cd] : converters_) {
+            if (name == charset) {
+                iconv(cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+                return cd;
+            }
+        }
+        iconv_t cd = iconv_open("UTF-8", charset.c_str());
+        // iconv_open says failure with the value (iconv_t)-1.
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
+        if (cd == reinterpret_cast<iconv_t>(-1)) return nullptr;
+        if (converters_.size() >= kMaxConverters) {
+            iconv_close(converters_.front().second);
+            converters_.erase(converters_.begin());
+        }
+        converters_.emplace_back(charset, cd);
+        return cd;
+    }
+
+  private:
+    static constexpr size_t kMaxConverters = 16;
+    std::vector<std::pair<std::string, iconv_t>> converters_;
+};
+
+enum class Decoded { Clean, Replaced, Unknown };
+
+// `in` read as `charset` into UTF-8 in `out`; a byte sequence the charset
+// does not have (or one cut off at the end) becomes U+FFFD.
+Decoded Decode(const std::string& charset, std::string_view in, std::string& out) {
+    thread_local ConverterCache cache;
+    iconv_t cd = cache.Get(charset);
+    if (cd == nullptr) return Decoded::Unknown;
+    Decoded state = Decoded::Clean;
+    std::string result;
+    result.reserve(in.size() + in.size() / 2);
+    std::string chunk(64 * 1024, '\0');
+    char* inPtr = const_cast<char*>(in.data());
+    size_t inLeft = in.size();
+    bool flushed = false;
+    while (!flushed) {
+        char* outPtr = chunk.data();
+        size_t outLeft = chunk.size();
+        // A null input flushes the converter's state at the end.
+        const size_t rc = inLeft > 0 ? iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft)
+                                     : iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
+        const int error = errno;
+        result.append(chunk.data(), chunk.size() - outLeft);
+        if (rc != static_cast<size_t>(-1)) {
+            if (inLeft == 0) flushed = true;
+            continue;
+        }
+        if (error == E2BIG) continue;
+        result.append(kReplacement);
+        state = Decoded::Replaced;
+        if (error == EINVAL) {
+            inLeft = 0;
+        } else {
+            ++inPtr;
+            --inLeft;
+        }
+    }
+    out = std::move(result);
+    return state;
+}
+
+// The label the document names itself: the XML declaration's encoding (an
+// XML document that names none is UTF-8), or a page's first meta charset.
+std::string OwnLabel(FetchedKind kind, std::string_view body) {
+    if (kind == FetchedKind::Xml) {
+        const std::string lower = Lower(body.substr(0, kProbeUnits));
+        const Span span = XmlDeclarationEncoding(lower);
+        return span.Found() ? lower.substr(span.begin, span.end - span.begin)
+                            : std::string("utf-8");
+    }
+    const std::string lower = Lower(body.substr(0, kMetaScanBytes + 256));
+    const std::vector<Span> metas = MetaCharsets(lower);
+    return metas.empty() ? std::string()
+                         : lower.substr(metas[0].begin, metas[0].end - metas[0].begin);
+}
+
+struct Choice {
+    std::string encoding;  // what the body is read as
+    std::string text;      // the body read so, as UTF-8
+    std::string note;      // a label that was not used, and why
+};
+
+// Which encoding the body is read in, by the order of evidence: a byte order
+// mark (or the zero bytes of UTF-16/32); then the document's own label and
+// the answer's charset, the first under which the bytes decode without error
+// winning (the document's own first: servers add wrong default charsets far
+// more often than feeds declare wrong ones); with no label that fits, UTF-8
+// when the bytes are UTF-8, else windows-1252.
+Choice Choose(FetchedKind kind, std::string_view contentType, std::string_view body) {
+    Choice choice;
+    const Layout layout = LayoutOf(body);
+    if (!layout.encoding.empty()) {
+        choice.encoding = layout.encoding;
+        Decode(layout.encoding, body.substr(layout.markLength), choice.text);
+        return choice;
+    }
+    std::vector<std::pair<std::string, std::string>> labels;  // as given, as read
+    for (std::string given : {OwnLabel(kind, body), ContentTypeCharset(contentType)}) {
+        if (given.empty()) continue;
+        std::string canonical = CanonicalLabel(given);
+        const bool known = std::any_of(labels.begin(), labels.end(),
+                                       [&](const auto& l) { return l.second == canonical; });
+        if (!known) labels.emplace_back(std::move(given), std::move(canonical));
+    }
+    for (const auto& [given, canonical] : labels) {
+        Decoded decoded = Decoded::Unknown;
+        // Bytes said to be UTF-16/32 are not: reading them so would wreck them.
+        if (!IsWideLabel(canonical)) decoded = Decode(canonical, body, choice.text);
+        if (decoded == Decoded::Clean) {
+            choice.encoding = canonical;
+            return choice;
+        }
+        if (!choice.note.empty()) choice.note += "; ";
+        choice.note += "\"" + given + "\" " +
+                       (decoded == Decoded::Unknown ? std::string("is not a known charset here")
+                                                    : std::string("does not fit the bytes"));
+    }
+    choice.encoding = "utf-8";
+    if (Decode(choice.encoding, body, choice.text) != Decoded::Clean) {
+        choice.encoding = "windows-1252";
+        Decode(choice.encoding, body, choice.text);
+    }
+    if (!choice.note.empty()) choice.note += "; read as " + choice.encoding;
+    return choice;
 }
 
 void ReplaceSpan(std::string& text, Span span, std::string_view with) {
@@ -197,56 +356,12 @@ FetchedKind KindOfFetched(std::string_view contentType, std::string_view body, b
 
 std::string DetectEncoding(FetchedKind kind, std::string_view contentType, std::string_view body) {
     if (kind == FetchedKind::Other) return {};
-    const Layout layout = LayoutOf(body);
-    if (layout.markLength > 0) return layout.encoding;
-    if (!layout.encoding.empty()) return layout.encoding;  // the zero bytes tell
-    std::string label = ContentTypeCharset(contentType);
-    if (!label.empty()) return label;
-    if (kind == FetchedKind::Xml) {
-        const std::string lower = Lower(body.substr(0, kProbeUnits));
-        const Span span = XmlDeclarationEncoding(lower);
-        return span.Found() ? lower.substr(span.begin, span.end - span.begin) : std::string();
-    }
-    const std::string lower = Lower(body.substr(0, kMetaScanBytes + 256));
-    const std::vector<Span> metas = MetaCharsets(lower);
-    return metas.empty() ? std::string()
-                         : lower.substr(metas[0].begin, metas[0].end - metas[0].begin);
+    return Choose(kind, contentType, body).encoding;
 }
 
 bool IconvToUtf8(std::string_view encoding, std::string_view in, std::string& out) {
-    const std::string from(encoding);
-    iconv_t cd = iconv_open("UTF-8", from.c_str());
-    // iconv_open says failure with the value (iconv_t)-1.
-    if (cd == reinterpret_cast<iconv_t>(-1)) return false;  // NOLINT(performance-no-int-to-ptr)
     std::string result;
-    std::string chunk(64 * 1024, '\0');
-    char* inPtr = const_cast<char*>(in.data());
-    size_t inLeft = in.size();
-    bool flushed = false;
-    while (!flushed) {
-        char* outPtr = chunk.data();
-        size_t outLeft = chunk.size();
-        // A null input flushes the converter's state at the end.
-        const size_t rc = inLeft > 0 ? iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft)
-                                     : iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
-        const int error = errno;
-        result.append(chunk.data(), chunk.size() - outLeft);
-        if (rc != static_cast<size_t>(-1)) {
-            if (inLeft == 0) flushed = true;
-            continue;
-        }
-        if (error == E2BIG) continue;
-        // A byte sequence the encoding does not have, or one cut off at the
-        // end: mark it and go on after it.
-        result.append(kReplacement);
-        if (error == EINVAL) {
-            inLeft = 0;
-        } else {
-            ++inPtr;
-            --inLeft;
-        }
-    }
-    iconv_close(cd);
+    if (Decode(std::string(encoding), in, result) == Decoded::Unknown) return false;
     out = std::move(result);
     return true;
 }
@@ -254,44 +369,35 @@ bool IconvToUtf8(std::string_view encoding, std::string_view in, std::string& ou
 Utf8Conversion ConvertToUtf8(FetchedKind kind, std::string_view contentType, std::string& body) {
     Utf8Conversion result;
     if (kind == FetchedKind::Other) return result;
-    const std::string label = DetectEncoding(kind, contentType, body);
-    result.from = label;
-    if (IsUtf8OrAscii(label)) return result;
-
-    const Layout layout = LayoutOf(body);
-    const bool wide = label.rfind("utf-16", 0) == 0 || label.rfind("utf-32", 0) == 0 ||
-                      label.rfind("ucs", 0) == 0;
-    if (wide && layout.encoding.empty()) {
-        // Said to be UTF-16/32 but written in bytes: reading it so would
-        // wreck it.
-        result.error = "declared as " + label + " but not written so";
-        return result;
-    }
-    std::string converted;
-    if (!IconvToUtf8(IconvName(kind, label), std::string_view(body).substr(layout.markLength),
-                     converted)) {
-        result.error = "unknown encoding \"" + label + "\"";
-        return result;
-    }
+    Choice choice = Choose(kind, contentType, body);
+    result.from = choice.encoding;
+    result.note = std::move(choice.note);
+    std::string text = std::move(choice.text);
     // The text now says what it is: its own declaration follows it.
-    const std::string lower = Lower(std::string_view(converted).substr(0, kMetaScanBytes + 256));
+    const std::string lower = Lower(std::string_view(text).substr(0, kMetaScanBytes + 256));
+    auto namesUtf8 = [&lower](Span span) {
+        return CanonicalLabel(lower.substr(span.begin, span.end - span.begin)) == "utf-8";
+    };
     if (kind == FetchedKind::Xml) {
         const Span span = XmlDeclarationEncoding(lower);
-        if (span.Found()) ReplaceSpan(converted, span, "UTF-8");
+        if (span.Found() && !namesUtf8(span)) ReplaceSpan(text, span, "UTF-8");
     } else {
         const std::vector<Span> metas = MetaCharsets(lower);
         // From the last, so the earlier spans stay where they are.
-        for (auto it = metas.rbegin(); it != metas.rend(); ++it)
-            ReplaceSpan(converted, *it, "utf-8");
-        if (metas.empty()) {
+        for (auto it = metas.rbegin(); it != metas.rend(); ++it) {
+            if (!namesUtf8(*it)) ReplaceSpan(text, *it, "utf-8");
+        }
+        if (metas.empty() && choice.encoding != "utf-8") {
             // Only the answer's header said it: a saved page says it itself,
             // in its head (a page without one is left as it is).
-            std::string declared = DeclareUtf8(converted);
-            if (declared.rfind("<meta charset=", 0) != 0) converted = std::move(declared);
+            std::string declared = DeclareUtf8(text);
+            if (declared.rfind("<meta charset=", 0) != 0) text = std::move(declared);
         }
     }
-    body = std::move(converted);
-    result.converted = true;
+    // A UTF-8 body read whole keeps its mark, as it came.
+    if (LayoutOf(body).markLength == 3 && text == std::string_view(body).substr(3)) return result;
+    result.converted = text != body;
+    if (result.converted) body = std::move(text);
     return result;
 }
 

@@ -20,24 +20,28 @@ FetchedKind KindOfFetched(std::string_view contentType, std::string_view body, b
 // The charset parameter of a Content-Type value, lower case; empty when none.
 std::string ContentTypeCharset(std::string_view contentType);
 
-// The encoding a page or feed is written in: its byte order mark, else the
-// answer's charset, else (feeds) the zero-byte pattern of "<?" and the XML
-// declaration's encoding, else (pages) the <meta charset> or http-equiv
-// Content-Type in its first 4 KiB. Lower case; empty when nothing says.
+// The encoding a page or feed is read in: its byte order mark (or the zero
+// bytes of UTF-16/32 around a leading "<"); else its own label (the XML
+// declaration's encoding, a page's first <meta> charset in its first 4 KiB)
+// and the answer's charset, whichever the bytes decode under without error,
+// the own label on a tie; else UTF-8 when the bytes are UTF-8, else
+// windows-1252. Latin-1 and ASCII labels read as windows-1252, and the other
+// labels browsers widen (Shift_JIS, GB2312, EUC-KR, ISO-8859-9, TIS-620) are
+// widened the same. Lower case; empty for kind Other.
 std::string DetectEncoding(FetchedKind kind, std::string_view contentType, std::string_view body);
 
 struct Utf8Conversion {
-    bool converted = false;  // the body was rewritten as UTF-8
+    bool converted = false;  // the body was rewritten
     std::string from;        // the encoding it was read in
-    std::string error;       // why it was left as it was; empty when fine
+    std::string note;        // a label that was not used, and why; empty when none
 };
 
-// Converts a fetched page or feed to UTF-8 (iconv) when it is written in
-// another encoding, and makes its own declaration (the XML declaration's
-// encoding, the page's meta charset) say UTF-8. UTF-8 and ASCII bodies, and
-// everything of kind Other, keep every byte. A byte the encoding does not
-// know becomes U+FFFD; an encoding iconv does not know leaves the body as it
-// was, with the reason in `error`.
+// Makes a fetched page or feed valid UTF-8 (iconv), read in the encoding
+// DetectEncoding picks, and makes its own declaration (the XML declaration's
+// encoding, the page's meta charset) say UTF-8; a page that had no meta gets
+// one in its head. Valid UTF-8 whose labels agree keeps every byte, and so
+// does everything of kind Other. A byte the encoding does not know becomes
+// U+FFFD.
 Utf8Conversion ConvertToUtf8(FetchedKind kind, std::string_view contentType, std::string& body);
 
 // Plain iconv from `encoding` to UTF-8; invalid input becomes U+FFFD. False

@@ -35,8 +35,8 @@ constexpr const char* kCookieHeader = "Cookie: ";
 constexpr const char* kCookieName = "Cookie";
 constexpr const char* kSetCookieName = "Set-Cookie";
 constexpr const char* kContentTypeName = "Content-Type";
-// A fetched page or feed left in its own encoding.
-constexpr const char* kNotConverted = "Could not convert to UTF-8: ";
+// A fetched page or feed whose charset label was not believed.
+constexpr const char* kCharsetNotUsed = "Charset label not used for ";
 
 // Every feed file carries this extension.
 constexpr const char* kFeedExtension = ".RSS";

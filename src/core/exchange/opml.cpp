@@ -4,6 +4,8 @@
 #include <libxml/tree.h>
 #include <libxml/xmlwriter.h>
 
+#include <algorithm>
+#include <climits>
 #include <exception>
 #include <map>
 #include <memory>
@@ -260,6 +262,78 @@ OpmlImportResult ImportOpmlFile(TDM& dm, const std::string& path) {
     return ImportOpml(dm, text);
 }
 
+namespace {
+
+// The largest feed file read for its site address.
+constexpr size_t kMaxSiteFeedBytes = 16 * 1024 * 1024;
+
+bool IsWebAddress(const std::string& url) {
+    const std::string lower = ToLowerAscii(url.substr(0, 8));
+    return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
+}
+
+std::string NodeText(xmlNode* node) {
+    xmlChar* content = xmlNodeGetContent(node);
+    if (!content) return {};
+    std::string text = Trim(Chars(content));
+    xmlFree(content);
+    return text;
+}
+
+// The site a feed names: the <link> of its RSS channel, or the Atom feed's
+// alternate link; a web address only.
+std::string SiteOfFeed(xmlNode* root) {
+    for (xmlNode* node = root; node; node = node->next) {
+        if (node->type != XML_ELEMENT_NODE) continue;
+        const std::string name = Chars(node->name);
+        if (name == "rss" || name == "RDF") {
+            for (xmlNode* channel = node->children; channel; channel = channel->next) {
+                if (!IsElement(channel, "channel")) continue;
+                for (xmlNode* child = channel->children; child; child = child->next) {
+                    // Not <atom:link> and the like, which name the feed itself.
+                    if (!IsElement(child, "link") || (child->ns && child->ns->prefix)) continue;
+                    std::string url = NodeText(child);
+                    if (IsWebAddress(url)) return url;
+                }
+            }
+        } else if (name == "feed") {
+            for (xmlNode* child = node->children; child; child = child->next) {
+                if (!IsElement(child, "link")) continue;
+                const std::string rel = Attribute(child, "rel");
+                std::string url = Attribute(child, "href");
+                if ((rel.empty() || rel == "alternate") && IsWebAddress(url)) return url;
+            }
+        }
+    }
+    return {};
+}
+
+// The site named by the last feed file saved for bookmark `id`; empty when
+// there is none or it names none.
+std::string FeedSite(TDM& dm, int32_t id) {
+    std::vector<CleanupItem> items = dm.DiskCleanupRetrievedList(id, INT32_MAX);
+    std::sort(items.begin(), items.end(),
+              [](const CleanupItem& a, const CleanupItem& b) { return a.id > b.id; });
+    for (const CleanupItem& item : items) {
+        std::string text;
+        if (item.File.empty() || !ReadWholeFile(item.File, text) || text.size() > kMaxSiteFeedBytes)
+            continue;
+        // A saved feed is outside input: read as the outline lists are.
+        std::unique_ptr<xmlDoc, DocFree> doc(
+            xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr,
+                          kParseOptions | XML_PARSE_RECOVER));
+        if (!doc) continue;
+        return SiteOfFeed(xmlDocGetRootElement(doc.get()));
+    }
+    return {};
+}
+
+struct ExportedFeed {
+    std::string title, url, site;
+};
+
+}  // namespace
+
 std::string OpmlText(TDM& dm, const std::vector<int32_t>& ids, OpmlExportResult* counts) {
     OpmlExportResult local;
     OpmlExportResult& result = counts ? *counts : local;
@@ -268,10 +342,10 @@ std::string OpmlText(TDM& dm, const std::vector<int32_t>& ids, OpmlExportResult*
     std::map<int32_t, GroupRow> groups;
     for (const GroupRow& g : dm.AllGroups()) groups[g.id] = g;
     // Feeds by group, in the order chosen; groups that hold one, with their parents.
-    std::map<int32_t, std::vector<std::pair<std::string, std::string>>> feedsOf;
+    std::map<int32_t, std::vector<ExportedFeed>> feedsOf;
     std::map<int32_t, std::vector<int32_t>> childrenOf;
     std::set<int32_t> shown;
-    std::vector<std::pair<std::string, std::string>> loose;  // in no known group
+    std::vector<ExportedFeed> loose;  // in no known group
     for (int32_t id : ids) {
         const Content_Info info = dm.LoadContent(id).value_or(Content_Info{});
         const std::string url = FeedAddressOf(info.Scripts);
@@ -280,11 +354,12 @@ std::string OpmlText(TDM& dm, const std::vector<int32_t>& ids, OpmlExportResult*
             continue;
         }
         ++result.exported;
+        ExportedFeed feed{info.Title, url, FeedSite(dm, info.id)};
         if (!groups.count(info.Group)) {
-            loose.emplace_back(info.Title, url);
+            loose.push_back(std::move(feed));
             continue;
         }
-        feedsOf[info.Group].emplace_back(info.Title, url);
+        feedsOf[info.Group].push_back(std::move(feed));
         // A cycle in the stored parents must not loop forever.
         for (int32_t g = info.Group; g != 0 && groups.count(g) && shown.insert(g).second;
              g = groups[g].Parent) {
@@ -307,12 +382,14 @@ std::string OpmlText(TDM& dm, const std::vector<int32_t>& ids, OpmlExportResult*
     xmlTextWriterEndElement(w);
     xmlTextWriterStartElement(w, XmlChars("body"));
 
-    auto writeFeed = [w](const std::pair<std::string, std::string>& feed) {
+    auto writeFeed = [w](const ExportedFeed& feed) {
         xmlTextWriterStartElement(w, XmlChars("outline"));
         xmlTextWriterWriteAttribute(w, XmlChars("type"), XmlChars("rss"));
-        xmlTextWriterWriteAttribute(w, XmlChars("text"), XmlChars(feed.first.c_str()));
-        xmlTextWriterWriteAttribute(w, XmlChars("title"), XmlChars(feed.first.c_str()));
-        xmlTextWriterWriteAttribute(w, XmlChars("xmlUrl"), XmlChars(feed.second.c_str()));
+        xmlTextWriterWriteAttribute(w, XmlChars("text"), XmlChars(feed.title.c_str()));
+        xmlTextWriterWriteAttribute(w, XmlChars("title"), XmlChars(feed.title.c_str()));
+        xmlTextWriterWriteAttribute(w, XmlChars("xmlUrl"), XmlChars(feed.url.c_str()));
+        if (!feed.site.empty())
+            xmlTextWriterWriteAttribute(w, XmlChars("htmlUrl"), XmlChars(feed.site.c_str()));
         xmlTextWriterEndElement(w);
     };
     auto writeGroup = [&](auto& self, int32_t id) -> void {

@@ -42,7 +42,9 @@ struct OpmlExportResult {
 };
 
 // An OPML 2.0 document of the feed bookmarks among `ids`, each group an
-// outline around its feeds, nested as the groups are.
+// outline around its feeds, nested as the groups are. A feed's htmlUrl is
+// the site its last saved feed file names (the RSS channel's <link>, the
+// Atom feed's alternate link), when that is a web address.
 std::string OpmlText(TDM& dm, const std::vector<int32_t>& ids, OpmlExportResult* counts = nullptr);
 // Writes it to `path` through a temporary file renamed over the target, so a
 // failure leaves a former file untouched. Failures give saved = false.

@@ -10,6 +10,7 @@
 #include "core/app/questions.h"
 #include "core/base/clock.h"
 #include "core/base/date_format.h"
+#include "core/base/text.h"
 #include "core/storage/tdm.h"
 #include "core/update/lwxml_update.h"
 #include "core/update/machine_record.h"
@@ -90,7 +91,9 @@ UpdateCheckOutcome UpdateCheck::CheckforUpdatesClick(UpdateCheckStart start) {
     GlobalSettings& settings = dm_.Settings();
     const bool automatic = start == UpdateCheckStart::Automatic;
     if (view_.TutorialRunning()) return UpdateCheckOutcome::Skipped;
-    if (settings.FeatureServer.empty()) {
+    // The address as the user typed it: blanks around it are no part of it.
+    const std::string featureServer = Trim(settings.FeatureServer);
+    if (featureServer.empty()) {
         if (automatic)
             LogLineTo(kNoServerSkipped, kLogDebug, PW_HERE);
         else
@@ -122,7 +125,7 @@ UpdateCheckOutcome UpdateCheck::CheckforUpdatesClick(UpdateCheckStart start) {
             settings.LastUpdate, settings.LastSystemMessage, serial, dm_.ContentCount());
 
         StatusShown shown(view_);
-        LWXMLUpdate update(settings.FeatureServer, "", settings);
+        LWXMLUpdate update(featureServer, "", settings);
         update.SetTimeouts(Timeouts);
         update.Machine = machine;
         update.Version = ProgramVersion;

@@ -209,6 +209,62 @@ TEST_F(OpmlTest, ExportThenImportGivesTheSameFeedsInTheSameGroups) {
     EXPECT_EQ(one.find("top.xml"), std::string::npos) << one;
 }
 
+TEST_F(OpmlTest, ExportNamesTheSiteTheLastSavedFeedNames) {
+    struct Case {
+        const char* title;
+        std::vector<std::string> saved;  // feed files, oldest first
+        std::string site;                // expected htmlUrl; empty: none
+    };
+    const std::string atom =
+        "<feed xmlns=\"http://www.w3.org/2005/Atom\">"
+        "<link rel=\"self\" href=\"http://a.example/feed\"/>"
+        "<link href=\"https://a.example/\"/></feed>";
+    const std::vector<Case> cases = {
+        {"Rss",
+         {"<rss><channel><link>http://old.example/</link></channel></rss>",
+          "<rss><channel><atom:link xmlns:atom=\"http://www.w3.org/2005/Atom\" "
+          "href=\"http://x/feed\"/><link> http://r.example/?a=1&amp;b=2 </link>"
+          "<item><link>http://r.example/item</link></item></channel></rss>"},
+         "http://r.example/?a=1&amp;b=2"},
+        {"Atom", {atom}, "https://a.example/"},
+        {"Rdf",
+         {"<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+          "<channel><link>http://d.example/</link></channel></rdf:RDF>"},
+         "http://d.example/"},
+        {"NoLink", {"<rss><channel><title>t</title></channel></rss>"}, ""},
+        {"NotWeb", {"<rss><channel><link>javascript:alert(1)</link></channel></rss>"}, ""},
+        {"Broken", {"<rss><channel><link>http://b.example/</link>"}, "http://b.example/"},
+        {"NeverFetched", {}, ""},
+    };
+    std::vector<int32_t> ids;
+    for (const Case& c : cases) {
+        const int32_t id = test::StoreBookmark(
+            *dm, test::SubscribedBookmark(
+                     c.title, BuildDownloadRssCall(std::string("http://f.example/") + c.title)));
+        ids.push_back(id);
+        for (size_t i = 0; i < c.saved.size(); ++i) {
+            const std::string file = home / (std::string(c.title) + std::to_string(i) + ".RSS");
+            ASSERT_TRUE(test::WriteFile(file, c.saved[i]));
+            int32_t viewed = 0;
+            bool replaced = false;
+            dm->WriteRetrieved(file, id, static_cast<DayNumber>(100 + i), 0, c.title, "", viewed,
+                               replaced);
+        }
+    }
+    const std::string text = OpmlText(*dm, ids);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const size_t at = text.find("xmlUrl=\"http://f.example/" + std::string(c.title) + "\"");
+        ASSERT_NE(at, std::string::npos) << text;
+        const std::string rest = text.substr(at, text.find('>', at) - at);
+        if (c.site.empty()) {
+            EXPECT_EQ(rest.find("htmlUrl"), std::string::npos) << rest;
+        } else {
+            EXPECT_NE(rest.find("htmlUrl=\"" + c.site + "\""), std::string::npos) << rest;
+        }
+    }
+}
+
 TEST_F(OpmlTest, ExportToAnUnwritablePlaceReportsFailure) {
     OpmlExportResult r = ExportOpml(*dm, {}, home / "no/such/folder/feeds.opml");
     EXPECT_FALSE(r.saved);
