@@ -45,13 +45,48 @@ PageMarkers NeighbourWindows(std::string_view source, size_t at, size_t size) {
     return markers;
 }
 
+// The length of the source text at `at` that reads as `element` when each
+// LF of the element may stand for any line end of the source; npos if none.
+size_t MatchWithLineEnds(std::string_view source, size_t at, std::string_view element) {
+    size_t i = at;
+    for (char c : element) {
+        if (i >= source.size()) return npos;
+        if (c == '\n' && (source[i] == '\r' || source[i] == '\n')) {
+            i += source.compare(i, 2, "\r\n") == 0 ? 2 : 1;
+        } else if (source[i] == c) {
+            ++i;
+        } else {
+            return npos;
+        }
+    }
+    return i - at;
+}
+
+// A marker edge between the CR and the LF of one line end.
+bool SplitsLineEnd(std::string_view source, size_t edge) {
+    return edge > 0 && edge < source.size() && source[edge - 1] == '\r' && source[edge] == '\n';
+}
+
 }  // namespace
 
-PageMarkers FindPageMarkers(std::string_view source, std::string_view element) {
+PageMarkers FindPageMarkers(std::string_view source, std::string_view captured) {
     PageMarkers markers;
-    if (element.empty()) return markers;
-    const size_t at = source.find(element);
+    if (captured.empty()) return markers;
+    // The browser reports the element with LF line ends whatever the page
+    // used; the page's own bytes are what later runs see.
+    size_t at = source.find(captured);
+    size_t size = captured.size();
+    if (at == npos && captured.find('\n') != npos) {
+        for (size_t s = source.find(captured[0]); s != npos; s = source.find(captured[0], s + 1)) {
+            size = MatchWithLineEnds(source, s, captured);
+            if (size != npos) {
+                at = s;
+                break;
+            }
+        }
+    }
     if (at == npos) return markers;
+    const std::string_view element = source.substr(at, size);
     const size_t end = at + element.size();
 
     // Markup changes less from day to day than the text it holds, so each
@@ -64,6 +99,7 @@ PageMarkers FindPageMarkers(std::string_view source, std::string_view element) {
     const size_t beforeMost = std::min(kMaxMarkerLength, source.size() - at);
     for (size_t len = std::min(kMarkerLength, openTag); len <= beforeMost; ++len) {
         const std::string_view window = source.substr(at, len);
+        if (SplitsLineEnd(source, at + len)) continue;
         if (OccursOnlyAt(source, window, at)) {
             markers.before = std::string(window);
             break;
@@ -75,6 +111,7 @@ PageMarkers FindPageMarkers(std::string_view source, std::string_view element) {
     const size_t afterMost = std::min(kMaxMarkerLength, element.size());
     for (size_t len = std::min(kMarkerLength, closeTag); len <= afterMost; ++len) {
         const std::string_view window = source.substr(end - len, len);
+        if (SplitsLineEnd(source, end - len)) continue;
         if (OccursOnlyAt(kept, window, end - len - at)) {
             markers.after = std::string(window);
             break;

@@ -28,7 +28,9 @@ struct PageMarkers {
 // element, until it occurs only once from the element on. A side with no
 // unique window up to kMaxMarkerLength takes the nearest unique 30-character
 // window outside the element instead (the cut then keeps some of the
-// neighbouring text). Both are empty when the element is not in the source.
+// neighbouring text). An LF of the element matches any line end of the
+// source (the browser reports CR LF as LF). Both are empty when the element
+// is not in the source.
 PageMarkers FindPageMarkers(std::string_view pageSource, std::string_view elementHtml);
 
 }  // namespace pw
