@@ -25,9 +25,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/authoring/capture_result.h"
+#include "core/authoring/wizard_content_type.h"
 #include "core/library/script_calls.h"
 #include "core/storage/tdm.h"
 #include "gui/authoring/add_bookmark_wizard.h"
@@ -138,6 +140,19 @@ class Driver {
                        "})()")
                    .arg(id)
                    .arg(frame));
+        const QVariantList xy = v.toList();
+        if (xy.size() != 2) return {-1, -1};
+        return QPoint(int(xy[0].toDouble()), int(xy[1].toDouble()));
+    }
+
+    // The centre of the first element of the page matching a CSS selector.
+    QPoint CentreOf(const QString& selector) {
+        const QVariant v =
+            Js(QString("(function () {"
+                       "  var r = document.querySelector('%1').getBoundingClientRect();"
+                       "  return [r.left + r.width / 2, r.top + r.height / 2];"
+                       "})()")
+                   .arg(selector));
         const QVariantList xy = v.toList();
         if (xy.size() != 2) return {-1, -1};
         return QPoint(int(xy[0].toDouble()), int(xy[1].toDouble()));
@@ -508,6 +523,126 @@ class CaptureHelperTest : public QObject {
         QCOMPARE(QString::fromStdString(r.err), QString());
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(test::ReadFile(cliHome / "Content/Blue Strip/Blue Strip-120503.png"), picture_);
+    }
+
+    // A page as a Linux or a Windows server writes it (line ends `nl`): a
+    // thumbnail, the day's joke in a cell whose tag is not unique, the
+    // strip, and cells around them that must stay out of the cut.
+    static std::string DayPage(const std::string& nl, const std::string& ymd,
+                               const std::string& dd) {
+        return "<!DOCTYPE html>" + nl + "<html><head><title>t</title></head>" + nl + "<body>" + nl +
+               "<table><tr><td>menu</td><td><img src=\"/thumbs/strip" + ymd +
+               ".png\" width=\"10\" height=\"10\"></td>" + nl + "<td>" + nl + "Joke of the day " +
+               dd + nl + "</td>" + nl + "<td><img src=\"/strip" + ymd +
+               ".png\" width=\"30\" height=\"20\"></td><td>footer</td></tr></table>" + nl +
+               "</body></html>" + nl;
+    }
+
+    void aCaptureSavesABookmarkWhoseRunsCutOutTheChosenElement_data() {
+        QTest::addColumn<QString>("lineEnd");
+        QTest::addColumn<int>("type");
+        for (const auto& [name, nl] : {std::pair{"LF", "\n"}, std::pair{"CR LF", "\r\n"}}) {
+            QTest::addRow("text, %s", name) << QString(nl) << int(WizardContentType::ParsedText);
+            QTest::addRow("HTML, %s", name) << QString(nl) << int(WizardContentType::ParsedHtml);
+            QTest::addRow("parsed image, %s", name)
+                << QString(nl) << int(WizardContentType::ParsedImage);
+        }
+    }
+    // Page -> helper -> wizard (real input) -> Save -> pagewren-cli runs the
+    // stored script for two days: each item is the chosen element only, and
+    // the ISO date of the page's address follows the day.
+    void aCaptureSavesABookmarkWhoseRunsCutOutTheChosenElement() {
+        QFETCH(QString, lineEnd);
+        QFETCH(int, type);
+        const std::string nl = lineEnd.toStdString();
+        const auto contentType = static_cast<WizardContentType>(type);
+        const bool image = contentType == WizardContentType::ParsedImage;
+        QImage red(10, 10, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QByteArray redBytes;
+        QBuffer redBuffer(&redBytes);
+        redBuffer.open(QIODevice::WriteOnly);
+        red.save(&redBuffer, "PNG");
+        for (const auto& [ymd, dd] : {std::pair{"20031205", "05"}, std::pair{"20031204", "04"}}) {
+            const std::string iso = std::string(ymd).insert(6, "-").insert(4, "-");
+            server_->Serve("/comic/" + iso + ".html", DayPage(nl, ymd, dd));
+            server_->Serve("/thumbs/strip" + std::string(ymd) + ".png", redBytes.toStdString(),
+                           "image/png");
+            server_->Serve("/strip" + std::string(ymd) + ".png", picture_, "image/png");
+        }
+
+        test::WindowHome home;
+        home.Open();
+        TAddFeature wizard(home.window->Dm(), home.window->Log());
+        wizard.SetCaptureHelper([&wizard](DayNumber day, bool useDate, int32_t kind) {
+            return RunCaptureHelper(&wizard, day, useDate, kind);
+        });
+        wizard.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+        auto* types = wizard.findChild<QComboBox*>("ContentType");
+        types->setFocus();
+        while (types->currentIndex() < type) QTest::keyClick(types, Qt::Key_Down);
+        bool driven = false;
+        test::WhenModalShows([&](QWidget* dialog) {
+            auto* form = qobject_cast<TCaptureForm*>(dialog);
+            QVERIFY(form);
+            QVERIFY(QTest::qWaitForWindowExposed(form));
+            Driver d(form);
+            QVERIFY(d.Navigate(Url("/comic/2003-12-05.html")));
+            test::Type(form->findChild<QLineEdit*>("TitleBox"), "Strip");
+            QVERIFY(d.EditMode(1));
+            const QPoint at = d.CentreOf(image ? "img[src^=\"/strip\"]" : "td:nth-child(3)");
+            d.LeftClick(at);
+            QTRY_VERIFY_WITH_TIMEOUT(d.Selection().startsWith(image ? "Image: " : "Text: "),
+                                     kBound);
+            QVERIFY(d.FoundContent(at));
+            driven = true;
+        });
+        QTest::mouseClick(wizard.findChild<QPushButton*>("NextButton"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(driven, kBound);
+        const WizardPage page = image ? WizardPage::ParsedImage : WizardPage::TextHtml;
+        QTRY_COMPARE_WITH_TIMEOUT(wizard.CurrentPage(), page, kBound);
+        const char* before = image ? "IgnoreBefore2" : "IgnoreBefore";
+        QTRY_VERIFY_WITH_TIMEOUT(!wizard.findChild<QLineEdit*>(before)->text().isEmpty(), kBound);
+        const QString address =
+            wizard.findChild<QLineEdit*>(image ? "ParsedImageURLEdit" : "URLEdit")->text();
+        QCOMPARE(address.toStdString(), U("/comic/%YYYY%-%MM%-%DD%.html"));
+        for (const char* next : {image ? "NextFromParsedImage" : "NextFromText", "TitleNext",
+                                 "NextFromDate", "CounterNext"})
+            QTest::mouseClick(wizard.findChild<QPushButton*>(next), Qt::LeftButton);
+        QCOMPARE(wizard.CurrentPage(), WizardPage::Script);
+        QTest::mouseClick(wizard.findChild<QPushButton*>("Button8"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(wizard.result(), int(QDialog::Accepted), kBound);
+
+        const std::vector<Content_Info> all = home.window->Dm().AllContent();
+        QCOMPARE(all.size(), size_t{1});
+        test::TempHome cliHome;
+        auto cli = [&](std::vector<std::string> args, const std::string& input = {}) {
+            args.insert(args.begin(),
+                        {PAGEWREN_CLI, "--home", cliHome.Path(), "--today", "2003-12-05T10:00:00"});
+            return test::RunProcess(args, input);
+        };
+        const test::ProcessResult run =
+            cli({"script", "-", "--title", "Strip", "--date", "2003-12-04", "--to", "2003-12-05"},
+                all[0].Scripts);
+        QCOMPARE(QString::fromStdString(run.err), QString());
+        QCOMPARE(run.exitCode, 0);
+        for (const auto& [iso, dd] :
+             {std::pair{"2003-12-04", "04"}, std::pair{"2003-12-05", "05"}}) {
+            if (image) {
+                const std::string file = "Content/Strip/Strip-12" + std::string(dd) + "03.png";
+                QCOMPARE(test::ReadFile(cliHome / file), picture_);
+                continue;
+            }
+            const test::ProcessResult list = cli({"list", "items", "--date", iso});
+            QCOMPARE(list.exitCode, 0);
+            const std::string id = list.out.substr(0, list.out.find('\t'));
+            const std::string shown = cli({"show", id}).out;
+            QVERIFY2(shown.find("Joke of the day " + std::string(dd)) != std::string::npos,
+                     shown.c_str());
+            for (const char* neighbour : {"menu", "footer", "thumbs", "<table"})
+                QVERIFY2(shown.find(neighbour) == std::string::npos, shown.c_str());
+        }
     }
 };
 

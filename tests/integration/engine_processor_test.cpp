@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/base/date_format.h"
 #include "core/base/paths.h"
+#include "core/library/script_calls.h"
 #include "engine_fixture.h"
 
 namespace pw::test {
@@ -151,9 +153,9 @@ TEST_F(ProcessorTest, CounterAdvancesWithEachDayWhenAsked) {
 
 TEST_F(ProcessorTest, RecordedDaysAreNotRunAgainButShowAsNew) {
     const std::string hiddenScript =
-        Script("get_http(" + Lit(Url("/x")) +
+        Script("get_http(" + Lit(Url("/x%DD%")) +
                ", \"\", \"\"); save_file(\"%FULLFEATUREPATH%%FILE%.txt\", 2);");
-    server.Serve("/x", "x", "text/plain");
+    for (const char* day : {"/x03", "/x04", "/x05"}) server.Serve(day, "x", "text/plain");
     auto threeBehind = [](Content_Info& info) { info.LastDownloaded = kToday - 3; };
     const int32_t shown = AddBookmark("Shown", kDayScript, kFileTypeDaily, threeBehind);
     const int32_t hidden = AddBookmark("Hidden", hiddenScript, kFileTypeDaily, threeBehind);
@@ -168,11 +170,45 @@ TEST_F(ProcessorTest, RecordedDaysAreNotRunAgainButShowAsNew) {
     Run();
     EXPECT_TRUE(ItemStatuses().empty());
     EXPECT_EQ(Items(kToday).size(), 2u);
-    EXPECT_EQ(server.Hits("/x"), 3);
+    for (const char* day : {"/x03", "/x04", "/x05"}) EXPECT_EQ(server.Hits(day), 1);
     // The shown bookmark's items are back in the list of new items; hidden ones are not.
     ASSERT_EQ(dm->RetrievedItems().Size(), 3u);
     for (const RetrievedListRow& row : dm->RetrievedItems().SortedRows())
         EXPECT_EQ(row.Content_Id, shown);
+}
+
+// After 17 days away a page whose address has no date is fetched once, for
+// today; a comic whose address follows the day catches up its archive days.
+TEST_F(ProcessorTest, CatchUpRunsOnlyForScriptsThatFollowTheDay) {
+    server.Serve("/news.html", "<p>Intro</p><td>News</td><p>End</p>");
+    auto away = [](Content_Info& info) {
+        info.LastDownloaded = kToday - 17;
+        info.ArchiveDays = 14;
+    };
+    const int32_t undated =
+        AddBookmark("News", BuildDownloadHtmlCall(Url("/news.html"), "", "<td>", "</td>", 0),
+                    kFileTypeDaily, away);
+    const int32_t dated =
+        AddBookmark("Strip",
+                    Script("get_http(" + Lit(Url("/s%YYYY%%MM%%DD%")) +
+                           ", \"\", \"\"); add_output(\"%DD%\"); process_output();"),
+                    kFileTypeDaily, away);
+    for (int back = 0; back < 14; ++back)
+        server.Serve("/s" + FormatDate(kToday - back, "yyyymmdd"), "s", "text/plain");
+    Run();
+
+    EXPECT_EQ(server.Hits("/news.html"), 1);
+    const std::optional<RetrievedRow> today = dm->FindRetrieved(undated, kToday);
+    ASSERT_TRUE(today) << log.All();
+    EXPECT_NE(today->Output.find("<td>News</td>"), std::string::npos);
+    for (int back = 1; back < 17; ++back) {
+        SCOPED_TRACE(back);
+        EXPECT_FALSE(dm->FindRetrieved(undated, kToday - back));
+        EXPECT_EQ(dm->FindRetrieved(dated, kToday - back).has_value(), back < 14);
+    }
+    EXPECT_TRUE(dm->FindRetrieved(dated, kToday));
+    EXPECT_EQ(Bookmark(undated).LastDownloaded, kToday);
+    EXPECT_EQ(Bookmark(dated).LastDownloaded, kToday);
 }
 
 TEST_F(ProcessorTest, ScriptErrorsAreLoggedAtTheProcessorsLevel) {

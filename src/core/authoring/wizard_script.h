@@ -49,9 +49,16 @@ bool ContentNextEnabled(WizardPage page, const WizardContentPages& pages);
 // Next on the Dates page: at least one of the eight day boxes checked.
 bool DatesNextEnabled(int32_t featuresDays);
 
-// The script as the edit box holds it, with every line ending (LF, CR LF
-// or a lone CR) made CR LF again, as the generated scripts end their lines.
-std::string ScriptFromEditor(std::string_view text);
+// The text with every line end (LF, CR LF or a lone CR) a bare LF, as a
+// plain-text edit box gives back what it was shown.
+std::string EditorLineEnds(std::string_view text);
+
+// The script as the edit box holds it, with the line ends between
+// statements made CR LF again, as the generated scripts end their lines.
+// Line ends inside string literals are page text and stay: a literal still
+// as it was in `shown` (the script the box was filled with) keeps its
+// bytes, and a box left unchanged gives `shown` back byte for byte.
+std::string ScriptFromEditor(std::string_view text, std::string_view shown = {});
 
 // The script Next on the type's content page puts into OutputScript; empty
 // for "Auto Detect".

@@ -9,6 +9,7 @@
 #include "core/app/error_log.h"
 #include "core/app/main_thread.h"
 #include "core/base/clock.h"
+#include "core/base/text.h"
 #include "core/engine/builtins.h"
 #include "core/engine/routine_rules.h"
 #include "core/engine/substitution.h"
@@ -226,6 +227,33 @@ void TProcessor::Execute() {
     mainThread_.Wake();
 }
 
+namespace {
+
+// Whether a bookmark's own script (the library functions take everything
+// from it) can fetch anything else on another day: its text reads
+// differently through the substitution for two days and counters, or it
+// reads the day or the counter as a variable or routine, or keeps state in
+// its variables. Catching up days on any other script would store the same
+// page once per missed day.
+bool ScriptFollowsTheDay(const std::string& script) {
+    SubstitutionValues one;
+    one.day = 40000;
+    one.counter = 1;
+    one.retrievedText = [] { return std::string_view(); };
+    SubstitutionValues other = one;
+    other.day = one.day + 40;  // another weekday, month and Sunday
+    other.counter = 2;
+    if (Substitute(script, one) != Substitute(script, other)) return true;
+    const std::string lower = ToLowerAscii(script);
+    for (std::string_view word :
+         {"processday", "currentdate", "counter", "day_of_week", "update_script_variable"}) {
+        if (lower.find(word) != std::string::npos) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 int64_t TProcessor::DaysToProcess(TypeOfDownload type, const Content_Info& info, DayNumber today,
                                   DayNumber rangeStart, DayNumber rangeEnd, DayNumber& baseDate) {
     baseDate = today;
@@ -261,6 +289,8 @@ int64_t TProcessor::DaysToProcess(TypeOfDownload type, const Content_Info& info,
     if (sinceLastDownload && info.LastDownloaded <= 0 && info.ArchiveDays <= 0) {
         days = std::min<int64_t>(days, kMaxDaysForNewBookmark);
     }
+    // A missed day is caught up only when its fetch would differ.
+    if (sinceLastDownload && days > 1 && !ScriptFollowsTheDay(info.Scripts)) days = 1;
     return days;
 }
 

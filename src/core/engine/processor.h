@@ -151,7 +151,10 @@ class TProcessor {
     bool Finished() const { return finished_.load(); }
 
     // The number of days a bookmark is processed for, and the day counted
-    // back from (`baseDate`, today unless a range gives its end).
+    // back from (`baseDate`, today unless a range gives its end). Catching
+    // up the days since the last download is for scripts whose fetch
+    // follows the day (date or counter codes, the day or counter variables);
+    // any other script runs once, for today.
     static int64_t DaysToProcess(TypeOfDownload type, const Content_Info& info, DayNumber today,
                                  DayNumber rangeStart, DayNumber rangeEnd, DayNumber& baseDate);
 

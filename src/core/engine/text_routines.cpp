@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <stdexcept>
+
+#include <curl/curl.h>
 
 #include "core/base/text.h"
 
@@ -169,9 +173,46 @@ std::string GetTag(TagList& tags, std::string_view kind) {
     return {};
 }
 
+namespace {
+
+// The reference resolved against an absolute base as RFC 3986 does it
+// ("//host/x", "?q", "#f", dot segments anywhere); nothing when libcurl
+// does not take the base as an absolute address or the result.
+std::optional<std::string> ResolveReference(std::string_view address, std::string_view base) {
+    const std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), curl_url_cleanup);
+    if (!url) return std::nullopt;
+    const unsigned flags = CURLU_NON_SUPPORT_SCHEME | CURLU_ALLOW_SPACE;
+    if (curl_url_set(url.get(), CURLUPART_URL, std::string(base).c_str(), flags) != CURLUE_OK ||
+        curl_url_set(url.get(), CURLUPART_URL, std::string(address).c_str(), flags) != CURLUE_OK)
+        return std::nullopt;
+    char* text = nullptr;
+    if (curl_url_get(url.get(), CURLUPART_URL, &text, 0) != CURLUE_OK || !text) return std::nullopt;
+    std::string out(text);
+    curl_free(text);
+    return out;
+}
+
+}  // namespace
+
 std::string CombineUrl(std::string_view address, std::string_view base) {
     if (address.empty()) throw std::invalid_argument("combine_url needs an address");
     if (StartsWithNoCase(address, "HTTP")) return std::string(address);
+    // A leading dot of a name (".x.gif") is dropped, as scripts have always
+    // seen it; every other reference on an absolute base resolves as
+    // browsers do.
+    const bool dotName = address[0] == '.' && !address.starts_with("./") &&
+                         !address.starts_with("../") && address != "." && address != "..";
+    const size_t scheme = base.find("://");
+    if (!dotName && scheme != npos && scheme > 0) {
+        // The libcurl we build on drops the page's name before a bare
+        // fragment, so the two same-document forms are taken here.
+        if (address[0] == '#')
+            return std::string(base.substr(0, base.find('#'))) + std::string(address);
+        if (address[0] == '?')
+            return std::string(base.substr(0, base.find_first_of("?#"))) + std::string(address);
+        if (std::optional<std::string> resolved = ResolveReference(address, base))
+            return *std::move(resolved);
+    }
 
     // Where the path of the base begins: the first "/" after its "//" (after
     // its first character when it has none); npos when the base is only a

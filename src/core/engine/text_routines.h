@@ -38,7 +38,11 @@ std::string TagAttribute(std::string_view name, std::string_view tagText);
 std::string GetTag(TagList& tags, std::string_view kind);
 
 // `combine_url`: an address found in a page made absolute against the
-// address of that page. Throws std::invalid_argument for an empty address.
+// address of that page. On a base with a scheme the reference resolves as
+// RFC 3986 says (libcurl's URL parser), except that an address starting
+// with "http" stays as it is and a leading dot of a name is dropped; a base
+// without a scheme is joined by its slashes. Throws std::invalid_argument
+// for an empty address.
 std::string CombineUrl(std::string_view address, std::string_view base);
 
 // `substr`: at most `count` characters from position `start`; a count of 0 or

@@ -388,7 +388,7 @@ WizardContentPages AddBookmarkPages::ContentPages(const std::string& objectHtml)
 
 WizardSaveForm AddBookmarkPages::SaveForm() const {
     WizardSaveForm form;
-    form.OutputScript = ScriptFromEditor(S(outputScript->toPlainText()));
+    form.OutputScript = ScriptFromEditor(S(outputScript->toPlainText()), shownScript);
     form.TitleEdit = S(titleEdit->text());
     form.AuthorNameEdit = S(authorNameEdit->text());
     form.ArchiveDaysEdit = S(archiveDaysEdit->text());

@@ -84,6 +84,7 @@ struct AddBookmarkPages {
     QPushButton* counterNext = nullptr;
     // Script, with the pane that shows what the Test button fetched
     QPlainTextEdit* outputScript = nullptr;
+    std::string shownScript;  // what outputScript was filled with
     QWidget* testPane = nullptr;
     QLabel* testPicture = nullptr;
     QTextBrowser* testOutput = nullptr;

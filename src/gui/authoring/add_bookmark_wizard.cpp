@@ -339,7 +339,8 @@ bool TAddFeature::ApplyCapture(const CaptureResult& capture) {
 void TAddFeature::ContentNext() {
     const WizardContentPages p = ui_.ContentPages(objectHtml_);
     HideSourcePanel();
-    ui_.outputScript->setPlainText(Q(GenerateWizardScript(ContentType(), p)));
+    ui_.shownScript = GenerateWizardScript(ContentType(), p);
+    ui_.outputScript->setPlainText(Q(ui_.shownScript));
     ShowPage(WizardPage::TitleAuthor);
 }
 

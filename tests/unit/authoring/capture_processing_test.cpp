@@ -161,8 +161,9 @@ TEST(CaptureProcessing, ParsedImageCaptureLooksUpTheTagInTheFetchedPage) {
     EXPECT_EQ(fill->ContentType, WizardContentType::ParsedImage);
     EXPECT_EQ(fill->Url, "http://h/comic%YYYY%%MM%%DD%.html");  // the document
     EXPECT_EQ(fill->Referrer, "http://h/");
-    EXPECT_EQ(fill->IgnoreBefore, "y><h1>Daily strip %YYYY%</h1><p>");
-    EXPECT_EQ(fill->IgnoreAfter, "</p><p>Next week: more of it.<");
+    // The markers are the tag's own edges, with their dates as codes.
+    EXPECT_EQ(fill->IgnoreBefore, "<IMG border=0 SRC=\"strips/%YYYY%");
+    EXPECT_EQ(fill->IgnoreAfter, "ips/%YYYY%%MM%%DD%.gif\" alt=\"Today\">");
     EXPECT_EQ(fill->ImageMatch, "%YYYY%%MM%%DD%.gif");
     EXPECT_EQ(fill->PageSource, source);
 }
@@ -183,8 +184,8 @@ TEST(CaptureProcessing, TextCaptureFillsAddressesAndMarkers) {
     EXPECT_EQ(fill->ContentType, WizardContentType::ParsedText);
     EXPECT_EQ(fill->Url, "http://h/news.html");
     EXPECT_EQ(fill->Referrer, "http://h/index.html");
-    EXPECT_EQ(fill->IgnoreBefore, "y><h1>Daily strip %YYYY%</h1><p>");
-    EXPECT_EQ(fill->IgnoreAfter, "</p><p>Next week: more of it.<");
+    EXPECT_EQ(fill->IgnoreBefore, "<td>");
+    EXPECT_EQ(fill->IgnoreAfter, "</td>");
     EXPECT_EQ(fill->ImageMatch, "");  // not a field of this page
     EXPECT_FALSE(fill->TitleNextEnabled);
 

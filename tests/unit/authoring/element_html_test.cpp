@@ -83,52 +83,50 @@ const std::string kU2 = "EFGHIJKLMNOPQRSTUVWXYZ!#$()*+,-.;=?@[]^_";
 const std::string kC = "<div class=\"strip-frame\">left:";  // 30 characters
 const std::string kElement = "<b>X</b>";
 
-TEST(PageMarkers, FindsTheNearestUniqueWindows) {
+TEST(PageMarkers, StartAndEndAtTheElementAndStayUnique) {
     ASSERT_EQ(kC.size(), 30u);
+    const std::string div = "<div id=\"strip\">today</div>";
+    const std::string styled =
+        "<div class=\"strip-frame\" style=\"border: 1px solid #ffffff;\">X</div>";
+    const std::string broken = "<div class=\"c\">\nX\n</div>";
     struct Case {
         const char* name;
         std::string source, element;
         PageMarkers expected;
     };
     const std::vector<Case> cases = {
-        {"unique windows next to the element",
-         kU1 + kElement + kU2,
+        {"the element's own tags when they are unique",
+         kU1 + div + kU2,
+         div,
+         {"<div id=\"strip\">", "</div>"}},
+        {"tags found elsewhere (in any case) take in the element's text",
+         "<B>a</B>" + kU1 + kElement + kU2 + "<b>c</b>",
          kElement,
-         {kU1.substr(10), kU2.substr(0, 30)}},
-        {"windows that occur on the other side are passed over",
-         kU1 + kC + kElement + kC + kU2,
-         kElement,
-         {kU1.substr(39) + kC.substr(0, 29), kC.substr(1) + kU2.substr(0, 1)}},
-        {"a before window counts only at its first occurrence in the head",
-         kC + "y" + kC + kElement + kU2,
-         kElement,
-         {"y" + kC.substr(0, 29), kU2.substr(0, 30)}},
-        {"an after window counts only at its last occurrence in the tail",
-         kU1 + kElement + kC + "x" + kC + "z",
-         kElement,
-         {kU1.substr(10), kC.substr(1) + "x"}},
-        // Before windows of a run qualify at the run's start; after windows
-        // only at its end, which the last window never reaches.
-        {"runs of one character overlap themselves",
-         std::string(40, 'a') + kElement + std::string(40, 'b'),
-         kElement,
-         {std::string(30, 'a'), ""}},
-        {"the first occurrence of the element counts",
+         {"<b>X", "X</b>"}},
+        {"a long opening tag gives its first 30 characters",
+         kU1 + styled + kU2,
+         styled,
+         {styled.substr(0, 30), "</div>"}},
+        {"line breaks around the element stay out",
+         "<p>intro</p>\r\n" + broken + "\n<p>end</p>\n",
+         broken,
+         {"<div class=\"c\">", "</div>"}},
+        {"a CR LF page matches the element the browser reports with LF",
+         "<td>a</td>\r\n<td>\r\nX\r\n</td>\r\n<td>b</td>",
+         "<td>\nX\n</td>",
+         {"<td>\r\n", "\r\n</td>"}},
+        {"the first occurrence counts; a repeated element falls back after it",
          kU1 + kElement + kU2 + kElement,
          kElement,
-         {kU1.substr(10), kU2.substr(0, 30)}},
-        {"head of 30 characters and tail of 31 are too short",
-         kU1.substr(0, 29) + kElement + kU2.substr(0, 31),
+         {kElement + "E", kU2.substr(0, 30)}},
+        {"an element that is all the page", kElement, kElement, {"<b>", "</b>"}},
+        {"no unique window on either side",
+         "ab" + kElement + "ab" + kElement,
          kElement,
-         {"", ""}},
-        {"head of 31 characters and tail of 32 give one window each",
-         kU1.substr(0, 30) + kElement + kU2.substr(0, 32),
-         kElement,
-         {kU1.substr(0, 30), kU2.substr(0, 30)}},
+         {kElement + "a", ""}},
         {"element not in the source", kU1 + kU2, kElement, {"", ""}},
         {"source not found", "NOTFOUND", kElement, {"", ""}},
         {"empty element", kU1 + kU2, "", {"", ""}},
-        {"every window also on the other side", kC + kC + "#" + kC + kC, "#", {"", ""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -102,20 +102,37 @@ TEST(WizardScript, NextRules) {
     EXPECT_TRUE(DatesNextEnabled(128));
 }
 
-TEST(WizardSave, ScriptLinesFromTheEditBoxEndInCrLf) {
+TEST(WizardSave, StatementLinesEndInCrLfAndLiteralsKeepThePageLineEnds) {
+    const std::string lfMarker = BuildDownloadHtmlCall("http://a/", "", "-->\n<div", "</div>\n", 0);
+    const std::string crlfMarker =
+        BuildDownloadHtmlCall("http://a/", "", "-->\r\n<div", "</div>\r\n", 0);
     const struct {
-        std::string text, expected;
+        const char* name;
+        std::string text, shown, expected;
     } cases[] = {
-        {"", ""},
-        {"a", "a"},
-        {"a\nb\n", "a\r\nb\r\n"},
-        {"a\r\nb", "a\r\nb"},
-        {"a\rb\n\n", "a\r\nb\r\n\r\n"},
-        {"\r\n\r\n", "\r\n\r\n"},
+        {"empty", "", "", ""},
+        {"one line", "a", "", "a"},
+        {"LF between statements", "a\nb\n", "", "a\r\nb\r\n"},
+        {"CR LF stays", "a\r\nb", "", "a\r\nb"},
+        {"lone CR and blank line", "a\rb\n\n", "", "a\r\nb\r\n\r\n"},
+        {"only line ends", "\r\n\r\n", "", "\r\n\r\n"},
+        {"a typed LF in a literal stays", "x(\"a\nb\");\n", "", "x(\"a\nb\");\r\n"},
+        {"a quote after a backslash does not end the literal", "x(\"a\\\"\nb\");\n", "",
+         "x(\"a\\\"\nb\");\r\n"},
+        {"an unchanged LF script comes back as it was", EditorLineEnds(lfMarker), lfMarker,
+         lfMarker},
+        {"an unchanged CR LF marker comes back as it was", EditorLineEnds(crlfMarker), crlfMarker,
+         crlfMarker},
+        {"an edit elsewhere keeps the marker's CR LF",
+         EditorLineEnds(crlfMarker).replace(0, 12, "download()  {"), crlfMarker,
+         "download()  {" + crlfMarker.substr(12)},
+        {"an edited marker keeps what was typed",
+         "download() {\n  Download_HTML(\"x\", \"\", \"-->\n<p\", \"</div>\n\", 0);\n}", crlfMarker,
+         "download() {\r\n  Download_HTML(\"x\", \"\", \"-->\n<p\", \"</div>\r\n\", 0);\r\n}"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(ScriptFromEditor(c.text), c.expected);
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ScriptFromEditor(c.text, c.shown), c.expected);
     }
 }
 

@@ -179,6 +179,11 @@ TEST(SafeDayOfWeek, CountsFromSunday) {
     EXPECT_GE(SafeDayOfWeek(INT_MAX), 1);
 }
 
+const std::string kDatedScript =
+    "download() {\r\n Download_Image(\"http://h/strip%YYYY%%MM%%DD%.gif\",\"\",0);\r\n}\r\n";
+const std::string kUndatedScript =
+    "download() {\r\n  Download_HTML(\"http://h/news.html\", \"\", \"<td>\", \"</td>\", 0);\r\n}";
+
 TEST(DaysToProcess, CountsTheDaysOfEveryKind) {
     const DayNumber today = 37960;
     struct Case {
@@ -186,6 +191,7 @@ TEST(DaysToProcess, CountsTheDaysOfEveryKind) {
         TypeOfDownload type;
         int32_t fileType, lastDownloaded, archiveDays;
         int64_t expected;
+        std::string script = kDatedScript;
     };
     const std::vector<Case> cases = {
         {"daily, three days behind", TypeOfDownload::PROCESS_AUTOMATIC, 1, today - 3, 14, 3},
@@ -201,6 +207,23 @@ TEST(DaysToProcess, CountsTheDaysOfEveryKind) {
         {"never downloaded, no archive", TypeOfDownload::PROCESS_AUTOMATIC, 1, 0, 0, 31},
         {"never downloaded, missing", TypeOfDownload::PROCESS_MISSING, 1, 0, 0, 31},
         {"never downloaded, archive", TypeOfDownload::PROCESS_AUTOMATIC, 1, 0, 60, 60},
+        // Catch-up only for scripts whose fetch follows the day.
+        {"undated, three days behind", TypeOfDownload::PROCESS_AUTOMATIC, 1, today - 3, 14, 1,
+         kUndatedScript},
+        {"undated, missing", TypeOfDownload::PROCESS_MISSING, 1, today - 17, 14, 1, kUndatedScript},
+        {"undated, never downloaded", TypeOfDownload::PROCESS_AUTOMATIC, 1, 0, 0, 1,
+         kUndatedScript},
+        {"undated, up to date", TypeOfDownload::PROCESS_AUTOMATIC, 1, today, 0, 0, kUndatedScript},
+        {"undated, week asked for", TypeOfDownload::PROCESS_WEEK, 1, today, 0, 7, kUndatedScript},
+        {"offset date code", TypeOfDownload::PROCESS_AUTOMATIC, 1, today - 3, 0, 3,
+         "download() { get_http(\"http://h/%MM+O%.gif\", \"\", \"\"); }"},
+        {"publisher code", TypeOfDownload::PROCESS_AUTOMATIC, 1, today - 3, 0, 3,
+         "download() { get_http(\"http://h/%UMD%.gif\", \"\", \"\"); }"},
+        {"counter code", TypeOfDownload::PROCESS_AUTOMATIC, 1, today - 3, 0, 3,
+         "download() { get_http(\"http://h/%COUNTER%.gif\", \"\", \"\"); }"},
+        {"day variable", TypeOfDownload::PROCESS_AUTOMATIC, 1, today - 3, 0, 3,
+         "download() { if (day_of_week(processDay) == 1) { get_http(\"http://h/\", \"\", \"\"); } "
+         "}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -208,6 +231,7 @@ TEST(DaysToProcess, CountsTheDaysOfEveryKind) {
         info.FileType = c.fileType;
         info.LastDownloaded = c.lastDownloaded;
         info.ArchiveDays = c.archiveDays;
+        info.Scripts = c.script;
         DayNumber base = 0;
         EXPECT_EQ(TProcessor::DaysToProcess(c.type, info, today, 0, 0, base), c.expected);
         EXPECT_EQ(base, today);

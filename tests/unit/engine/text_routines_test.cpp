@@ -170,6 +170,16 @@ TEST(CombineUrl, MakesPageAddressesAbsolute) {
         {"x.gif", "http://host", "http://host/x.gif"},
         {"/x.gif", "host/a/b.html", "host/x.gif"},
         {"x.gif", "page.html", "/x.gif"},
+        // References as RFC 3986 resolves them.
+        {"//cdn.test/strip.png", "http://host/a/page.html", "http://cdn.test/strip.png"},
+        {"//cdn.test/strip.png", "https://host/a/", "https://cdn.test/strip.png"},
+        {"?day=2", "http://host/a/page.html?day=1", "http://host/a/page.html?day=2"},
+        {"#top", "http://host/a/page.html", "http://host/a/page.html#top"},
+        {"b/../c/./x.gif", "http://host/a/page.html", "http://host/a/c/x.gif"},
+        {"..", "http://host/a/b/page.html", "http://host/a/"},
+        {"x.gif?v=1", "http://host/a/page.html#frag", "http://host/a/x.gif?v=1"},
+        {"#top", "http://host/a/page.html?day=1#old", "http://host/a/page.html?day=1#top"},
+        {"x y.gif", "http://host/a/page.html", "http://host/a/x%20y.gif"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.address) + " on " + c.base);

@@ -61,6 +61,17 @@ TEST(DateTranslation, DateTextsOfTheDayBecomeCodes) {
         {dec7, "u200312087137.gif", "u%UMD%.gif"},
         // Without the following period the code is only digits to the later rules.
         {dec7, "u200312087137", "u%YYYY%12087137"},
+        // ISO and day-first forms.
+        {jan15, "comic/2003-01-15.html", "comic/%YYYY%-%MM%-%DD%.html"},
+        {jan15, "2003/01/15/strip.png", "%YYYY%/%MM%/%DD%/strip.png"},
+        {jan15, "strip_2003_01_15.gif", "strip_%YYYY%_%MM%_%DD%.gif"},
+        {jan15, "15-01-2003.gif", "%DD%-%MM%-%YYYY%.gif"},
+        {jan15, "15.01.2003.gif", "%DD%.%MM%.%YYYY%.gif"},
+        {dec7, "2003-12-07 and 07.12.2003", "%YYYY%-%MM%-%DD% and %DD%.%MM%.%YYYY%"},
+        // Short month names, only as words of their own.
+        {jan15, "Jan-15/jan/JAN", "%MMM%-15/%LMMM%/%UMMM%"},
+        {dec7, "decoration/Decade/dec_2003", "decoration/Decade/%LMMM%_%YYYY%"},
+        {dec7, "December dec", "%MMMM% %LMMM%"},
         {jan15, "", ""},
     };
     for (const Case& c : cases) {
