@@ -268,6 +268,36 @@ class InstanceChannelTest : public QObject {
         QVERIFY2(code == 0, first.Stderr().c_str());
     }
 
+    // Without a display the toolkit would abort; the information options
+    // need none, and a start says why it cannot open the window.
+    void withoutADisplay() {
+        test::TempHome home;
+        const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+        const QByteArray display = qgetenv("DISPLAY");
+        const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+        qunsetenv("QT_QPA_PLATFORM");
+        qunsetenv("DISPLAY");
+        qunsetenv("WAYLAND_DISPLAY");
+        const test::ProcessResult help = test::RunProcess({kProgram, "--help"});
+        const test::ProcessResult version = test::RunProcess({kProgram, "--version"});
+        const test::ProcessResult start =
+            test::RunProcess({kProgram, "--home", home.Path(), "/-AUTOUPDATE"});
+        qputenv("QT_QPA_PLATFORM", platform);
+        if (!display.isEmpty()) qputenv("DISPLAY", display);
+        if (!wayland.isEmpty()) qputenv("WAYLAND_DISPLAY", wayland);
+
+        QVERIFY2(help.exitCode == 0, help.err.c_str());
+        QVERIFY2(help.out.find("Usage: pagewren") != std::string::npos, help.out.c_str());
+        QVERIFY2(help.out.find("/i FILE") != std::string::npos, help.out.c_str());
+        QVERIFY2(version.exitCode == 0, version.err.c_str());
+        const TExeVersion block(kProgram);
+        QCOMPARE(version.out, block.ProductName() + " " + block.FileVersion() + "\n");
+        QCOMPARE(start.exitCode, 1);
+        QVERIFY2(start.err.find("no display") != std::string::npos, start.err.c_str());
+        // Nothing was started on the home.
+        QVERIFY(!QFileInfo::exists(QString::fromStdString(home / "Data")));
+    }
+
     void aLockedHomeThatDoesNotAnswerIsReported() {
         test::TempHome home;
         InstanceLock lock;  // as a pagewren-cli download holds it
