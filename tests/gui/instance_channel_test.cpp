@@ -282,6 +282,9 @@ class InstanceChannelTest : public QObject {
         const test::ProcessResult version = test::RunProcess({kProgram, "--version"});
         const test::ProcessResult start =
             test::RunProcess({kProgram, "--home", home.Path(), "/-AUTOUPDATE"});
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        const test::ProcessResult chosen =
+            test::RunProcess({kProgram, "--home", home.Path(), "/-AUTOUPDATE"});
         qputenv("QT_QPA_PLATFORM", platform);
         if (!display.isEmpty()) qputenv("DISPLAY", display);
         if (!wayland.isEmpty()) qputenv("WAYLAND_DISPLAY", wayland);
@@ -294,6 +297,8 @@ class InstanceChannelTest : public QObject {
         QCOMPARE(version.out, block.ProductName() + " " + block.FileVersion() + "\n");
         QCOMPARE(start.exitCode, 1);
         QVERIFY2(start.err.find("no display") != std::string::npos, start.err.c_str());
+        QCOMPARE(chosen.exitCode, 1);
+        QVERIFY2(chosen.err.find("no display") != std::string::npos, chosen.err.c_str());
         // Nothing was started on the home.
         QVERIFY(!QFileInfo::exists(QString::fromStdString(home / "Data")));
     }

@@ -54,8 +54,8 @@ constexpr const char* kUsageText =
     "pagewren-cli runs the downloads without a window.\n";
 
 constexpr const char* kNoDisplayText =
-    "pagewren: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set); "
-    "pagewren-cli runs the downloads without one\n";
+    "pagewren: no display to open the window on (DISPLAY or WAYLAND_DISPLAY is not set, as "
+    "QT_QPA_PLATFORM needs); pagewren-cli runs the downloads without one\n";
 
 int gSignalPipe[2] = {-1, -1};
 // Set once SIGTERM or SIGINT arrived: nothing more is started.
@@ -85,14 +85,20 @@ int AnswerInfoOptions(const std::vector<std::string>& args) {
     return -1;
 }
 
-// Whether the toolkit has a display to open on. Without one it would abort;
-// a chosen platform (QT_QPA_PLATFORM, -platform) is left to the toolkit.
+// Whether the toolkit has a display to open on; without one it would abort.
+// A platform chosen by QT_QPA_PLATFORM or -platform that needs no display
+// (offscreen, vnc, ...) is left to the toolkit.
 bool HasDisplay(const std::vector<std::string>& args) {
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return true;
-    for (const std::string& a : args)
-        if (a == "-platform" || a == "--platform") return true;
-    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    for (size_t i = 1; i + 1 < args.size(); ++i)
+        if (args[i] == "-platform" || args[i] == "--platform")
+            platform = QString::fromStdString(args[i + 1]);
+    const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
+    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (platform.isEmpty()) return x11 || wayland;
+    if (platform.startsWith("xcb")) return x11;
+    if (platform.startsWith("wayland")) return wayland;
+    return true;
 }
 
 // The name the single-instance channel is known by: the version block's
