@@ -6,6 +6,11 @@
 
 namespace pw {
 
+namespace {
+// Data folders that hold no installed entry.
+const std::string kNoSystem = "/nonexistent/a:/nonexistent/b";
+}  // namespace
+
 class FileTypeRegistrationTest : public QObject {
     Q_OBJECT
   private slots:
@@ -50,24 +55,62 @@ class FileTypeRegistrationTest : public QObject {
 
     void filesAreWrittenOnceAndRewrittenWhenTheProgramMoves() {
         test::TempHome data;
-        FileTypeRegistration r = RegisterFileType("/usr/bin/pagewren", data.Path(), false);
+        FileTypeRegistration r =
+            RegisterFileType("/usr/bin/pagewren", data.Path(), false, kNoSystem);
         QVERIFY(!r.failed);
         QVERIFY(r.wroteDesktopEntry && r.wroteMimePackage);
         QCOMPARE(test::ReadFile(data / "applications/pagewren.desktop"),
                  DesktopEntryText("/usr/bin/pagewren"));
         QCOMPARE(test::ReadFile(data / "mime/packages/pagewren.xml"), MimePackageText());
 
-        r = RegisterFileType("/usr/bin/pagewren", data.Path(), false);
+        r = RegisterFileType("/usr/bin/pagewren", data.Path(), false, kNoSystem);
         QVERIFY(!r.wroteDesktopEntry && !r.wroteMimePackage && !r.failed);
 
-        r = RegisterFileType("/opt/pagewren", data.Path(), false);
+        r = RegisterFileType("/opt/pagewren", data.Path(), false, kNoSystem);
         QVERIFY(r.wroteDesktopEntry && !r.wroteMimePackage);
+    }
+
+    // The installed package owns the association: the window adds no copy
+    // of its own, and takes back one it wrote before, so removing the
+    // package leaves nothing behind.
+    void anInstalledEntryIsLeftToThePackage() {
+        test::TempHome data;
+        test::TempHome system;
+        const std::string dirs = "/nonexistent:" + system.Path();
+        // Copies from a start before the package was installed.
+        QVERIFY(
+            RegisterFileType("/usr/bin/pagewren", data.Path(), false, kNoSystem).wroteMimePackage);
+        QVERIFY(test::WriteFile(system / "applications/pagewren.desktop",
+                                DesktopEntryText("pagewren")));
+
+        FileTypeRegistration r = RegisterFileType("/usr/bin/pagewren", data.Path(), false, dirs);
+        QVERIFY(r.systemDesktopEntry && r.removedDesktopEntry && !r.wroteDesktopEntry);
+        QVERIFY(!QFile::exists(QString::fromStdString(data / "applications/pagewren.desktop")));
+        // No installed type: the user's package stays as it was.
+        QVERIFY(!r.systemMimePackage && !r.wroteMimePackage && !r.failed);
+        QCOMPARE(test::ReadFile(data / "mime/packages/pagewren.xml"), MimePackageText());
+
+        // With the type installed too, a copy the user changed stays.
+        QVERIFY(test::WriteFile(system / "mime/packages/pagewren.xml", MimePackageText()));
+        QVERIFY(
+            test::WriteFile(data / "mime/packages/pagewren.xml", "<mime-info>mine</mime-info>"));
+        r = RegisterFileType("/usr/bin/pagewren", data.Path(), false, dirs);
+        QVERIFY(r.systemMimePackage && !r.removedMimePackage && !r.wroteMimePackage);
+        QCOMPARE(test::ReadFile(data / "mime/packages/pagewren.xml"),
+                 std::string("<mime-info>mine</mime-info>"));
+        QVERIFY(!r.wroteDesktopEntry && !r.removedDesktopEntry && !r.failed);
+
+        // Once the package is gone, the window registers the type again.
+        QVERIFY(QFile::remove(QString::fromStdString(system / "applications/pagewren.desktop")));
+        r = RegisterFileType("/usr/bin/pagewren", data.Path(), false, dirs);
+        QVERIFY(r.wroteDesktopEntry && !r.systemDesktopEntry);
     }
 
     void anUnwritableFolderIsReportedNotThrown() {
         test::TempHome data;
         QVERIFY(test::WriteFile(data / "applications", "a file where the folder should be"));
-        const FileTypeRegistration r = RegisterFileType("/usr/bin/pagewren", data.Path(), false);
+        const FileTypeRegistration r =
+            RegisterFileType("/usr/bin/pagewren", data.Path(), false, kNoSystem);
         QVERIFY(r.failed);
         QVERIFY(r.wroteMimePackage);
     }

@@ -10,6 +10,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -51,6 +52,40 @@ std::vector<std::string> Titles(const std::string& home) {
     TDM dm(home + "Data/", settings, TDM::Options{.busyTimeoutMs = 5000, .readOnly = true});
     std::vector<std::string> titles;
     for (const auto& info : dm.AllContent()) titles.push_back(info.Title);
+    return titles;
+}
+
+// A home whose first start is done, so the window opens without the wizard
+// or a download.
+void PrepareHome(const test::TempHome& home) {
+    GlobalSettings settings;
+    TDM dm(home.Path() + "Data/", settings);
+    WindowPlacement placement;
+    LoadSettings(dm, placement);
+    settings.AutoStartDownload = false;
+    settings.RanWizard = true;
+    SaveSettings(dm, placement);
+}
+
+// Writes a bookmark file with one feed titled `title`.
+bool WriteFeedFile(const test::TempHome& scratch, const std::string& path,
+                   const std::string& title) {
+    GlobalSettings settings;
+    TDM dm(scratch.Path() + "Data-" + title + "/", settings);
+    Content_Info info = NewFeedBookmark(title, "http://127.0.0.1:1/" + title + ".xml", kToday);
+    dm.SaveContent(info);
+    return test::WriteFile(path, BookmarkFileText(dm, {info.id}));
+}
+
+std::vector<std::string> WaitForTitles(const std::string& home, size_t count) {
+    QDeadlineTimer deadline(60000);
+    std::vector<std::string> titles;
+    while (!deadline.hasExpired()) {
+        titles = Titles(home);
+        if (titles.size() >= count) break;
+        QThread::msleep(50);
+    }
+    std::sort(titles.begin(), titles.end());
     return titles;
 }
 
@@ -153,25 +188,11 @@ class InstanceChannelTest : public QObject {
     void aSecondStartHandsItsImportToTheRunningWindow() {
         test::TempHome home;
         test::TempHome elsewhere;
-        {
-            GlobalSettings settings;
-            TDM dm(home.Path() + "Data/", settings);
-            WindowPlacement placement;
-            LoadSettings(dm, placement);
-            settings.AutoStartDownload = false;
-            settings.RanWizard = true;
-            SaveSettings(dm, placement);
-        }
-        {
-            GlobalSettings settings;
-            TDM dm(elsewhere.Path() + "Data/", settings);
-            Content_Info info =
-                NewFeedBookmark("Forwarded Feed", "http://127.0.0.1:1/f.xml", kToday);
-            dm.SaveContent(info);
-            QVERIFY(test::WriteFile(elsewhere / "forwarded.pwb", BookmarkFileText(dm, {info.id})));
-        }
+        PrepareHome(home);
+        QVERIFY(WriteFeedFile(elsewhere, elsewhere / "forwarded.pwb", "Forwarded Feed"));
         const std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen",
-                                              "XDG_DATA_HOME=" + (home / "xdg")};
+                                              "XDG_DATA_HOME=" + (home / "xdg"),
+                                              "XDG_DATA_DIRS=" + (home / "system")};
         test::ChildProcess first(
             {kProgram, "--home", home.Path(), "--today", "2003-12-05", "/-AUTOUPDATE"}, "", env);
         std::string internal = TExeVersion(kProgram).InternalName();
@@ -186,24 +207,100 @@ class InstanceChannelTest : public QObject {
             test::RunProcess({kProgram, "--home", home.Path(), "/i", "forwarded.pwb"}, "", env);
         QDir::setCurrent(oldCwd);
         QVERIFY2(second.exitCode == 0, second.err.c_str());
-
-        QDeadlineTimer deadline(60000);
-        std::vector<std::string> titles;
-        while (!deadline.hasExpired()) {
-            titles = Titles(home.Path());
-            if (!titles.empty()) break;
-            QThread::msleep(50);
-        }
-        QCOMPARE(titles, std::vector<std::string>{"Forwarded Feed"});
+        QCOMPARE(WaitForTitles(home.Path(), 1), std::vector<std::string>{"Forwarded Feed"});
 
         first.Signal(SIGTERM);
         const int code = first.Wait();
         if (code != 0) qWarning("%s", first.Stderr().c_str());
         QCOMPARE(code, 0);
-        // The desktop knows the bookmark file type.
+        // With no system entry for it, the desktop learns the bookmark file
+        // type from the window.
         QVERIFY(
             QFileInfo::exists(QString::fromStdString(home / "xdg/applications/pagewren.desktop")));
         QVERIFY(QFileInfo::exists(QString::fromStdString(home / "xdg/mime/packages/pagewren.xml")));
+    }
+
+    // The window answers a damaged file with a box of its own, whose event
+    // loop once deleted the connection under the channel's feet.
+    void theWindowOutlivesDamagedMissingAndManyStarts() {
+        test::TempHome home;
+        test::TempHome elsewhere;
+        PrepareHome(home);
+        QVERIFY(WriteFeedFile(elsewhere, elsewhere / "one.pwb", "One"));
+        QVERIFY(WriteFeedFile(elsewhere, elsewhere / "two.pwb", "Two"));
+        QVERIFY(test::WriteFile(elsewhere / "damaged.pwb", "\x01\x02 not a bookmark file <<<"));
+        const std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen",
+                                              "XDG_DATA_HOME=" + (home / "xdg")};
+        test::ChildProcess first(
+            {kProgram, "--home", home.Path(), "--today", "2003-12-05", "/-AUTOUPDATE"}, "", env);
+        std::string internal = TExeVersion(kProgram).InternalName();
+        if (internal.empty()) internal = "pagewren";
+        const QString socketName = WindowSocketName(internal, ResolveHomeFolder(home.Path()));
+        QVERIFY2(WaitForWindow(socketName, 60000), first.Stderr().c_str());
+
+        {
+            // A start whose request comes after the connection, and which
+            // leaves while the window's box is up.
+            QLocalSocket slow;
+            slow.connectToServer(socketName);
+            QVERIFY(slow.waitForConnected(5000));
+            QThread::msleep(300);
+            slow.write(EncodeInstanceRequests({QString::fromStdString(elsewhere / "damaged.pwb")}));
+            QVERIFY(slow.waitForBytesWritten(2000));
+            slow.disconnectFromServer();
+        }
+        QThread::msleep(500);
+        const test::ProcessResult several = test::RunProcess(
+            {kProgram, "--home", home.Path(), "/i", elsewhere / "damaged.pwb", "/i",
+             elsewhere / "missing.pwb", "/i", elsewhere / "one.pwb", "/i", elsewhere / "two.pwb"},
+            "", env);
+        QVERIFY2(several.exitCode == 0, several.err.c_str());
+        for (int i = 0; i < 20; ++i) {
+            const test::ProcessResult again = test::RunProcess(
+                {kProgram, "--home", home.Path(), "/i", elsewhere / "one.pwb"}, "", env);
+            QVERIFY2(again.exitCode == 0, (std::to_string(i) + ": " + again.err).c_str());
+        }
+        QCOMPARE(WaitForTitles(home.Path(), 2), (std::vector<std::string>{"One", "Two"}));
+        QVERIFY2(WaitForWindow(socketName, 5000), first.Stderr().c_str());
+
+        first.Signal(SIGTERM);
+        const int code = first.Wait();
+        QVERIFY2(code == 0, first.Stderr().c_str());
+    }
+
+    // Without a display the toolkit would abort; the information options
+    // need none, and a start says why it cannot open the window.
+    void withoutADisplay() {
+        test::TempHome home;
+        const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+        const QByteArray display = qgetenv("DISPLAY");
+        const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+        qunsetenv("QT_QPA_PLATFORM");
+        qunsetenv("DISPLAY");
+        qunsetenv("WAYLAND_DISPLAY");
+        const test::ProcessResult help = test::RunProcess({kProgram, "--help"});
+        const test::ProcessResult version = test::RunProcess({kProgram, "--version"});
+        const test::ProcessResult start =
+            test::RunProcess({kProgram, "--home", home.Path(), "/-AUTOUPDATE"});
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        const test::ProcessResult chosen =
+            test::RunProcess({kProgram, "--home", home.Path(), "/-AUTOUPDATE"});
+        qputenv("QT_QPA_PLATFORM", platform);
+        if (!display.isEmpty()) qputenv("DISPLAY", display);
+        if (!wayland.isEmpty()) qputenv("WAYLAND_DISPLAY", wayland);
+
+        QVERIFY2(help.exitCode == 0, help.err.c_str());
+        QVERIFY2(help.out.find("Usage: pagewren") != std::string::npos, help.out.c_str());
+        QVERIFY2(help.out.find("/i FILE") != std::string::npos, help.out.c_str());
+        QVERIFY2(version.exitCode == 0, version.err.c_str());
+        const TExeVersion block(kProgram);
+        QCOMPARE(version.out, block.ProductName() + " " + block.FileVersion() + "\n");
+        QCOMPARE(start.exitCode, 1);
+        QVERIFY2(start.err.find("no display") != std::string::npos, start.err.c_str());
+        QCOMPARE(chosen.exitCode, 1);
+        QVERIFY2(chosen.err.find("no display") != std::string::npos, chosen.err.c_str());
+        // Nothing was started on the home.
+        QVERIFY(!QFileInfo::exists(QString::fromStdString(home / "Data")));
     }
 
     void aLockedHomeThatDoesNotAnswerIsReported() {

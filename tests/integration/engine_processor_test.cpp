@@ -321,6 +321,25 @@ TEST_F(ProcessorTest, AnEndlessScriptDoesNotKeepTheProgramFromClosing) {
     EXPECT_EQ(Items().size(), 1u);
 }
 
+// Closing the window during a fetch: the user's doing, logged for the
+// curious, not among the errors.
+TEST_F(ProcessorTest, EndingDuringAFetchIsNoError) {
+    server.ServeStalled("/slow", "partial");
+    TProcessor& processor = NewProcessor();
+    AddBookmark("Slow", Script("get_http(" + Lit(Url("/slow")) +
+                               ", \"\", \"\"); var i; i = 0; while (i < 100) { i = i + 1; }"));
+    dm->OpenSubscribedTable(kToday, kToday, kTenOClock);
+    processor.Activate();
+    ASSERT_TRUE(main.PumpUntil([&] { return processor.Downloading(); }, std::chrono::minutes(1)));
+    processor.Terminate();
+    EXPECT_TRUE(main.PumpUntil([&] { return processor.Finished(); }, std::chrono::minutes(1)));
+    server.Release();
+    processors.clear();
+    for (const LogLine& line : log.lines) EXPECT_NE(line.level, kLogError) << line.message;
+    EXPECT_FALSE(log.All().find("LC Error") != std::string::npos) << log.All();
+    EXPECT_TRUE(log.Has("stopped", kLogDebug)) << log.All();
+}
+
 TEST_F(ProcessorTest, ProcessorsCanBeEndedWhileIdleOrNeverActivated) {
     NewProcessor(0);
     TProcessor& used = NewProcessor(1);

@@ -196,8 +196,9 @@ TEST_F(HostileScriptTest, AnAbortEndsLongWorkAndTheLogStaysBounded) {
         ASSERT_TRUE(main.PumpUntil(
             [&] { return completed > started && p.Status() == ProcessStatusList::Done; },
             std::chrono::minutes(2)));
-        // Ended by the abort, not by its budget.
-        EXPECT_TRUE(logged("the run was cancelled", 1)()) << log.All().substr(0, 2000);
+        // Ended by the abort, not by its budget; a stop is no error.
+        EXPECT_TRUE(log.Has("): stopped", kLogDebug)) << log.All().substr(0, 2000);
+        EXPECT_FALSE(logged("LC Error: 0", 1)()) << log.All().substr(0, 2000);
         EXPECT_LE(fileSize(logFile), kLogBytes + 4096);
         EXPECT_LE(fileSize(logFile + ".old"), kLogBytes + 4096);
         EXPECT_EQ(ProgramFiles(home.Path()), before);

@@ -389,6 +389,11 @@ void TProcessor::RunScript(const std::string& program) {
         if (!terminated_) cancel_ = false;
     }
     interp_.Run(program);
+    if (interp_.Cancelled()) {
+        LogLineTo(run_.Sub(engine_text::kRunDayLabel) + engine_text::kRunStopped, kLogDebug,
+                  PW_HERE);
+        return;
+    }
     // A day that got nothing because a request failed, and said nothing
     // about it, still counts as an error.
     const ScriptRun::Outcome& outcome = run_.outcome;

@@ -66,6 +66,8 @@ constexpr const char* kETagName = "ETag";
 constexpr const char* kLastModifiedName = "Last-Modified";
 // A request of a script failed: followed by the reason and the address.
 constexpr const char* kFetchFailed = "Download failed: ";
+// A run ended by Stop or by closing: "<title> (<date>): stopped".
+constexpr const char* kRunStopped = "stopped";
 // A run that got nothing because something failed: "<title> (<date>): ...".
 constexpr const char* kRunDayLabel = "%TITLE% (%MM+O%-%DD+O%-%YY+O%): ";
 constexpr const char* kNothingRetrieved = "nothing retrieved: ";

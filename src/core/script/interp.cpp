@@ -229,6 +229,7 @@ bool TCInterp::Run(const std::string& text) {
     scanner_.Reset(text_.c_str());
     steps_ = 0;
     workBytes_ = 0;
+    cancelled_ = false;
     exprDepth_ = 0;
     blockDepth_ = 0;
     firstArgPending_ = false;
@@ -252,7 +253,11 @@ bool TCInterp::Run(const std::string& text) {
             ok = true;
         }
     } catch (const RunAborted& stop) {
-        ReportInternal(stop.what());
+        // The owner's cancel (Stop, closing) is no fault of the script.
+        if (std::string_view(stop.what()) == kCancelled)
+            cancelled_ = true;
+        else
+            ReportInternal(stop.what());
     } catch (const RunStopped& stop) {
         ReportInternal(stop.what());
     } catch (const std::exception&) {

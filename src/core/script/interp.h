@@ -65,8 +65,9 @@ class RunStopped : public std::runtime_error {
 //
 // Language errors are reported through OnError (kind 1) and the run goes on
 // at the next token. A run that cannot finish (a condition that cannot be
-// converted, the step budget spent, cancellation) reports kind 0,
-// "Internal error while interpreting line N", and Run returns false.
+// converted, the step budget spent) reports kind 0, "Internal error while
+// interpreting line N", and Run returns false; a cancelled run returns false
+// and reports nothing (see Cancelled()).
 //
 // Where the language leaves things open, this interpreter:
 //  - steps over a byte no token can start with, reporting "syntax error";
@@ -144,6 +145,9 @@ class TCInterp {
 
     // Runs the text (up to its first NUL byte) from the entry function.
     bool Run(const std::string& text);
+    // Whether the last run ended on the cancellation flag; such a run
+    // reports no error, and Run returned false.
+    bool Cancelled() const { return cancelled_; }
 
     // Set by `return`; kept across calls and runs.
     const Variant& ReturnValue() const { return returnValue_; }
@@ -229,6 +233,7 @@ class TCInterp {
     std::uint64_t workBytes_ = 0;  // routine work not yet counted as steps
     std::size_t textLimit_ = kDefaultTextLimit;
     const std::atomic<bool>* cancel_ = nullptr;
+    bool cancelled_ = false;
     int exprDepth_ = 0;
     int blockDepth_ = 0;
 };

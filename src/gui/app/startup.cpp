@@ -4,14 +4,18 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <memory>
 
 #include "core/app/error_log.h"
@@ -32,29 +36,69 @@ namespace pw {
 
 namespace {
 
+constexpr const char* kUsageText =
+    "Usage: pagewren [--home DIR] [--today WHEN] [/i FILE]... [SWITCH]...\n"
+    "Collects daily comics, pictures, page cut-outs and feeds in a window.\n"
+    "\n"
+    "  --home DIR     the home folder (default $PAGEWREN_HOME, else\n"
+    "                 $XDG_DATA_HOME/pagewren/)\n"
+    "  --today WHEN   the clock starts at YYYY-MM-DD[THH:MM:SS]\n"
+    "  /i FILE        imports the bookmark file FILE; may be given more than once\n"
+    "  /-AUTOUPDATE   skips this start's update check (also /UPDATED)\n"
+    "  /+DEVELOPER    developer mode on (/-DEVELOPER: off)\n"
+    "  /?             shows the switches in a box\n"
+    "  --help, -h     shows this text\n"
+    "  --version      shows the version\n"
+    "\n"
+    "A second start on the same home hands its files to the running window.\n"
+    "pagewren-cli runs the downloads without a window.\n";
+
+constexpr const char* kNoDisplayText =
+    "pagewren: no display to open the window on (DISPLAY or WAYLAND_DISPLAY is not set, as "
+    "QT_QPA_PLATFORM needs); pagewren-cli runs the downloads without one\n";
+
 int gSignalPipe[2] = {-1, -1};
+// Set once SIGTERM or SIGINT arrived: nothing more is started.
+bool gEnding = false;
 
 void OnEndSignal(int) {
     const char byte = 1;
     [[maybe_unused]] ssize_t n = ::write(gSignalPipe[1], &byte, 1);
 }
 
-// SIGTERM and SIGINT end the message loop, so the window saves its settings
-// and stops its processors as on a normal close.
-void QuitOnEndSignals(QObject* owner) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gSignalPipe) != 0) return;
-    auto* notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, owner);
-    QObject::connect(notifier, &QSocketNotifier::activated, owner, [] {
-        char byte;
-        [[maybe_unused]] ssize_t n = ::read(gSignalPipe[0], &byte, 1);
-        QCoreApplication::quit();
-    });
-    struct sigaction action {};
-    action.sa_handler = OnEndSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
+// Answers --help and --version without a display. Returns the exit code,
+// or -1 to go on.
+int AnswerInfoOptions(const std::vector<std::string>& args) {
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--help" || args[i] == "-h") {
+            std::fputs(kUsageText, stdout);
+            return 0;
+        }
+        if (args[i] == "--version") {
+            const TExeVersion version;
+            const std::string name =
+                version.ProductName().empty() ? std::string("Pagewren") : version.ProductName();
+            std::printf("%s %s\n", name.c_str(), version.FileVersion().c_str());
+            return 0;
+        }
+    }
+    return -1;
+}
+
+// Whether the toolkit has a display to open on; without one it would abort.
+// A platform chosen by QT_QPA_PLATFORM or -platform that needs no display
+// (offscreen, vnc, ...) is left to the toolkit.
+bool HasDisplay(const std::vector<std::string>& args) {
+    QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    for (size_t i = 1; i + 1 < args.size(); ++i)
+        if (args[i] == "-platform" || args[i] == "--platform")
+            platform = QString::fromStdString(args[i + 1]);
+    const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
+    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (platform.isEmpty()) return x11 || wayland;
+    if (platform.startsWith("xcb")) return x11;
+    if (platform.startsWith("wayland")) return wayland;
+    return true;
 }
 
 // The name the single-instance channel is known by: the version block's
@@ -72,7 +116,50 @@ void Notice(const std::string& message, const std::string& caption) {
     box.Ask(message, caption, BoxStyle{Buttons::Ok, BoxIcon::Exclamation});
 }
 
+// Ends every dialog that runs its own event loop: the program ends from
+// wherever it waits, the first-start wizard among them.
+void EndOpenDialogs() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(widget);
+        if (dialog && dialog->isVisible()) dialog->done(QDialog::Rejected);
+    }
+}
+
 }  // namespace
+
+// SIGTERM and SIGINT end the program as a normal close does: the window
+// saves its settings and stops its processors on the way out. The handler
+// only writes a byte; the work happens in the event loop, which also runs
+// in every modal dialog. `onEnd` tells the window.
+void EndOnSignals(QObject* owner, std::function<void()> onEnd) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, gSignalPipe) != 0) {
+        LogLineTo(std::string("SIGTERM cannot end the window: ") + std::strerror(errno), kLogError,
+                  PW_HERE);
+        return;
+    }
+    auto* notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, owner);
+    QObject::connect(notifier, &QSocketNotifier::activated, owner, [onEnd = std::move(onEnd)] {
+        char bytes[16];
+        while (::read(gSignalPipe[0], bytes, sizeof bytes) > 0) {
+        }
+        gEnding = true;
+        if (onEnd) onEnd();
+        EndOpenDialogs();
+        // Leaves every running event loop, the nested ones of the dialogs
+        // too, and makes each one started later return at once.
+        QCoreApplication::exit(0);
+    });
+    struct sigaction action {};
+    action.sa_handler = OnEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+bool EndSignalled() {
+    return gEnding;
+}
 
 std::vector<std::string> WithAbsoluteImportPaths(std::vector<std::string> args) {
     for (size_t i = 1; i + 1 < args.size(); ++i) {
@@ -86,6 +173,12 @@ std::vector<std::string> WithAbsoluteImportPaths(std::vector<std::string> args) 
 }
 
 int RunProgram(int argc, char** argv) {
+    const std::vector<std::string> args(argv, argv + argc);
+    if (const int code = AnswerInfoOptions(args); code >= 0) return code;
+    if (!HasDisplay(args)) {
+        std::fputs(kNoDisplayText, stderr);
+        return 1;
+    }
     // The web view's engine refuses to start its sandbox for root; a root
     // session (the install script's ./run) still gets a working viewer.
     if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
@@ -102,8 +195,13 @@ int RunProgram(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QString(kDesktopEntryName).remove(".desktop"));
     // The window may live in the tray; the program ends when it closes.
     QApplication::setQuitOnLastWindowClosed(false);
-    const CommandLine line =
-        ParseCommandLine(WithAbsoluteImportPaths(std::vector<std::string>(argv, argv + argc)));
+    // Set while the window exists: the end signals tell it to stop its
+    // downloads and to start nothing more.
+    QPointer<TPWMainScreen> shownWindow;
+    EndOnSignals(&app, [&shownWindow] {
+        if (shownWindow) shownWindow->EndNow();
+    });
+    const CommandLine line = ParseCommandLine(WithAbsoluteImportPaths(args));
     if (!line.options.error.empty()) {
         std::fprintf(stderr, "pagewren: %s\n", line.options.error.c_str());
         return 2;
@@ -136,7 +234,7 @@ int RunProgram(int argc, char** argv) {
         delete splash;
         TheStartup().InstanceMutex.reset();
         if (started < 0) return 1;
-        if (forwarded) return 0;
+        if (forwarded || gEnding) return 0;
         // The home is locked (a pagewren-cli download, or a window still
         // starting or ending) but nothing takes the request.
         Notice("Pagewren is already at work on " + home +
@@ -146,14 +244,19 @@ int RunProgram(int argc, char** argv) {
         return 1;
     }
 
+    if (gEnding) {
+        delete splash;
+        TheStartup().InstanceMutex.reset();
+        return 0;
+    }
     InstanceServer server(socketName);
     const bool listening = server.Listen();
-    QuitOnEndSignals(&app);
     int result = 0;
     try {
         MainScreenOptions windowOptions;
         windowOptions.splash = splash;
         TPWMainScreen window(windowOptions);
+        shownWindow = &window;
         if (!listening)
             LogLineTo(
                 "A second start cannot reach this window: " + server.ErrorString().toStdString(),
@@ -164,11 +267,16 @@ int RunProgram(int argc, char** argv) {
                          &TPWMainScreen::ForwardedImport);
         QObject::connect(&window, &TPWMainScreen::Closed, &app, &QCoreApplication::quit,
                          Qt::QueuedConnection);
-        window.FormCreate();
-        window.show();
-        server.Deliver();
-        QTimer::singleShot(0, &window, &TPWMainScreen::FirstIdle);
-        result = QApplication::exec();
+        // A signal may come while the window is made or asks its first
+        // questions; the loop then is not entered at all (it would clear
+        // the request to end).
+        if (!gEnding) window.FormCreate();
+        if (!gEnding) {
+            window.show();
+            server.Deliver();
+            QTimer::singleShot(0, &window, &TPWMainScreen::FirstIdle);
+            result = QApplication::exec();
+        }
     } catch (const std::exception& e) {
         delete splash;
         QMessageBox::critical(nullptr, gui_text::kCaption, QString::fromStdString(e.what()));

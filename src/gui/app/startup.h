@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
+
+class QObject;
 
 namespace pw {
 
@@ -9,6 +12,14 @@ namespace pw {
 // Returns the process exit code: 0 after a normal end or a start handed to
 // the running window, 1 when the start failed.
 int RunProgram(int argc, char** argv);
+
+// From now on SIGTERM and SIGINT end every open dialog and every event
+// loop, the nested ones included, and each loop started later returns at
+// once; `onEnd` runs first. The signal handler itself only writes to a pipe
+// that the event loop watches (a notifier owned by `owner`).
+void EndOnSignals(QObject* owner, std::function<void()> onEnd);
+// Whether such a signal came.
+bool EndSignalled();
 
 // The arguments with every path after "/i" or "-i" made absolute against the
 // current folder, which the start-up leaves for the home folder.

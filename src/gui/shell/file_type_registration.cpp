@@ -51,6 +51,25 @@ bool WriteIfChanged(const QString& path, const std::string& text, bool& wrote) {
     return true;
 }
 
+// Whether `relative` exists under one of the data folders.
+bool InSystemData(const QString& dataDirs, const QString& relative) {
+    for (const QString& dir : dataDirs.split(':', Qt::SkipEmptyParts)) {
+        if (QFileInfo::exists(dir + "/" + relative)) return true;
+    }
+    return false;
+}
+
+// Removes the file when it holds exactly `text`: a copy this program wrote,
+// never one the user changed.
+bool RemoveIfOurs(const QString& path, const std::string& text) {
+    QFile existing(path);
+    if (!existing.open(QIODevice::ReadOnly) ||
+        existing.readAll() != QByteArray::fromStdString(text))
+        return false;
+    existing.close();
+    return QFile::remove(path);
+}
+
 void RunTool(const char* tool, const QString& folder) {
     const QString program = QStandardPaths::findExecutable(tool);
     if (program.isEmpty()) return;
@@ -115,23 +134,36 @@ std::string MimePackageText() {
 }
 
 FileTypeRegistration RegisterFileType(const std::string& programPath, const std::string& dataHome,
-                                      bool refreshDatabases) {
+                                      bool refreshDatabases, const std::string& systemDataDirs) {
     FileTypeRegistration result;
     QString base = QString::fromStdString(dataHome);
     if (base.isEmpty()) base = qEnvironmentVariable("XDG_DATA_HOME");
     if (base.isEmpty()) base = QDir::homePath() + "/.local/share";
+    QString dataDirs = QString::fromStdString(systemDataDirs);
+    if (dataDirs.isEmpty()) dataDirs = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (dataDirs.isEmpty()) dataDirs = "/usr/local/share:/usr/share";
     const QString applications = base + "/applications";
     const QString mime = base + "/mime";
-    if (!WriteIfChanged(applications + "/" + kDesktopEntryName, DesktopEntryText(programPath),
-                        result.wroteDesktopEntry))
+    const QString entryName = QString("applications/") + kDesktopEntryName;
+    const QString packageName = QString("mime/packages/") + kMimePackageName;
+    const std::string entry = DesktopEntryText(programPath);
+    const std::string package = MimePackageText();
+
+    result.systemDesktopEntry = InSystemData(dataDirs, entryName);
+    if (result.systemDesktopEntry)
+        result.removedDesktopEntry = RemoveIfOurs(base + "/" + entryName, entry);
+    else if (!WriteIfChanged(base + "/" + entryName, entry, result.wroteDesktopEntry))
         result.failed = true;
-    if (!WriteIfChanged(mime + "/packages/" + kMimePackageName, MimePackageText(),
-                        result.wroteMimePackage))
+    result.systemMimePackage = InSystemData(dataDirs, packageName);
+    if (result.systemMimePackage)
+        result.removedMimePackage = RemoveIfOurs(base + "/" + packageName, package);
+    else if (!WriteIfChanged(base + "/" + packageName, package, result.wroteMimePackage))
         result.failed = true;
     // Only a changed file needs the desktop's caches refreshed.
     if (!refreshDatabases) return result;
-    if (result.wroteMimePackage) RunTool("update-mime-database", mime);
-    if (result.wroteDesktopEntry) RunTool("update-desktop-database", applications);
+    if (result.wroteMimePackage || result.removedMimePackage) RunTool("update-mime-database", mime);
+    if (result.wroteDesktopEntry || result.removedDesktopEntry)
+        RunTool("update-desktop-database", applications);
     return result;
 }
 

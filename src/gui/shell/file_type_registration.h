@@ -28,6 +28,10 @@ std::string MimePackageText();
 struct FileTypeRegistration {
     bool wroteDesktopEntry = false;
     bool wroteMimePackage = false;
+    bool systemDesktopEntry = false;  // an installed entry stands; none written
+    bool systemMimePackage = false;
+    bool removedDesktopEntry = false;  // our own copy went for the system's
+    bool removedMimePackage = false;
     bool failed = false;  // a file could not be written (ignored by the program)
 };
 
@@ -37,8 +41,15 @@ struct FileTypeRegistration {
 // exist (started detached; their outcome is not awaited) unless
 // refreshDatabases is false. An empty dataHome means $XDG_DATA_HOME, else
 // ~/.local/share.
+//
+// A file the installed package provides in one of systemDataDirs (a
+// colon-separated list; empty means $XDG_DATA_DIRS, else
+// /usr/local/share:/usr/share) is not written: the package owns the
+// association, and removing the package removes it. A per-user copy with
+// exactly the text this program would write is removed then.
 FileTypeRegistration RegisterFileType(const std::string& programPath,
                                       const std::string& dataHome = {},
-                                      bool refreshDatabases = true);
+                                      bool refreshDatabases = true,
+                                      const std::string& systemDataDirs = {});
 
 }  // namespace pw

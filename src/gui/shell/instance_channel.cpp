@@ -139,7 +139,29 @@ void InstanceServer::Read(QLocalSocket* socket) {
         buffer.clear();
     }
     socket->setProperty("pending", buffer);
-    for (const InstanceRequest& request : requests) Dispatch(request);
+    if (requests.empty()) return;
+    queue_.insert(queue_.end(), requests.begin(), requests.end());
+    // The window answers a request with boxes that run their own event loop,
+    // in which the socket may be disconnected and deleted: the requests are
+    // handed over from the event loop, never from inside the socket's signal.
+    if (!handOverQueued_) {
+        handOverQueued_ = true;
+        QMetaObject::invokeMethod(this, &InstanceServer::HandOver, Qt::QueuedConnection);
+    }
+}
+
+void InstanceServer::HandOver() {
+    handOverQueued_ = false;
+    // A request that arrives while one is handed over waits its turn in the
+    // loop below.
+    if (handingOver_) return;
+    handingOver_ = true;
+    while (!queue_.empty()) {
+        const InstanceRequest request = queue_.front();
+        queue_.pop_front();
+        Dispatch(request);
+    }
+    handingOver_ = false;
 }
 
 void InstanceServer::Dispatch(const InstanceRequest& request) {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -66,12 +67,17 @@ class InstanceServer : public QObject {
   private:
     void Accept();
     void Read(QLocalSocket* socket);
+    void HandOver();
     void Dispatch(const InstanceRequest& request);
 
     QString name_;
     QLocalServer* server_;
     bool delivering_ = false;
     std::vector<InstanceRequest> kept_;
+    // Read, not yet handed over.
+    std::deque<InstanceRequest> queue_;
+    bool handOverQueued_ = false;
+    bool handingOver_ = false;
 };
 
 }  // namespace pw

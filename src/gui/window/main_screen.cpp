@@ -247,12 +247,14 @@ void TPWMainScreen::FormCreate() {
     const bool ranWizard = s.RanWizard;
     // 1. The very first start walks the user through the setup wizard.
     if (!ranWizard) RunFirstStartWizard();
+    if (closing_) return;
     // 2. The daily update check, and always on the first start.
     if (AutoUpdateAllowed() &&
         ((s.AutoStartUpdate && s.LastUpdate != TheClock().Today()) || !ranWizard)) {
         SplashStatus(text::kCheckingUpdates);
         handlers_->AutomaticUpdateCheck();
     }
+    if (closing_) return;
     // 3. The tutorial is offered once; Yes blocks its commands at once and
     // the first idle moment starts it.
     if (!ranWizard) AskForTutorial();
@@ -408,6 +410,12 @@ void TPWMainScreen::RestoreFromTray() {
     tray_->Hide();
     raise();
     activateWindow();
+}
+
+void TPWMainScreen::EndNow() {
+    closing_ = true;
+    tutorial_->Stop();
+    if (run_ && run_->IsDownloading()) run_->AbortDownloads();
 }
 
 void TPWMainScreen::ShowListTab() {

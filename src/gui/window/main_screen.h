@@ -96,6 +96,9 @@ class TPWMainScreen : public QMainWindow {
     void ForwardedImport(const QString& path);
     void HideToTray();
     void RestoreFromTray();
+    // SIGTERM or SIGINT: stops the downloads and starts nothing more; the
+    // program entry then ends the event loops and deletes the window.
+    void EndNow();
 
     // ---- The parts, for the program entry, the window's commands and the tests ----
     TDM& Dm() { return *dm_; }

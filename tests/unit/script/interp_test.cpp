@@ -403,13 +403,20 @@ TEST_F(ScriptTest, EndlessScriptsEndAtTheStepBudget) {
     EXPECT_EQ(interp_.ReturnValue(), Variant(20000));
 }
 
-TEST_F(ScriptTest, CancellationEndsTheRunAtTheNextStep) {
+TEST_F(ScriptTest, CancellationEndsTheRunAtTheNextStepWithoutAnError) {
     EXPECT_FALSE(Run("download() {\n  cancel();\n  record(1);\n}"));
     EXPECT_TRUE(recorded_.empty());
-    EXPECT_EQ(Headlines(), std::vector<std::string>{
-                               "Internal error while interpreting line 1: the run was cancelled"});
+    // Stopping or closing is the user's doing, not the script's fault.
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_TRUE(interp_.Cancelled());
     cancel_ = false;
     EXPECT_TRUE(Run("download() { record(1); }"));
+    EXPECT_FALSE(interp_.Cancelled());
+    // A spent budget still is an error, and no cancellation.
+    interp_.SetStepLimit(50);
+    EXPECT_FALSE(Run("download() { while (1) { } }"));
+    EXPECT_FALSE(interp_.Cancelled());
+    EXPECT_EQ(Headlines().size(), 1u);
 }
 
 TEST_F(ScriptTest, DeepNestingIsReportedNotFollowed) {
