@@ -118,6 +118,7 @@ Variant SaveFileRoutine(ScriptRun& run, TCInterp& in) {
             FreeFileName(path, run.AllowedPrefixLength(path),
                          [](const std::string& candidate) { return FileExists(candidate); }));
     }
+    run.NoteUnrecordedFile(path);
     if (!ForceFolders(path) || !WriteWholeFile(path, run.buffer, FileSync::Later))
         throw RoutineFailure("cannot write " + path);
     if ((flags & kRetrievedHidden) == 0) {
