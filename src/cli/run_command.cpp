@@ -229,6 +229,7 @@ int RunCommand(Context& context, Args& args) {
     }
     if (view.lockedDown)
         throw CommandError{"this version of Pagewren is locked out by its server; update it"};
+    if (!run.DiskFullText().empty()) std::cerr << "pagewren-cli: " << run.DiskFullText() << "\n";
     std::cout << run_text::DownloadedItemsText(run.DownloadedCount()) << "\n"
               << run_text::ErrorCountText(context.Log().ErrorCount()) << "\n";
     return context.Log().ErrorCount() > 0 ? 1 : 0;

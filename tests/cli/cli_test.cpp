@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -229,6 +230,86 @@ TEST_F(CliTest, InterruptStopsAfterTheBookmarkInHandAndASecondAborts) {
         EXPECT_NE(run.Stdout().find(c.summary), std::string::npos) << run.Stdout();
         // The run ended with the bookmark in hand: the second feed was never fetched.
         EXPECT_EQ(server.Hits("/later.xml"), 0);
+    }
+}
+
+// The content folder on a small file system that fills up: the run says so
+// by name once, starts no fetch after it, keeps what it recorded, and the
+// next run after space is freed completes the day.
+TEST_F(CliTest, AFullDiskIsNamedOnceAndTheNextRunCompletesTheDay) {
+    constexpr int kBookmarks = 10;
+    const std::string content = home / "Content";
+    ASSERT_TRUE(ForceFolders(content + "/"));
+    if (std::system(
+            ("mount -t tmpfs -o size=64k pagewren-test '" + content + "' 2>/dev/null").c_str()) !=
+        0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
+    struct Unmount {
+        std::string path;
+        ~Unmount() { (void)std::system(("umount '" + path + "'").c_str()); }
+    } unmount{content};
+
+    const DayNumber today = DayFromYmd(2003, 1, 1);
+    auto picture = [](int n) { return "GIF89a" + std::string(20000, static_cast<char>('a' + n)); };
+    test::LocalHttpServer server;
+    std::map<int32_t, int> numberOf;
+    {
+        GlobalSettings settings;
+        TDM dm(home / "Data/", settings);
+        for (int n = 0; n < kBookmarks; ++n) {
+            const std::string path = "/p/" + std::to_string(n) + ".gif";
+            server.Serve(path, picture(n), "image/gif");
+            Content_Info info = test::SubscribedBookmark(
+                "Pic " + std::to_string(n), BuildDownloadImageCall(server.Url(path), "", 0));
+            info.LastDownloaded = today - 1;
+            numberOf[test::StoreBookmark(dm, info)] = n;
+        }
+    }
+    auto hits = [&] {
+        int total = 0;
+        for (int n = 0; n < kBookmarks; ++n)
+            total += server.Hits("/p/" + std::to_string(n) + ".gif");
+        return total;
+    };
+    auto recorded = [&] {
+        GlobalSettings settings;
+        TDM dm(home / "Data/", settings);
+        std::map<int32_t, int> count;
+        for (const RetrievedRow& row : dm.DateContent(today)) {
+            ++count[row.Content_Id];
+            EXPECT_EQ(test::ReadFile(row.File), picture(numberOf[row.Content_Id])) << row.File;
+        }
+        return count;
+    };
+    auto occurrences = [](const std::string& text, const std::string& part) {
+        size_t n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++n;
+        return n;
+    };
+
+    test::ProcessResult full = Cli({"run", "--threads", "1"});
+    EXPECT_EQ(full.exitCode, 1);
+    const std::string named = "No space left on device (" + content + "/Pic ";
+    EXPECT_NE(full.err.find("pagewren-cli: " + named), std::string::npos) << full.err;
+    EXPECT_EQ(occurrences(test::ReadFile(home / "Pagewren.ERR"), "No space left on device"), 1u)
+        << test::ReadFile(home / "Pagewren.ERR");
+    const std::map<int32_t, int> kept = recorded();
+    EXPECT_GE(kept.size(), 1u);
+    EXPECT_LT(kept.size(), static_cast<size_t>(kBookmarks));
+    // The fetch that found the disk full was the last one.
+    EXPECT_EQ(hits(), static_cast<int>(kept.size()) + 1);
+
+    ASSERT_EQ(std::system(("mount -o remount,size=4m '" + content + "'").c_str()), 0);
+    test::ProcessResult again = Cli({"run", "--threads", "1"});
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    const std::map<int32_t, int> all = recorded();
+    EXPECT_EQ(all.size(), static_cast<size_t>(kBookmarks));
+    for (const auto& [id, n] : numberOf) {
+        EXPECT_EQ(all.count(id) ? all.at(id) : 0, 1) << "picture " << n;
+        if (kept.count(id)) {
+            EXPECT_EQ(server.Hits("/p/" + std::to_string(n) + ".gif"), 1);
+        }
     }
 }
 

@@ -133,6 +133,8 @@ void TProcessor::CommitPending(bool onlyIfDue) {
 }
 
 void TProcessor::OnScriptError(int kind, const std::string& message) {
+    // A full disk ends the script; the run reports it once.
+    if (kind == TCInterp::kErrorInternal && !run_.diskFullFolder.empty()) return;
     // A script ended because the user stopped the run is no error of it.
     if (kind == TCInterp::kErrorInternal && (fetchesRefused_ || terminated_)) {
         LogLineTo(engine_text::kScriptErrorPrefix + std::to_string(kind) + ", " + message,
@@ -329,6 +331,13 @@ void TProcessor::ProcessBookmark() {
             if ((current.FeaturesDays & weekdayMask) != 0 && !AlreadyRetrieved())
                 RunScript(program);
             if (!run_.storageFailure.empty()) throw StorageError(run_.storageFailure);
+            if (!run_.diskFullFolder.empty()) {
+                // The day is not complete: its state is not stored.
+                Sync([this] {
+                    if (OnDiskFull) OnDiskFull(*this, run_.diskFullFolder);
+                });
+                break;
+            }
             // A day ended by a stop is not complete: the bookmark stays due.
             if (TypeOfProcessing != TypeOfDownload::PROCESS_SCRIPT && !run_.outcome.stopped)
                 run_.QueueDownloadState();

@@ -105,6 +105,9 @@ class TProcessor {
     // Both raised on the main thread.
     StatusHandler OnStatus;
     CompletedHandler OnCompleted;
+    // A file could not be saved for lack of space in `folder` (main
+    // thread); the bookmark in hand has ended and stays due.
+    std::function<void(TProcessor& sender, const std::string& folder)> OnDiskFull;
     // The bookmark a PROCESS_SCRIPT run works on. After the run its Author
     // holds what `get_pw_update` left there.
     void SetScriptContent(const Content_Info& info);

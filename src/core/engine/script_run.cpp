@@ -39,6 +39,7 @@ void ScriptRun::BeginBookmark(int tag) {
     logLevel = tag;
     requests = 0;
     storageFailure.clear();
+    diskFullFolder.clear();
     sync_([this] { settings_ = dm.Settings(); });
     if (!trialFeatureFolder.empty()) settings_.FeaturePathName = trialFeatureFolder;
     interp.SetTextLimit(static_cast<size_t>(settings_.MAX_TEXT_MB) << 20);

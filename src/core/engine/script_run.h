@@ -117,6 +117,9 @@ class ScriptRun {
     Outcome outcome;             // emptied before every run
     int requests = 0;            // requests of the bookmark in hand
     std::string storageFailure;  // set when the database failed under a routine
+    // The folder whose file system was full when a file was saved; the
+    // processor ends the bookmark and reports it.
+    std::string diskFullFolder;
 
     // Logs a line of this run at the processor's level (counted as an error).
     void LogError(const std::string& message);
