@@ -515,6 +515,21 @@ TEST_F(CliTest, CleanupDeletesTheCutOffDayAndKeepsANewerOne) {
     EXPECT_EQ(Ok({"list", "items", "--date", IsoDate(today - 30)}), "");
 }
 
+// A bookmark or outline file far larger than any real one is refused
+// before it is read, and nothing is added.
+TEST_F(CliTest, ImportRefusesAHugeFileUnread) {
+    for (const char* name : {"huge.pwb", "huge.opml"}) {
+        SCOPED_TRACE(name);
+        const std::string file = home / name;
+        ASSERT_TRUE(test::WriteFile(file, "<?xml version=\"1.0\"?><opml version=\"2.0\">"));
+        std::filesystem::resize_file(file, (uintmax_t{64} << 20) + 1);  // sparse: costs no disk
+        test::ProcessResult r = Cli({"import", file});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find("the file is larger than 64 MiB"), std::string::npos) << r.err;
+        EXPECT_EQ(Ok({"list", "bookmarks"}), "");
+    }
+}
+
 TEST_F(CliTest, ImportListExportRoundTrip) {
     const std::string file = home / "in.pwb";
     const std::string record =
