@@ -339,12 +339,12 @@ TEST_F(CliTest, SignalsEndALoopOfSlowFetchesWithinSeconds) {
         {
             GlobalSettings settings;
             TDM dm(caseHome / "Data/", settings);
-            test::StoreBookmark(dm,
-                                test::SubscribedBookmark(
-                                    "Slow loop",
-                                    "download() {\r\n  var i;\r\n  for (i = 0; i < 500; i++) {\r\n"
-                                    "    get_http(\"" +
-                                        server.Url("/slow") + "\", \"\", \"\");\r\n  }\r\n}\r\n"));
+            test::StoreBookmark(
+                dm, test::SubscribedBookmark(
+                        "Slow loop",
+                        "download() {\r\n  var i;\r\n  for (i = 0; i < 500; i = i + 1) {\r\n"
+                        "    get_http(\"" +
+                            server.Url("/slow") + "\", \"\", \"\");\r\n  }\r\n}\r\n"));
         }
         test::ChildProcess run({PAGEWREN_CLI, "--home", caseHome.Path(), "--today", kToday, "run"});
         ASSERT_TRUE(run.WaitForStderr("Slow loop")) << run.Stderr();

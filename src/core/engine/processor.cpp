@@ -142,6 +142,7 @@ void TProcessor::OnScriptError(int kind, const std::string& message) {
         return;
     }
     ++run_.outcome.errorLines;
+    if (!run_.TakeLogLine()) return;
     LogLineTo(engine_text::kScriptErrorPrefix + std::to_string(kind) + ", " + message, Tag,
               PW_HERE);
 }
@@ -347,6 +348,12 @@ void TProcessor::ProcessBookmark() {
             break;
         }
         CommitPending(/*onlyIfDue=*/true);
+    }
+    if (run_.droppedLogLines > 0) {
+        LogLineTo(current.Title + ": " + std::to_string(run_.droppedLogLines) +
+                      " more log lines dropped (setting MAX_LOG_LINES of " +
+                      std::to_string(run_.Settings().MAX_LOG_LINES) + ")",
+                  kLogError, PW_HERE);
     }
 }
 

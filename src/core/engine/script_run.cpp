@@ -38,11 +38,18 @@ ScriptRun::~ScriptRun() = default;
 void ScriptRun::BeginBookmark(int tag) {
     logLevel = tag;
     requests = 0;
+    logLines_ = 0;
+    droppedLogLines = 0;
     storageFailure.clear();
     diskFullFolder.clear();
     sync_([this] { settings_ = dm.Settings(); });
     if (!trialFeatureFolder.empty()) settings_.FeaturePathName = trialFeatureFolder;
     interp.SetTextLimit(static_cast<size_t>(settings_.MAX_TEXT_MB) << 20);
+    // Every text the routines keep counts against the script's budget too.
+    interp.SetMemoryLimit(static_cast<size_t>(settings_.MAX_SCRIPT_MB) << 20, [this] {
+        return buffer.size() + state.OutputText.size() + state.LoadedData.size() +
+               state.RetrievedText.size();
+    });
     std::vector<std::string> extra{SecretBox::DefaultKeyFile()};
     if (ErrorLog* log = TheErrorLog(); log && !log->LogFilePath().empty()) {
         extra.push_back(log->LogFilePath());
@@ -71,7 +78,16 @@ void ScriptRun::Sync(const std::function<void()>& fn) {
 
 void ScriptRun::LogError(const std::string& message) {
     ++outcome.errorLines;
-    LogLineTo(message, logLevel, PW_HERE);
+    if (TakeLogLine()) LogLineTo(message, logLevel, PW_HERE);
+}
+
+bool ScriptRun::TakeLogLine() {
+    if (logLines_ < settings_.MAX_LOG_LINES) {
+        ++logLines_;
+        return true;
+    }
+    ++droppedLogLines;
+    return false;
 }
 
 void ScriptRun::ChargeWork(uint64_t bytes) {

@@ -123,6 +123,10 @@ class ScriptRun {
 
     // Logs a line of this run at the processor's level (counted as an error).
     void LogError(const std::string& message);
+    // A bookmark logs at most MAX_LOG_LINES lines a run: true while it may
+    // log one more; a line past the limit is counted as dropped.
+    bool TakeLogLine();
+    int droppedLogLines = 0;  // of the bookmark in hand
     // Counts routine work against the run's step budget and honours the
     // cancel flag; throws RunStopped when the run must end.
     void ChargeWork(uint64_t bytes);
@@ -241,6 +245,7 @@ class ScriptRun {
     GlobalSettings settings_;
     std::unique_ptr<PathConfinement> confinement_;
     std::vector<std::string> confinementKey_;  // what confinement_ was built from
+    int logLines_ = 0;                         // of the bookmark in hand
     std::unique_ptr<HttpCache> httpCache_;     // made on first use
 };
 
