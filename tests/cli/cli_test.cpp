@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
@@ -372,7 +373,9 @@ TEST_F(CliTest, KilledRunsLeaveCompleteItemsAndTheNextRunRecordsTheRestOnce) {
     // bookmark's days.
     constexpr auto kServeTime = std::chrono::milliseconds(20);
     constexpr int kItems = kBookmarks * kDays;
-    constexpr int kTrials = 3;
+    // A handful here; PAGEWREN_KILL_TRIALS asks for more in a probe run.
+    const char* trialsAsked = std::getenv("PAGEWREN_KILL_TRIALS");
+    const int kTrials = trialsAsked ? std::max(1, std::atoi(trialsAsked)) : 3;
     const DayNumber today = DayFromYmd(2003, 1, 1);
     auto picture = [](int n, int dayOfMonth) {
         return "GIF89a" + std::string(3000, static_cast<char>('a' + n % 26)) + std::to_string(n) +
