@@ -383,7 +383,9 @@ TEST_F(CliTest, KilledRunsLeaveCompleteItemsAndTheNextRunRecordsTheRestOnce) {
     };
     std::mt19937 random(20030101);
     for (int trial = 0; trial < kTrials; ++trial) {
-        const int killAt = std::uniform_int_distribution<int>(kItems / 8, kItems * 7 / 8)(random);
+        // Late enough that batches have committed (they wait up to 500 ms).
+        const int killAt =
+            std::uniform_int_distribution<int>(kItems * 5 / 8, kItems * 15 / 16)(random);
         SCOPED_TRACE("trial " + std::to_string(trial) + ", killed after " + std::to_string(killAt) +
                      " fetches");
         test::TempHome trialHome;
