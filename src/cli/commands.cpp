@@ -165,7 +165,7 @@ const std::vector<Command>& Commands() {
          "--notify: a desktop notification of the new items, when a session bus is there.\n"
          "Progress goes to stderr; the summary (\"Downloaded N items.\", \"N errors.\") to "
          "stdout.\n"
-         "Ctrl-C stops after the current bookmarks; a second Ctrl-C aborts.\n"
+         "Ctrl-C stops after the current fetches; a second Ctrl-C or SIGTERM aborts.\n"
          "  --threads N      processors for this run (default: the Threads setting)\n"
          "  --mode M         which days: automatic (default), missing, today, week, month\n"
          "  --online-test    check for a network first, as the window does\n"

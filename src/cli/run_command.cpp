@@ -38,6 +38,7 @@ class InterruptWatcher {
                 int signal = 0;
                 if (sigwait(&set_, &signal) != 0) continue;
                 if (ending_) return;
+                if (signal == SIGTERM) terminate_ = true;
                 count_.fetch_add(1);
                 main.Wake();
             }
@@ -53,12 +54,15 @@ class InterruptWatcher {
     InterruptWatcher& operator=(const InterruptWatcher&) = delete;
 
     int Count() const { return count_.load(); }
+    // A SIGTERM came: the run is aborted at once and bounded in time.
+    bool Terminate() const { return terminate_.load(); }
 
   private:
     sigset_t set_{};
     sigset_t old_{};
     std::atomic<bool> ending_{false};
     std::atomic<int> count_{0};
+    std::atomic<bool> terminate_{false};
     std::thread thread_;
 };
 
@@ -177,25 +181,40 @@ int RunCommand(Context& context, Args& args) {
     bool online = run.CheckOnline();
     bool started = online && run.StartDownload();
     int handled = 0;
+    bool aborted = false;
+    // After an abort the run gets this long to record what it has; a script
+    // stuck where no cancel reaches it must not keep the process alive.
+    constexpr auto kAbortBound = std::chrono::seconds(4);
+    std::chrono::steady_clock::time_point abortDeadline{};
+    auto endNow = [&] {
+        view.EndLive();
+        std::fputs("pagewren-cli: ended without waiting for the run\n", stderr);
+        std::fflush(stderr);
+        // Nothing is committed half: what no row records is fetched again.
+        _exit(128 + SIGTERM);
+    };
     while (started && run.RunInProgress()) {
-        context.Main().PumpUntil(
+        const bool ready = context.Main().PumpUntil(
             [&] { return !run.RunInProgress() || interrupts.Count() != handled; },
-            std::chrono::hours(24));
+            aborted ? std::chrono::duration_cast<std::chrono::milliseconds>(
+                          abortDeadline - std::chrono::steady_clock::now())
+                    : std::chrono::hours(24));
+        if (!ready && aborted && std::chrono::steady_clock::now() >= abortDeadline) endNow();
         const int seen = interrupts.Count();
-        if (seen != handled) {
-            if (handled == 0) {
-                view.EndLive();
-                std::fputs(
-                    "pagewren-cli: stopping after the current bookmarks (Ctrl-C again aborts)\n",
-                    stderr);
-                run.StopDownloads();
-            } else if (handled == 1 || seen > 1) {
-                view.EndLive();
-                std::fputs("pagewren-cli: aborting\n", stderr);
-                run.AbortDownloads();
-            }
-            handled = seen;
+        if (seen == handled) continue;
+        view.EndLive();
+        if (aborted) endNow();  // a signal after the abort: at once
+        if (handled == 0 && !interrupts.Terminate()) {
+            std::fputs("pagewren-cli: stopping after the current fetches (Ctrl-C again aborts)\n",
+                       stderr);
+            run.StopDownloads();
+        } else {
+            std::fputs("pagewren-cli: aborting\n", stderr);
+            run.AbortDownloads();
+            aborted = true;
+            abortDeadline = std::chrono::steady_clock::now() + kAbortBound;
         }
+        handled = seen;
     }
     view.EndLive();
     run.Shutdown();
@@ -210,6 +229,7 @@ int RunCommand(Context& context, Args& args) {
     }
     if (view.lockedDown)
         throw CommandError{"this version of Pagewren is locked out by its server; update it"};
+    if (!run.DiskFullText().empty()) std::cerr << "pagewren-cli: " << run.DiskFullText() << "\n";
     std::cout << run_text::DownloadedItemsText(run.DownloadedCount()) << "\n"
               << run_text::ErrorCountText(context.Log().ErrorCount()) << "\n";
     return context.Log().ErrorCount() > 0 ? 1 : 0;

@@ -4,10 +4,15 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <mutex>
+#include <random>
+#include <set>
+#include <thread>
 
 #include "core/base/date_format.h"
 #include "core/base/day.h"
@@ -229,7 +234,7 @@ TEST_F(CliTest, InterruptStopsAfterTheBookmarkInHandAndASecondAborts) {
         test::ChildProcess run(argv({"run", "--threads", "1"}));
         ASSERT_TRUE(run.WaitForStderr("A slow feed")) << run.Stderr();
         run.Signal(SIGINT);
-        ASSERT_TRUE(run.WaitForStderr("stopping after the current bookmarks")) << run.Stderr();
+        ASSERT_TRUE(run.WaitForStderr("stopping after the current fetches")) << run.Stderr();
         if (c.abort) {
             run.Signal(SIGINT);
         } else {
@@ -245,80 +250,261 @@ TEST_F(CliTest, InterruptStopsAfterTheBookmarkInHandAndASecondAborts) {
     }
 }
 
-// A run killed in the middle: what it recorded is sound and complete, and
-// the next run fetches exactly what was not recorded, so every picture ends
-// up recorded once.
-TEST_F(CliTest, AKilledRunLeavesCompleteItemsAndTheNextRunRecordsTheRestOnce) {
-    constexpr int kBookmarks = 300;
-    constexpr int kStallAt = 150;  // one processor has stored its first batch by then
+// The content folder on a small file system that fills up: the run says so
+// by name once, starts no fetch after it, keeps what it recorded, and the
+// next run after space is freed completes the day.
+TEST_F(CliTest, AFullDiskIsNamedOnceAndTheNextRunCompletesTheDay) {
+    constexpr int kBookmarks = 10;
+    const std::string content = home / "Content";
+    ASSERT_TRUE(ForceFolders(content + "/"));
+    if (std::system(
+            ("mount -t tmpfs -o size=64k pagewren-test '" + content + "' 2>/dev/null").c_str()) !=
+        0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
+    struct Unmount {
+        std::string path;
+        ~Unmount() { (void)std::system(("umount '" + path + "'").c_str()); }
+    } unmount{content};
+
     const DayNumber today = DayFromYmd(2003, 1, 1);
-    auto picture = [](int n) {
-        return "GIF89a" + std::string(3000, static_cast<char>('a' + n % 26)) + std::to_string(n);
-    };
-    auto path = [](int n) { return "/p/" + std::to_string(n) + ".gif"; };
+    auto picture = [](int n) { return "GIF89a" + std::string(20000, static_cast<char>('a' + n)); };
     test::LocalHttpServer server;
-    std::mutex mutex;
-    std::condition_variable stalled;
-    int served = 0;
-    std::map<int32_t, int> numberOf;  // bookmark id -> picture number
+    std::map<int32_t, int> numberOf;
     {
         GlobalSettings settings;
         TDM dm(home / "Data/", settings);
         for (int n = 0; n < kBookmarks; ++n) {
-            server.Get(path(n), [&, n](const httplib::Request&, httplib::Response& res) {
-                {
-                    std::lock_guard lock(mutex);
-                    ++served;
-                }
-                stalled.notify_all();
-                if (n == kStallAt - 1) server.WaitForRelease();
-                res.set_content(picture(n), "image/gif");
-            });
+            const std::string path = "/p/" + std::to_string(n) + ".gif";
+            server.Serve(path, picture(n), "image/gif");
             Content_Info info = test::SubscribedBookmark(
-                "Pic " + std::to_string(n), BuildDownloadImageCall(server.Url(path(n)), "", 0));
+                "Pic " + std::to_string(n), BuildDownloadImageCall(server.Url(path), "", 0));
             info.LastDownloaded = today - 1;
             numberOf[test::StoreBookmark(dm, info)] = n;
         }
     }
-    // Every recorded item names the complete file of its own bookmark.
-    auto recorded = [&](std::map<int32_t, int>& count) {
+    auto hits = [&] {
+        int total = 0;
+        for (int n = 0; n < kBookmarks; ++n)
+            total += server.Hits("/p/" + std::to_string(n) + ".gif");
+        return total;
+    };
+    auto recorded = [&] {
         GlobalSettings settings;
         TDM dm(home / "Data/", settings);
-        std::string report;
-        EXPECT_TRUE(dm.IntegrityCheck(report)) << report;
-        const std::vector<RetrievedRow> rows = dm.DateContent(today);
-        for (const RetrievedRow& row : rows) {
+        std::map<int32_t, int> count;
+        for (const RetrievedRow& row : dm.DateContent(today)) {
             ++count[row.Content_Id];
             EXPECT_EQ(test::ReadFile(row.File), picture(numberOf[row.Content_Id])) << row.File;
         }
-        return rows.size();
+        return count;
+    };
+    auto occurrences = [](const std::string& text, const std::string& part) {
+        size_t n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++n;
+        return n;
     };
 
-    {
-        test::ChildProcess run(Argv({"run", "--threads", "1"}));
-        std::unique_lock lock(mutex);
-        ASSERT_TRUE(stalled.wait_for(lock, std::chrono::minutes(2), [&] {
-            return served >= kStallAt;
-        })) << run.Stderr();
-        lock.unlock();
-        run.Signal(SIGKILL);
-        EXPECT_EQ(run.Wait(), 128 + SIGKILL);
-    }
-    server.Release();
-    std::map<int32_t, int> first;
-    const size_t kept = recorded(first);
-    EXPECT_GE(kept, 100u);
-    EXPECT_LT(kept, static_cast<size_t>(kStallAt));
+    test::ProcessResult full = Cli({"run", "--threads", "1"});
+    EXPECT_EQ(full.exitCode, 1);
+    const std::string named = "No space left on device (" + content + "/Pic ";
+    EXPECT_NE(full.err.find("pagewren-cli: " + named), std::string::npos) << full.err;
+    EXPECT_EQ(occurrences(test::ReadFile(home / "Pagewren.ERR"), "No space left on device"), 1u)
+        << test::ReadFile(home / "Pagewren.ERR");
+    const std::map<int32_t, int> kept = recorded();
+    EXPECT_GE(kept.size(), 1u);
+    EXPECT_LT(kept.size(), static_cast<size_t>(kBookmarks));
+    // The fetch that found the disk full was the last one.
+    EXPECT_EQ(hits(), static_cast<int>(kept.size()) + 1);
 
-    test::ProcessResult again = Cli({"run", "--threads", "4"});
+    ASSERT_EQ(std::system(("mount -o remount,size=4m '" + content + "'").c_str()), 0);
+    test::ProcessResult again = Cli({"run", "--threads", "1"});
     EXPECT_EQ(again.exitCode, 0) << again.err;
-    std::map<int32_t, int> all;
-    EXPECT_EQ(recorded(all), static_cast<size_t>(kBookmarks));
+    const std::map<int32_t, int> all = recorded();
+    EXPECT_EQ(all.size(), static_cast<size_t>(kBookmarks));
     for (const auto& [id, n] : numberOf) {
-        EXPECT_EQ(all[id], 1) << "picture " << n;
-        // What the killed run recorded was not fetched again.
-        if (first.count(id)) {
-            EXPECT_EQ(server.Hits(path(n)), 1) << "picture " << n;
+        EXPECT_EQ(all.count(id) ? all.at(id) : 0, 1) << "picture " << n;
+        if (kept.count(id)) {
+            EXPECT_EQ(server.Hits("/p/" + std::to_string(n) + ".gif"), 1);
+        }
+    }
+}
+
+// A script looping over 500 slow fetches ends soon after Ctrl-C (the fetch
+// under way finishes, no other starts) or SIGTERM (the fetch is cut), and a
+// second signal ends the process at once.
+TEST_F(CliTest, SignalsEndALoopOfSlowFetchesWithinSeconds) {
+    struct Case {
+        const char* name;
+        std::vector<int> signals;
+        std::vector<int> exitCodes;  // any of these
+        std::chrono::milliseconds bound;
+    };
+    const Case cases[] = {
+        {"Ctrl-C", {SIGINT}, {0}, std::chrono::seconds(5)},
+        {"SIGTERM", {SIGTERM}, {0}, std::chrono::seconds(5)},
+        {"two SIGTERMs", {SIGTERM, SIGTERM}, {0, 128 + SIGTERM}, std::chrono::seconds(2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempHome caseHome;
+        test::LocalHttpServer server;
+        server.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            res.set_content("slow", "text/plain");
+        });
+        {
+            GlobalSettings settings;
+            TDM dm(caseHome / "Data/", settings);
+            test::StoreBookmark(
+                dm, test::SubscribedBookmark(
+                        "Slow loop",
+                        "download() {\r\n  var i;\r\n  for (i = 0; i < 500; i = i + 1) {\r\n"
+                        "    get_http(\"" +
+                            server.Url("/slow") + "\", \"\", \"\");\r\n  }\r\n}\r\n"));
+        }
+        test::ChildProcess run({PAGEWREN_CLI, "--home", caseHome.Path(), "--today", kToday, "run"});
+        ASSERT_TRUE(run.WaitForStderr("Slow loop")) << run.Stderr();
+        const auto start = std::chrono::steady_clock::now();
+        for (int signal : c.signals) run.Signal(signal);
+        const int exitCode = run.Wait(std::chrono::seconds(30));
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(took, c.bound) << run.Stderr();
+        EXPECT_NE(std::find(c.exitCodes.begin(), c.exitCodes.end(), exitCode), c.exitCodes.end())
+            << exitCode << "\n"
+            << run.Stderr();
+        EXPECT_LE(server.Hits("/slow"), 2);
+    }
+}
+
+// Runs killed at moments drawn from a fixed seed, ten threads catching up
+// several days: what a killed run recorded is sound and complete, and one
+// more run the same day fetches exactly what was not recorded, under the
+// name it would have had, so every bookmark and day ends with one row and
+// one file and nothing else is left on disk.
+TEST_F(CliTest, KilledRunsLeaveCompleteItemsAndTheNextRunRecordsTheRestOnce) {
+    constexpr int kBookmarks = 60;
+    constexpr int kDays = 8;
+    // Slow enough that batches commit while processors are inside a
+    // bookmark's days.
+    constexpr auto kServeTime = std::chrono::milliseconds(20);
+    constexpr int kItems = kBookmarks * kDays;
+    // A handful here; PAGEWREN_KILL_TRIALS asks for more in a probe run.
+    const char* trialsAsked = std::getenv("PAGEWREN_KILL_TRIALS");
+    const int kTrials = trialsAsked ? std::max(1, std::atoi(trialsAsked)) : 3;
+    const DayNumber today = DayFromYmd(2003, 1, 1);
+    auto picture = [](int n, int dayOfMonth) {
+        return "GIF89a" + std::string(3000, static_cast<char>('a' + n % 26)) + std::to_string(n) +
+               "/" + std::to_string(dayOfMonth);
+    };
+    std::mt19937 random(20030101);
+    for (int trial = 0; trial < kTrials; ++trial) {
+        // Late enough that batches have committed (they wait up to 500 ms).
+        const int killAt =
+            std::uniform_int_distribution<int>(kItems * 5 / 8, kItems * 15 / 16)(random);
+        SCOPED_TRACE("trial " + std::to_string(trial) + ", killed after " + std::to_string(killAt) +
+                     " fetches");
+        test::TempHome trialHome;
+        auto argv = [&](const std::vector<std::string>& args) {
+            std::vector<std::string> out = {PAGEWREN_CLI, "--home", trialHome.Path(), "--today",
+                                            kToday};
+            out.insert(out.end(), args.begin(), args.end());
+            return out;
+        };
+        test::LocalHttpServer server;
+        std::mutex mutex;
+        std::condition_variable stalled;
+        int served = 0;
+        std::map<int32_t, int> numberOf;  // bookmark id -> picture number
+        {
+            GlobalSettings settings;
+            TDM dm(trialHome / "Data/", settings);
+            for (int n = 0; n < kBookmarks; ++n) {
+                for (int d = 0; d < kDays; ++d) {
+                    const int dayOfMonth = YmdFromDay(today - d).day;
+                    const std::string path =
+                        "/p/" + std::to_string(n) + "-" + std::to_string(dayOfMonth) + ".gif";
+                    server.Get(path,
+                               [&, n, dayOfMonth](const httplib::Request&, httplib::Response& res) {
+                                   bool hold = false;
+                                   {
+                                       std::lock_guard lock(mutex);
+                                       hold = ++served >= killAt;
+                                   }
+                                   stalled.notify_all();
+                                   // Everything after the kill moment waits for the kill.
+                                   if (hold) server.WaitForRelease();
+                                   std::this_thread::sleep_for(kServeTime);
+                                   res.set_content(picture(n, dayOfMonth), "image/gif");
+                               });
+                }
+                Content_Info info = test::SubscribedBookmark(
+                    "Pic " + std::to_string(n),
+                    BuildDownloadImageCall(server.Url("/p/" + std::to_string(n) + "-%D%.gif"), "",
+                                           0));
+                info.LastDownloaded = today - kDays;
+                numberOf[test::StoreBookmark(dm, info)] = n;
+            }
+        }
+        // Every recorded item names the complete file of its own bookmark
+        // and day; `count` gets the rows per bookmark and day.
+        auto recorded = [&](std::map<std::pair<int32_t, DayNumber>, int>& count) {
+            GlobalSettings settings;
+            TDM dm(trialHome / "Data/", settings);
+            std::string report;
+            EXPECT_TRUE(dm.IntegrityCheck(report)) << report;
+            std::set<std::string> files;
+            for (int d = 0; d < kDays; ++d) {
+                for (const RetrievedRow& row : dm.DateContent(today - d)) {
+                    ++count[{row.Content_Id, today - d}];
+                    files.insert(std::filesystem::weakly_canonical(row.File).string());
+                    EXPECT_EQ(test::ReadFile(row.File),
+                              picture(numberOf[row.Content_Id], YmdFromDay(today - d).day))
+                        << row.File;
+                }
+            }
+            return files;
+        };
+
+        {
+            test::ChildProcess run(argv({"run", "--threads", "10"}));
+            std::unique_lock lock(mutex);
+            ASSERT_TRUE(stalled.wait_for(lock, std::chrono::minutes(2), [&] {
+                return served >= killAt;
+            })) << run.Stderr();
+            lock.unlock();
+            run.Signal(SIGKILL);
+            EXPECT_EQ(run.Wait(), 128 + SIGKILL);
+        }
+        server.Release();
+        std::map<std::pair<int32_t, DayNumber>, int> first;
+        const size_t kept = recorded(first).size();
+        EXPECT_GT(kept, 0u);
+        EXPECT_LT(kept, static_cast<size_t>(kItems));
+
+        test::ProcessResult again = test::RunProcess(argv({"run", "--threads", "10"}));
+        EXPECT_EQ(again.exitCode, 0) << again.err;
+        std::map<std::pair<int32_t, DayNumber>, int> all;
+        const std::set<std::string> files = recorded(all);
+        EXPECT_EQ(files.size(), static_cast<size_t>(kItems));
+        for (const auto& [id, n] : numberOf) {
+            for (int d = 0; d < kDays; ++d) {
+                EXPECT_EQ((all[{id, today - d}]), 1) << "picture " << n << ", day " << d;
+                // What the killed run recorded was not fetched again.
+                if (first.count({id, today - d})) {
+                    EXPECT_EQ(server.Hits("/p/" + std::to_string(n) + "-" +
+                                          std::to_string(YmdFromDay(today - d).day) + ".gif"),
+                              1)
+                        << "picture " << n << ", day " << d;
+                }
+            }
+        }
+        // No file is left beside the recorded ones: no orphan, no "-1" copy.
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(trialHome.Path())) {
+            if (entry.is_regular_file() && entry.path().extension() == ".gif") {
+                EXPECT_TRUE(files.count(std::filesystem::weakly_canonical(entry.path()).string()))
+                    << entry.path();
+            }
         }
     }
 }
@@ -348,6 +534,21 @@ TEST_F(CliTest, CleanupDeletesTheCutOffDayAndKeepsANewerOne) {
     auto left = Rows(Ok({"list", "items", "--date", IsoDate(today - 29)}));
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(Ok({"list", "items", "--date", IsoDate(today - 30)}), "");
+}
+
+// A bookmark or outline file far larger than any real one is refused
+// before it is read, and nothing is added.
+TEST_F(CliTest, ImportRefusesAHugeFileUnread) {
+    for (const char* name : {"huge.pwb", "huge.opml"}) {
+        SCOPED_TRACE(name);
+        const std::string file = home / name;
+        ASSERT_TRUE(test::WriteFile(file, "<?xml version=\"1.0\"?><opml version=\"2.0\">"));
+        std::filesystem::resize_file(file, (uintmax_t{64} << 20) + 1);  // sparse: costs no disk
+        test::ProcessResult r = Cli({"import", file});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find("the file is larger than 64 MiB"), std::string::npos) << r.err;
+        EXPECT_EQ(Ok({"list", "bookmarks"}), "");
+    }
 }
 
 TEST_F(CliTest, ImportListExportRoundTrip) {

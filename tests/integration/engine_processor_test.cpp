@@ -240,7 +240,9 @@ TEST_F(ProcessorTest, ProgressIsReportedOnlyWhenItsTextChanges) {
     EXPECT_LE(std::stoi(last.substr(last.rfind(' ') + 1)), 292);
 }
 
-TEST_F(ProcessorTest, StopFinishesTheBookmarkInHandThenCompletesOnce) {
+// A stop lets the script in hand finish its day, then no further day of
+// that bookmark runs and it stays due, so the next run takes up the rest.
+TEST_F(ProcessorTest, StopEndsTheBookmarkInHandAfterItsDayThenCompletesOnce) {
     auto threeBehind = [](Content_Info& info) { info.LastDownloaded = kToday - 3; };
     const std::string script = Script("process_output(); log_error(\"day %DD%\");");
     const int32_t first = AddBookmark("First", script, kFileTypeDaily, threeBehind);
@@ -257,14 +259,19 @@ TEST_F(ProcessorTest, StopFinishesTheBookmarkInHandThenCompletesOnce) {
     errorLog->AddListener(&stopper);
     Run();
     errorLog->RemoveListener(&stopper);
-    EXPECT_EQ(ItemStatuses().size(), 3u);
+    EXPECT_EQ(ItemStatuses().size(), 1u);
     const Content_Info a = Bookmark(first);
     const Content_Info b = Bookmark(second);
-    // One of them ran all its days; the other was left for the next run.
-    EXPECT_EQ(a.LastDownloaded + b.LastDownloaded, kToday + kToday - 3);
+    // One of them ran its first day only; the other was not begun.
+    EXPECT_EQ(a.LastDownloaded + b.LastDownloaded, kToday - 2 + kToday - 3);
+    EXPECT_LE(a.NextDownloadDate, kToday);
+    EXPECT_LE(b.NextDownloadDate, kToday);
     EXPECT_FALSE(Processor().Active());
 }
 
+// An abort cuts the fetch in progress and ends the script at once: no
+// further fetch and no further day, nothing counted as an error, and the
+// bookmark stays due.
 TEST_F(ProcessorTest, AbortCutsTheFetchInProgressThenCompletesOnce) {
     server.ServeStalled("/slow", "partial");
     const int32_t slow =
@@ -276,20 +283,16 @@ TEST_F(ProcessorTest, AbortCutsTheFetchInProgressThenCompletesOnce) {
     const int32_t other = AddBookmark("Other", kDayScript);
     int progress = 0;
     onStatus = [&](TProcessor& sender, const StatusEvent& status) {
-        if (status.date != 0) return;
-        // The first fetch is aborted; the next day's fetch is let through.
-        if (++progress == 1) {
-            sender.Abort();
-        } else {
-            server.Release();
-        }
+        if (status.date == 0 && ++progress == 1) sender.Abort();
     };
     Run();
-    EXPECT_TRUE(log.Has("failed 04", kLogError)) << log.All();
+    server.Release();
+    EXPECT_FALSE(log.Has("failed", kLogError)) << log.All();
+    EXPECT_FALSE(log.Has("Internal error", 0)) << log.All();
+    EXPECT_EQ(server.Hits("/slow"), 1);
     EXPECT_FALSE(dm->FindRetrieved(slow, kToday - 1));
-    const std::optional<RetrievedRow> row = dm->FindRetrieved(slow, kToday);
-    ASSERT_TRUE(row);
-    EXPECT_EQ(row->Output, "got 05");
+    EXPECT_FALSE(dm->FindRetrieved(slow, kToday));
+    EXPECT_LE(Bookmark(slow).NextDownloadDate, kToday);
     EXPECT_FALSE(dm->FindRetrieved(other, kToday));
     EXPECT_FALSE(Processor().Downloading());
 }

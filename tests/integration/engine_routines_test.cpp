@@ -26,10 +26,11 @@ TEST_F(EngineTest, EveryNamedRoutineIsBoundByItsFamily) {
     TCInterp interp;
     HttpClient http;
     std::atomic<bool> terminated{false};
+    std::atomic<bool> refused{false};
     std::atomic<bool> downloading{false};
     std::atomic<int32_t> scriptsReturn{0};
     ScriptRun run(
-        interp, http, *dm, {terminated, downloading, scriptsReturn},
+        interp, http, *dm, {terminated, refused, downloading, scriptsReturn},
         [](const std::function<void()>& fn) { fn(); }, [](const std::string&, DayNumber, int) {},
         ScriptPlaces{home.Path(), "/opt/pagewren/pagewren"});
 

@@ -62,6 +62,8 @@ class HostileScriptTest : public EngineTest {
         settings.REQUEST_TIMEOUT = 2;
         settings.MAX_REQUESTS = 5;
         settings.MAX_TEXT_MB = 1;
+        settings.MAX_SCRIPT_MB = 4;
+        settings.MAX_LOG_LINES = 100;
         server.Serve("/page", "<html>page</html>");
         // Bytes that do not compress, should the server compress its answers.
         std::string piece(64 * 1024, '\0');
@@ -123,6 +125,18 @@ TEST_F(HostileScriptTest, EachEndsWithinItsLimitAndSaysWhy) {
          "passes the limit of 1048576 bytes"},
         {"request loop", "Loop", "while (1) { " + fetchPage + " }",
          "the bookmark made more than 5 requests"},
+        // Each text within its limit, all of them together past the budget.
+        {"many copies", "Copies",
+         "var a, b, c, d, e, f, g, h, t; t = \"ab\"; while (strlen(t) < 524288) { t = t + t; }"
+         "a = t; b = t; c = t; d = t; e = t; f = t; g = t; h = t;",
+         "memory limit of 4 MB"},
+        {"copies beside a page", "PageCopies",
+         fetchPage +
+             "var a, b, c, d, e, f, t; t = \"ab\"; while (strlen(t) < 524288) { t = t + t; }"
+             "a = t; b = t; c = t; d = t; e = t; f = t; add_output(t); add_output(t);",
+         "memory limit of 4 MB"},
+        {"log flood", "Flood", "var i; for (i = 0; i < 3000; i = i + 1) { log_error(\"flood\"); }",
+         "Flood: 2900 more log lines dropped"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,6 +164,8 @@ TEST_F(HostileScriptTest, EachEndsWithinItsLimitAndSaysWhy) {
 TEST_F(HostileScriptTest, AnAbortEndsLongWorkAndTheLogStaysBounded) {
     constexpr uint64_t kLogBytes = 64 * 1024;
     errorLog->SetMaxFileBytes(kLogBytes);
+    // The log file's own bound is tried here, not the bookmark's line limit.
+    settings.MAX_LOG_LINES = kMaxLimitSetting;
     const std::string logFile = home / "Pagewren.ERR";
     auto fileSize = [](const std::string& path) {
         std::error_code ec;

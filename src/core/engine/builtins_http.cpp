@@ -1,5 +1,7 @@
 // HTTP and file routines: get_http, set_useragent, set_extension, save_file,
 // file_exists, load_data.
+#include <cerrno>
+
 #include "core/app/error_log.h"
 #include "core/base/paths.h"
 #include "core/engine/builtin_args.h"
@@ -118,8 +120,15 @@ Variant SaveFileRoutine(ScriptRun& run, TCInterp& in) {
             FreeFileName(path, run.AllowedPrefixLength(path),
                          [](const std::string& candidate) { return FileExists(candidate); }));
     }
-    if (!ForceFolders(path) || !WriteWholeFile(path, run.buffer, FileSync::Later))
+    run.NoteUnrecordedFile(path);
+    if (!ForceFolders(path) || !WriteWholeFile(path, run.buffer, FileSync::Later)) {
+        // A full disk fails every further item alike: the run stops.
+        if (errno == ENOSPC) {
+            run.diskFullFolder = ExtractFilePath(path);
+            throw RunStopped("No space left on device (" + run.diskFullFolder + ")");
+        }
         throw RoutineFailure("cannot write " + path);
+    }
     if ((flags & kRetrievedHidden) == 0) {
         run.state.OutputFileName = ExtractFileName(path);
         run.state.OutputPathName = ExtractFilePath(path);

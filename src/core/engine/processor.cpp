@@ -32,7 +32,7 @@ TProcessor::TProcessor(MainThread& mainThread, TDM& dm, ScriptPlaces places)
     : mainThread_(mainThread),
       dm_(dm),
       run_(
-          interp_, http_, dm, {terminated_, downloading_, scriptsReturn_},
+          interp_, http_, dm, {terminated_, fetchesRefused_, downloading_, scriptsReturn_},
           [this](const std::function<void()>& fn) { Sync(fn); },
           [this](const std::string& text, DayNumber syncDate, int viewed) {
               if (OnStatus) OnStatus(*this, Tag, text, syncDate, viewed);
@@ -71,6 +71,8 @@ void TProcessor::Activate() {
     {
         std::lock_guard lock(wakeMutex_);
         active_ = true;
+        fetchesRefused_ = false;
+        aborted_ = false;
         ++activations_;
     }
     wake_.notify_all();
@@ -79,20 +81,23 @@ void TProcessor::Activate() {
 void TProcessor::Stop() {
     active_ = false;
     status_ = ProcessStatusList::Stopping;
+    fetchesRefused_ = true;
 }
 
 void TProcessor::Abort() {
     active_ = false;
     status_ = ProcessStatusList::Aborting;
-    if (downloading_.load()) {
-        // The fetch fails and the script goes on to handle that.
-        http_.RequestAbort();
-        downloading_ = false;
-    } else {
-        // Script work: it ends at its next step or inside a long routine; a
+    // Refused before the cut, so that a fetch starting now sees one or the
+    // other (ScriptRun::Fetch checks after its reset).
+    fetchesRefused_ = true;
+    {
+        std::lock_guard lock(wakeMutex_);
+        aborted_ = true;
+        // The script ends at its next step or inside a long routine; a
         // hostile loop would otherwise run on until its budget is spent.
         cancel_ = true;
     }
+    http_.RequestAbort();
 }
 
 void TProcessor::Terminate() {
@@ -129,7 +134,16 @@ void TProcessor::CommitPending(bool onlyIfDue) {
 }
 
 void TProcessor::OnScriptError(int kind, const std::string& message) {
+    // A full disk ends the script; the run reports it once.
+    if (kind == TCInterp::kErrorInternal && !run_.diskFullFolder.empty()) return;
+    // A script ended because the user stopped the run is no error of it.
+    if (kind == TCInterp::kErrorInternal && (fetchesRefused_ || terminated_)) {
+        LogLineTo(engine_text::kScriptErrorPrefix + std::to_string(kind) + ", " + message,
+                  kLogDebug, PW_HERE);
+        return;
+    }
     ++run_.outcome.errorLines;
+    if (!run_.TakeLogLine()) return;
     LogLineTo(engine_text::kScriptErrorPrefix + std::to_string(kind) + ", " + message, Tag,
               PW_HERE);
 }
@@ -314,17 +328,31 @@ void TProcessor::ProcessBookmark() {
     const int64_t days = DaysToProcess(TypeOfProcessing, current, run_.today, TypeRangeStart,
                                        TypeRangeEnd, baseDate);
     const std::string program = current.Scripts + std::string(LibraryTextFor(current.Scripts));
+    if (!trial) {
+        try {
+            run_.RemoveUnrecordedFiles();
+        } catch (const std::exception& error) {
+            LogLineTo(engine_text::kBookmarkEnded + current.Title + ": " + error.what(), kLogError,
+                      PW_HERE);
+            return;
+        }
+    }
 
-    for (int64_t i = days - 1; i >= 0 && !terminated_; --i) {
+    for (int64_t i = days - 1; i >= 0 && !terminated_ && !fetchesRefused_; --i) {
+        run_.outcome = ScriptRun::Outcome{};
         run_.processDate = ClampDay(int64_t{baseDate} - current.OffsetDays - i);
         // The counter wraps rather than overflows.
         run_.counter = static_cast<int32_t>(static_cast<uint32_t>(current.LastCounter) + 1u);
         if (current.HandlingType & kHandlingAdvanceCounter) current.LastCounter = run_.counter;
         const int32_t weekdayMask = (1 << (DayOfWeek(run_.processDate) - 1)) | kFeaturesAnyDay;
-        if (current.FileType & kFileTypeDaily) {
+        // The state stored after an earlier day keeps the bookmark due: a
+        // crash before the later days are recorded must not hide them
+        // until tomorrow.
+        const bool lastDay = i == 0;
+        if (lastDay && (current.FileType & kFileTypeDaily)) {
             current.NextDownloadDate = ClampToInt32(int64_t{run_.today} + 1);
             current.NextDownloadTime = 0;
-        } else if (current.FileType & kFileTypeFeed) {
+        } else if (lastDay && (current.FileType & kFileTypeFeed)) {
             current.NextDownloadDate = run_.today;
             current.NextDownloadTime = ClampToInt32(int64_t{current.TTL} * 60 + run_.nowSeconds);
         }
@@ -334,13 +362,28 @@ void TProcessor::ProcessBookmark() {
             if ((current.FeaturesDays & weekdayMask) != 0 && !AlreadyRetrieved())
                 RunScript(program);
             if (!run_.storageFailure.empty()) throw StorageError(run_.storageFailure);
-            if (TypeOfProcessing != TypeOfDownload::PROCESS_SCRIPT) run_.QueueDownloadState();
+            if (!run_.diskFullFolder.empty()) {
+                // The day is not complete: its state is not stored.
+                Sync([this] {
+                    if (OnDiskFull) OnDiskFull(*this, run_.diskFullFolder);
+                });
+                break;
+            }
+            // A day ended by a stop is not complete: the bookmark stays due.
+            if (TypeOfProcessing != TypeOfDownload::PROCESS_SCRIPT && !run_.outcome.stopped)
+                run_.QueueDownloadState();
         } catch (const std::exception& error) {
             LogLineTo(engine_text::kBookmarkEnded + current.Title + ": " + error.what(), kLogError,
                       PW_HERE);
             break;
         }
         CommitPending(/*onlyIfDue=*/true);
+    }
+    if (run_.droppedLogLines > 0) {
+        LogLineTo(current.Title + ": " + std::to_string(run_.droppedLogLines) +
+                      " more log lines dropped (setting MAX_LOG_LINES of " +
+                      std::to_string(run_.Settings().MAX_LOG_LINES) + ")",
+                  kLogError, PW_HERE);
     }
 }
 
@@ -386,7 +429,7 @@ void TProcessor::RunScript(const std::string& program) {
         // An abort ends the script it lands in; the next day's runs afresh.
         // A termination stays.
         std::lock_guard lock(wakeMutex_);
-        if (!terminated_) cancel_ = false;
+        if (!terminated_ && !aborted_) cancel_ = false;
     }
     interp_.Run(program);
     if (interp_.Cancelled()) {
@@ -398,7 +441,7 @@ void TProcessor::RunScript(const std::string& program) {
     // about it, still counts as an error.
     const ScriptRun::Outcome& outcome = run_.outcome;
     if (outcome.items == 0 && outcome.errorLines == 0 && !outcome.lastFailure.empty() &&
-        run_.storageFailure.empty()) {
+        !outcome.stopped && run_.storageFailure.empty()) {
         run_.LogError(run_.Sub(engine_text::kRunDayLabel) + engine_text::kNothingRetrieved +
                       outcome.lastFailure);
     }

@@ -105,6 +105,9 @@ class TProcessor {
     // Both raised on the main thread.
     StatusHandler OnStatus;
     CompletedHandler OnCompleted;
+    // A file could not be saved for lack of space in `folder` (main
+    // thread); the bookmark in hand has ended and stays due.
+    std::function<void(TProcessor& sender, const std::string& folder)> OnDiskFull;
     // The bookmark a PROCESS_SCRIPT run works on. After the run its Author
     // holds what `get_pw_update` left there.
     void SetScriptContent(const Content_Info& info);
@@ -135,13 +138,13 @@ class TProcessor {
     // ---- Control (owner) ----
     // Sets Active and resumes the thread.
     void Activate();
-    // Clears Active and sets Stopping: the bookmark in hand is finished, then
-    // OnCompleted.
+    // Clears Active and sets Stopping: a fetch in progress is finished, but
+    // no further fetch starts (the script asking for one ends) and no
+    // further day of the bookmark in hand runs; then OnCompleted.
     void Stop();
-    // Clears Active and sets Aborting; a fetch in progress fails at once,
-    // else the running script ends at its next step (or inside a long
-    // routine). The remaining days of the bookmark in hand still run, then
-    // OnCompleted.
+    // Clears Active and sets Aborting; as Stop, and a fetch in progress
+    // fails at once and the running script ends at its next step (or
+    // inside a long routine); then OnCompleted.
     void Abort();
     // Marks the thread terminated, ends a running script at its next step,
     // cuts a running fetch and wakes the thread; it ends at its next check.
@@ -180,6 +183,10 @@ class TProcessor {
     std::atomic<int32_t> scriptsReturn_{0};
     std::atomic<bool> terminated_{false};
     std::atomic<bool> cancel_{false};
+    // Set by Stop and Abort until the next activation: no fetch starts and
+    // no further day of the bookmark in hand runs.
+    std::atomic<bool> fetchesRefused_{false};
+    std::atomic<bool> aborted_{false};
     std::atomic<bool> finished_{false};
     // Cleared by the destructor; a progress report posted earlier checks it
     // on the main thread before it reaches the handlers.

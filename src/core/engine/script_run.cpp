@@ -38,10 +38,18 @@ ScriptRun::~ScriptRun() = default;
 void ScriptRun::BeginBookmark(int tag) {
     logLevel = tag;
     requests = 0;
+    logLines_ = 0;
+    droppedLogLines = 0;
     storageFailure.clear();
+    diskFullFolder.clear();
     sync_([this] { settings_ = dm.Settings(); });
     if (!trialFeatureFolder.empty()) settings_.FeaturePathName = trialFeatureFolder;
     interp.SetTextLimit(static_cast<size_t>(settings_.MAX_TEXT_MB) << 20);
+    // Every text the routines keep counts against the script's budget too.
+    interp.SetMemoryLimit(static_cast<size_t>(settings_.MAX_SCRIPT_MB) << 20, [this] {
+        return buffer.size() + state.OutputText.size() + state.LoadedData.size() +
+               state.RetrievedText.size();
+    });
     std::vector<std::string> extra{SecretBox::DefaultKeyFile()};
     if (ErrorLog* log = TheErrorLog(); log && !log->LogFilePath().empty()) {
         extra.push_back(log->LogFilePath());
@@ -70,7 +78,16 @@ void ScriptRun::Sync(const std::function<void()>& fn) {
 
 void ScriptRun::LogError(const std::string& message) {
     ++outcome.errorLines;
-    LogLineTo(message, logLevel, PW_HERE);
+    if (TakeLogLine()) LogLineTo(message, logLevel, PW_HERE);
+}
+
+bool ScriptRun::TakeLogLine() {
+    if (logLines_ < settings_.MAX_LOG_LINES) {
+        ++logLines_;
+        return true;
+    }
+    ++droppedLogLines;
+    return false;
 }
 
 void ScriptRun::ChargeWork(uint64_t bytes) {
@@ -169,14 +186,42 @@ std::string ScriptRun::ConfinePath(std::string_view path) const {
     return *resolved;
 }
 
+std::string ScriptRun::DataFolder() const {
+    return settings_.DataPath.empty() ? places.homeFolder + "Data/" : settings_.DataPath;
+}
+
+std::string ScriptRun::UnrecordedListPath(int32_t contentId) const {
+    return DataFolder() + engine_text::kUnrecordedFolder + std::to_string(contentId) + ".txt";
+}
+
+void ScriptRun::NoteUnrecordedFile(const std::string& path) {
+    if (trialItem) return;
+    const std::string list = UnrecordedListPath(current.id);
+    // Without the list the file is still saved; only a crash would leave it.
+    if (!ForceFolders(list)) return;
+    std::ofstream out(list, std::ios::binary | std::ios::app);
+    out << path << '\n';
+}
+
+void ScriptRun::RemoveUnrecordedFiles() {
+    if (trialItem) return;
+    const std::string list = UnrecordedListPath(current.id);
+    std::string text;
+    if (!ReadWholeFile(list, text)) return;
+    for (const std::string& path : Split(text, '\n')) {
+        if (path.empty()) continue;
+        bool recorded = true;
+        Sync([&] { recorded = dm.RecordsFile(path); });
+        if (!recorded && std::remove(path.c_str()) == 0)
+            LogLineTo(engine_text::kRemovedUnrecorded + path, kLogDebug, PW_HERE);
+    }
+    std::remove(list.c_str());
+}
+
 HttpCache* ScriptRun::FeedCache(std::string_view extraHeader) {
     if ((current.FileType & kFileTypeFeed) == 0 || trialItem || !Trim(extraHeader).empty())
         return nullptr;
-    if (!httpCache_) {
-        const std::string data =
-            settings_.DataPath.empty() ? places.homeFolder + "Data/" : settings_.DataPath;
-        httpCache_ = std::make_unique<HttpCache>(data);
-    }
+    if (!httpCache_) httpCache_ = std::make_unique<HttpCache>(DataFolder());
     return httpCache_.get();
 }
 
@@ -212,13 +257,13 @@ HttpResult ScriptRun::Fetch(const std::string& url, const std::string& referer,
     timeouts.maxBody = static_cast<uint64_t>(settings_.MAX_DOWNLOAD_MB) << 20;
     http.SetTimeouts(timeouts);
 
-    // An abort cuts only the request it was meant for; termination every one.
+    // Once the run is told to stop, no fetch starts: a script looping over
+    // slow fetches ends here instead of after all of them. Checked after the
+    // reset, so an abort landing in between still cuts the fetch.
     http.ResetAbort();
-    if (words.terminated) {
-        HttpResult aborted;
-        aborted.failure = HttpFailure::Aborted;
-        aborted.error = "Request aborted";
-        return aborted;
+    if (words.terminated || words.fetchesRefused) {
+        outcome.stopped = true;
+        throw RunStopped(engine_text::kRunStopped);
     }
     words.downloading = true;
     HttpResult result = http.Get(request, sink);
@@ -353,6 +398,13 @@ void ScriptRun::CommitPending() {
         }
         reportedTitle.clear();
     });
+    // Every file listed so far is recorded now.
+    std::vector<int32_t> bookmarks;
+    for (const PendingEntry& entry : entries)
+        if (entry.isItem && !entry.item.file.empty() &&
+            std::find(bookmarks.begin(), bookmarks.end(), entry.item.contentId) == bookmarks.end())
+            bookmarks.push_back(entry.item.contentId);
+    for (int32_t id : bookmarks) std::remove(UnrecordedListPath(id).c_str());
 }
 
 }  // namespace pw

@@ -46,6 +46,8 @@ class ScriptRun {
     // The processor's control words the routines use.
     struct ControlWords {
         const std::atomic<bool>& terminated;
+        // A stop or abort was asked: no further fetch of this run starts.
+        const std::atomic<bool>& fetchesRefused;
         std::atomic<bool>& downloading;
         std::atomic<int32_t>& scriptsReturn;
     };
@@ -110,13 +112,21 @@ class ScriptRun {
         int items = 0;            // items written
         int errorLines = 0;       // error lines the run logged itself
         std::string lastFailure;  // the last failed request: reason and address
+        bool stopped = false;     // a fetch was refused: the day is not complete
     };
     Outcome outcome;             // emptied before every run
     int requests = 0;            // requests of the bookmark in hand
     std::string storageFailure;  // set when the database failed under a routine
+    // The folder whose file system was full when a file was saved; the
+    // processor ends the bookmark and reports it.
+    std::string diskFullFolder;
 
     // Logs a line of this run at the processor's level (counted as an error).
     void LogError(const std::string& message);
+    // A bookmark logs at most MAX_LOG_LINES lines a run: true while it may
+    // log one more; a line past the limit is counted as dropped.
+    bool TakeLogLine();
+    int droppedLogLines = 0;  // of the bookmark in hand
     // Counts routine work against the run's step budget and honours the
     // cancel flag; throws RunStopped when the run must end.
     void ChargeWork(uint64_t bytes);
@@ -187,12 +197,20 @@ class ScriptRun {
     // Commits now: before the processor goes idle or ends. A failure to
     // sync or store drops the batch (nothing of it is recorded) and throws.
     void CommitPending();
+    // Files saved but not yet recorded are listed per bookmark, so that a
+    // crash before their commit leaves nothing behind: the next run of the
+    // bookmark removes every listed file that no row names before its
+    // script runs, and so fetches it again under the same name.
+    void NoteUnrecordedFile(const std::string& path);
+    void RemoveUnrecordedFiles();
     // Commits first when the batch holds an item of this bookmark and day,
     // so that a look-up of that row sees it.
     void CommitIfHolds(int32_t contentId, DayNumber contentDay);
 
   private:
     void CheckSubstitutionSize(std::string_view text) const;
+    std::string DataFolder() const;
+    std::string UnrecordedListPath(int32_t contentId) const;
 
     struct PendingItem {
         std::string file;
@@ -227,6 +245,7 @@ class ScriptRun {
     GlobalSettings settings_;
     std::unique_ptr<PathConfinement> confinement_;
     std::vector<std::string> confinementKey_;  // what confinement_ was built from
+    int logLines_ = 0;                         // of the bookmark in hand
     std::unique_ptr<HttpCache> httpCache_;     // made on first use
 };
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "core/app/error_log.h"
 #include "core/app/global_startup.h"
@@ -55,6 +56,15 @@ BookmarkImportResult ImportBookmarkFile(TDM& dm, const std::string& path, Questi
     result.path = path;
     if (!FileExists(path)) return result;
     result.found = true;
+    std::error_code sizeError;
+    if (std::filesystem::file_size(path, sizeError) > exchange_text::kMaxBookmarkFileBytes &&
+        !sizeError) {
+        result.read = true;
+        result.nothingRead = true;
+        result.problem = exchange_text::kImportTooLarge;
+        LogLineTo("The bookmark file " + path + ": " + result.problem, kLogError, PW_HERE);
+        return result;
+    }
     if (status) status(exchange_text::kImportingText);
 
     TImportPWBookmarks importer(dm, questions);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <exception>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -29,6 +30,15 @@ namespace {
 constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
 constexpr size_t kMaxOpmlBytes = size_t{32} << 20;
+
+constexpr const char* kOpmlTooLarge = "not a readable OPML file: it is larger than 32 MiB";
+
+// Judged before the file is read, so a huge one costs no memory.
+bool LargerThanOpmlLimit(const std::string& path) {
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    return !error && size > kMaxOpmlBytes;
+}
 
 struct DocFree {
     void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
@@ -164,7 +174,8 @@ bool IsOpmlFile(const std::string& path) {
     // Read leniently, so that a broken outline list is still recognised and
     // its import can say what is wrong with it.
     std::string text;
-    if (!ReadWholeFile(path, text) || text.size() > kMaxOpmlBytes) return false;
+    if (LargerThanOpmlLimit(path) || !ReadWholeFile(path, text) || text.size() > kMaxOpmlBytes)
+        return false;
     std::unique_ptr<xmlDoc, DocFree> doc(xmlReadMemory(text.data(), static_cast<int>(text.size()),
                                                        nullptr, nullptr,
                                                        kParseOptions | XML_PARSE_RECOVER));
@@ -175,7 +186,7 @@ bool IsOpmlFile(const std::string& path) {
 OpmlImportResult ImportOpml(TDM& dm, std::string_view text) {
     OpmlImportResult result;
     if (text.size() > kMaxOpmlBytes) {
-        result.error = "not a readable OPML file: it is larger than 32 MiB";
+        result.error = kOpmlTooLarge;
         return result;
     }
     xmlResetLastError();
@@ -253,6 +264,11 @@ OpmlImportResult ImportOpml(TDM& dm, std::string_view text) {
 }
 
 OpmlImportResult ImportOpmlFile(TDM& dm, const std::string& path) {
+    if (LargerThanOpmlLimit(path)) {
+        OpmlImportResult result;
+        result.error = kOpmlTooLarge;
+        return result;
+    }
     std::string text;
     if (!ReadWholeFile(path, text)) {
         OpmlImportResult result;

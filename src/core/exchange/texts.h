@@ -19,6 +19,10 @@ constexpr const char* kImportingText = "Importing...";
 // What an import could not read, and why.
 constexpr const char* kImportNotABookmarkFile =
     "not a bookmark file: it has no <PWB VERSION=1> start tag";
+// Bookmark files are small; a huge one would only fill the memory.
+constexpr uintmax_t kMaxBookmarkFileBytes = uintmax_t{64} << 20;
+constexpr const char* kImportTooLarge =
+    "the file is larger than 64 MiB, more than a bookmark file holds";
 constexpr const char* kImportNewerFormat =
     "made for a newer version of Pagewren; nothing of it was imported";
 constexpr const char* kSkippedWithoutTitleOrScript = "without title or script";

@@ -302,6 +302,8 @@ const std::vector<SettingKey>& Keys() {
         limit("REQUEST_TIMEOUT", &GlobalSettings::REQUEST_TIMEOUT);
         limit("MAX_REQUESTS", &GlobalSettings::MAX_REQUESTS);
         limit("MAX_TEXT_MB", &GlobalSettings::MAX_TEXT_MB);
+        limit("MAX_SCRIPT_MB", &GlobalSettings::MAX_SCRIPT_MB);
+        limit("MAX_LOG_LINES", &GlobalSettings::MAX_LOG_LINES);
         return k;
     }();
     return keys;

@@ -57,6 +57,7 @@ void DownloadRun::CreateProcessorPool() {
             mainThread_, dm_, ScriptPlaces{TheStartup().AppFolder, TheStartup().ExePath});
         p->Tag = j;
         p->OnCompleted = [this](TProcessor& sender) { ProcessorCompleted(sender.Tag); };
+        p->OnDiskFull = [this](TProcessor&, const std::string& folder) { DiskFull(folder); };
         p->OnStatus = [this](TProcessor& sender, int thread, const std::string& message,
                              DayNumber syncDate, int viewed) {
             if (syncDate != 0 && viewed <= 0) NoteNewTitle(sender.ReportedTitle());
@@ -87,6 +88,7 @@ bool DownloadRun::StartDownload() {
     view_.SetTrayStatus(run_text::kTrayStatusDownloading);
     downloadedCount_ = 0;
     newTitles_.clear();
+    diskFull_.clear();
 
     GlobalSettings& s = dm_.Settings();
     if (s.LastUpdate != TheClock().Today() && CheckForUpdates) CheckForUpdates();
@@ -160,10 +162,24 @@ void DownloadRun::ProcessorCompleted(int tag) {
     FinishRun();
 }
 
+void DownloadRun::DiskFull(const std::string& folder) {
+    // Said once a run; every further item would fail alike.
+    if (!diskFull_.empty()) return;
+    diskFull_ = run_text::DiskFullText(folder);
+    LogLineTo(diskFull_, kLogError, PW_HERE);
+    const bool stopped = stopRequested_;
+    StopDownloads();
+    // A full disk is not the user's stop.
+    stopRequested_ = stopped;
+    view_.SetPanel(2, diskFull_);
+}
+
 void DownloadRun::FinishRun() {
     const std::string text = run_text::DownloadedItemsText(downloadedCount_);
-    ProcessorStatus(0, text + kTwoBreaks + run_text::ErrorCountText(ErrorCount ? ErrorCount() : 0),
-                    0, 1);
+    std::string summary =
+        text + kTwoBreaks + run_text::ErrorCountText(ErrorCount ? ErrorCount() : 0);
+    if (!diskFull_.empty()) summary += kTwoBreaks + diskFull_;
+    ProcessorStatus(0, summary, 0, 1);
     SetRunning(false);
     view_.SetTrayAnimated(false);
     view_.SetTrayStatus(text);
@@ -171,7 +187,11 @@ void DownloadRun::FinishRun() {
     GlobalSettings& s = dm_.Settings();
     if (downloadedCount_ > 0 && s.NotifyNewItems)
         view_.NotifyNewItems(downloadedCount_, newTitles_);
-    if (abortRequested_) {
+    if (!diskFull_.empty()) {
+        view_.SetTrayHint(run_text::kTrayPrefix + diskFull_);
+        view_.SetPanel(2, diskFull_);
+        stopRequested_ = false;
+    } else if (abortRequested_) {
         view_.SetTrayHint(run_text::kTrayAborted);
         view_.SetPanel(2, run_text::kAborted);
     } else if (stopRequested_) {

@@ -54,6 +54,9 @@ class DownloadRun {
     // Remembers the bookmark of a new item for the end-of-run notification.
     void NoteNewTitle(const std::string& title);
     void ProcessorCompleted(int tag);
+    // A processor could not save for lack of space: logged and shown once a
+    // run, and the run stops starting fetches.
+    void DiskFull(const std::string& folder);
 
     // The refresh countdown: the owner calls CountdownTick every minute while
     // the view's countdown timer runs.
@@ -81,6 +84,8 @@ class DownloadRun {
     int RefreshCountdown() const { return refreshCountdown_; }
     bool StopRequested() const { return stopRequested_; }
     bool AbortRequested() const { return abortRequested_; }
+    // "No space left on device (<folder>)" when this run met a full disk.
+    const std::string& DiskFullText() const { return diskFull_; }
     const std::string& StatusText() const { return statusText_; }
     int PoolSize() const;
     TProcessor* Processor(int slot) const;
@@ -101,6 +106,7 @@ class DownloadRun {
     std::string statusText_;
     int downloadedCount_ = 0;
     std::vector<std::string> newTitles_;  // for the end-of-run notification
+    std::string diskFull_;
     int refreshCountdown_ = 0;
     bool stopRequested_ = false;
     bool abortRequested_ = false;

@@ -22,6 +22,11 @@ constexpr const char* kCompleted = "Completed...";
 constexpr const char* kWaiting = "Waiting...";
 constexpr const char* kTrayPrefix = "Pagewren: ";
 
+// The file system of the content is full: followed by the folder.
+inline std::string DiskFullText(const std::string& folder) {
+    return "No space left on device (" + folder + ")";
+}
+
 // The summary of a finished run, in the window and on the CLI's stdout.
 inline std::string DownloadedItemsText(int count) {
     return "Downloaded " + std::to_string(count) + " items.";

@@ -202,6 +202,26 @@ void TCInterp::CheckTextSize(std::size_t bytes) const {
         throw RunStopped("a text of " + std::to_string(bytes) + " bytes passes the limit of " +
                          std::to_string(textLimit_) + " bytes");
     }
+    CheckMemory(bytes, 0);
+}
+
+std::size_t TCInterp::LiveTextBytes() const {
+    std::size_t bytes = returnValue_.TextSize();
+    for (int i = 0; i < globalCount_; ++i) bytes += globals_[i].value.TextSize();
+    for (int i = 0; i < localTop_; ++i) bytes += locals_[i].value.TextSize();
+    if (outsideBytes_) bytes += outsideBytes_();
+    return bytes;
+}
+
+void TCInterp::CheckMemory(std::size_t added, std::size_t freed) const {
+    if (memoryLimit_ == SIZE_MAX) return;
+    const std::size_t live = LiveTextBytes();
+    const std::size_t after = live - std::min(live, freed) + added;
+    if (after > memoryLimit_) {
+        throw RunStopped("the script's texts would take " + std::to_string(after >> 20) +
+                         " MB, past its memory limit of " + std::to_string(memoryLimit_ >> 20) +
+                         " MB (setting MAX_SCRIPT_MB)");
+    }
 }
 
 // ---------------------------------------------------------------- tokens
@@ -353,6 +373,7 @@ void TCInterp::PushLocal(const std::string& name, Variant value) {
         ReportError(ScriptError::TooManyLocals);
         return;
     }
+    CheckMemory(value.TextSize(), 0);
     locals_[localTop_].name = name;
     locals_[localTop_].value = std::move(value);
     ++localTop_;
@@ -665,6 +686,7 @@ void TCInterp::EvalAssignment(Variant& value) {
                 EvalAssignment(value);
             }
             if (VarEntry* target = FindVariable(name)) {
+                CheckMemory(value.TextSize(), target->value.TextSize());
                 target->value = value;
             } else {
                 ReportError(ScriptError::NotAVariable);

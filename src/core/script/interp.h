@@ -140,8 +140,19 @@ class TCInterp {
     // RunStopped when the run must end. Call it often enough that a cancel
     // is seen soon.
     void ChargeWork(std::uint64_t bytes);
-    // Throws RunStopped when a text of `bytes` would pass the text limit.
+    // Throws RunStopped when a text of `bytes` would pass the text limit, or
+    // when a new text of that size beside every live one would pass the
+    // memory limit.
     void CheckTextSize(std::size_t bytes) const;
+
+    // The memory budget of a run: the texts of every variable and the
+    // return value, plus what `outsideBytes` reports (the owner's buffers),
+    // never pass `bytes`.
+    void SetMemoryLimit(std::size_t bytes, std::function<std::size_t()> outsideBytes) {
+        memoryLimit_ = bytes;
+        outsideBytes_ = std::move(outsideBytes);
+    }
+    std::size_t LiveTextBytes() const;
 
     // Runs the text (up to its first NUL byte) from the entry function.
     bool Run(const std::string& text);
@@ -174,6 +185,9 @@ class TCInterp {
     class DepthGuard;
 
     void Step();
+    // Throws RunStopped when `added` more bytes of text, `freed` fewer,
+    // would pass the memory limit.
+    void CheckMemory(std::size_t added, std::size_t freed) const;
     void ReportAt(ScriptError error, std::size_t position);
     void ReportInternal(const std::string& reason = std::string());
     std::string Excerpt(std::size_t position) const;
@@ -232,6 +246,8 @@ class TCInterp {
     std::uint64_t steps_ = 0;
     std::uint64_t workBytes_ = 0;  // routine work not yet counted as steps
     std::size_t textLimit_ = kDefaultTextLimit;
+    std::size_t memoryLimit_ = SIZE_MAX;
+    std::function<std::size_t()> outsideBytes_;
     const std::atomic<bool>* cancel_ = nullptr;
     bool cancelled_ = false;
     int exprDepth_ = 0;

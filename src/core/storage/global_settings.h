@@ -19,6 +19,8 @@ constexpr int32_t kDefaultMaxDownloadMB = 64;
 constexpr int32_t kDefaultRequestTimeout = 300;
 constexpr int32_t kDefaultMaxRequests = 500;
 constexpr int32_t kDefaultMaxTextMB = 64;
+constexpr int32_t kDefaultMaxScriptMB = 256;
+constexpr int32_t kDefaultMaxLogLines = 1000;
 // The largest value a limit setting takes.
 constexpr int32_t kMaxLimitSetting = 1000000;
 
@@ -82,6 +84,8 @@ struct GlobalSettings {
     int32_t REQUEST_TIMEOUT = kDefaultRequestTimeout;  // seconds for one whole request
     int32_t MAX_REQUESTS = kDefaultMaxRequests;        // requests of one bookmark in a run
     int32_t MAX_TEXT_MB = kDefaultMaxTextMB;           // one text a script builds
+    int32_t MAX_SCRIPT_MB = kDefaultMaxScriptMB;       // every live text of a script
+    int32_t MAX_LOG_LINES = kDefaultMaxLogLines;       // log lines of one bookmark in a run
 };
 
 // The main window's placement, stored without a field of its own in

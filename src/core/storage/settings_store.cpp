@@ -80,6 +80,8 @@ void LoadSettings(TDM& dm, WindowPlacement& placement, const SecretBox& box) {
     s.REQUEST_TIMEOUT = limit("REQUEST_TIMEOUT", kDefaultRequestTimeout);
     s.MAX_REQUESTS = limit("MAX_REQUESTS", kDefaultMaxRequests);
     s.MAX_TEXT_MB = limit("MAX_TEXT_MB", kDefaultMaxTextMB);
+    s.MAX_SCRIPT_MB = limit("MAX_SCRIPT_MB", kDefaultMaxScriptMB);
+    s.MAX_LOG_LINES = limit("MAX_LOG_LINES", kDefaultMaxLogLines);
 
     placement.Height = dm.GetSettingInt("MW_Height", placement.Height);
     placement.Width = dm.GetSettingInt("MW_Width", placement.Width);
@@ -143,6 +145,8 @@ void SaveSettings(TDM& dm, const WindowPlacement& placement, const SecretBox& bo
     dm.SetSettingInt("REQUEST_TIMEOUT", s.REQUEST_TIMEOUT);
     dm.SetSettingInt("MAX_REQUESTS", s.MAX_REQUESTS);
     dm.SetSettingInt("MAX_TEXT_MB", s.MAX_TEXT_MB);
+    dm.SetSettingInt("MAX_SCRIPT_MB", s.MAX_SCRIPT_MB);
+    dm.SetSettingInt("MAX_LOG_LINES", s.MAX_LOG_LINES);
     // A placement without a size is none (a home the window never saved):
     // it leaves the stored one alone rather than store a window of nothing.
     if (HasPlacement(placement)) {

@@ -218,6 +218,8 @@ class TDM {
     // The first item (by id) of a bookmark and content date, with File,
     // Flags, Output, id and Viewed filled in; nullopt when there is none.
     std::optional<RetrievedRow> FindRetrieved(int32_t contentId, DayNumber contentDate);
+    // Some item names this file.
+    bool RecordsFile(const std::string& file);
     // Viewed of that same first item; nullopt when there is none.
     std::optional<int32_t> GetRetrievedViewed(int32_t contentId, DayNumber contentDate);
     // One item by its id, with its bookmark's title; nullopt when there is none.

@@ -116,6 +116,13 @@ std::optional<RetrievedRow> TDM::FindRetrieved(int32_t contentId, DayNumber cont
     return out;
 }
 
+bool TDM::RecordsFile(const std::string& file) {
+    std::lock_guard<std::mutex> lock(RetrievedLock);
+    auto q = impl_->db.Use("SELECT 1 FROM Retrieved WHERE File = ? LIMIT 1");
+    q->BindText(1, TruncateUtf8(file, kFileSize));
+    return q->Step();
+}
+
 std::optional<int32_t> TDM::GetRetrievedViewed(int32_t contentId, DayNumber contentDate) {
     std::lock_guard<std::mutex> lock(RetrievedLock);
     auto q = impl_->db.Use(

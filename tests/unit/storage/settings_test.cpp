@@ -116,19 +116,50 @@ TEST_F(SettingsTest, EmptyTableLoadsDefaultsAndFirstSaveWritesEveryKey) {
     EXPECT_TRUE(log_.empty());
 
     SaveSettings(Dm(), placement, box_);
-    const std::vector<std::string> keys = {
-        "Threads",           "FeaturePathName",   "SupportPathName",  "TemplatePathName",
-        "TemplateName",      "DateFormat",        "FeatureServer",    "UserAgent",
-        "CompletedSound",    "LastUpdate",        "SkipIE5Warning",   "MinimizeToTray",
-        "ImportGroupNames",  "DatabaseVersion",   "AutoRefresh",      "NotifyNewItems",
-        "RSS_TTL",           "TimeIntervals",     "Filter",           "ShowTip",
-        "AutoStartDownload", "AutoStartUpdate",   "IgnoreOnlineTest", "RanWizard",
-        "LastShownTip",      "LastSystemMessage", "ProxyActive",      "ProxyAuthentication",
-        "ProxyUsername",     "ProxyPassword",     "ProxyServer",      "ProxyPort",
-        "MAX_DOWNLOAD_MB",   "REQUEST_TIMEOUT",   "MAX_REQUESTS",     "MAX_TEXT_MB",
-        "MW_Height",         "MW_Width",          "MW_Top",           "MW_Left",
-        "MW_TabSize"};
-    ASSERT_EQ(keys.size(), 41u);
+    const std::vector<std::string> keys = {"Threads",
+                                           "FeaturePathName",
+                                           "SupportPathName",
+                                           "TemplatePathName",
+                                           "TemplateName",
+                                           "DateFormat",
+                                           "FeatureServer",
+                                           "UserAgent",
+                                           "CompletedSound",
+                                           "LastUpdate",
+                                           "SkipIE5Warning",
+                                           "MinimizeToTray",
+                                           "ImportGroupNames",
+                                           "DatabaseVersion",
+                                           "AutoRefresh",
+                                           "NotifyNewItems",
+                                           "RSS_TTL",
+                                           "TimeIntervals",
+                                           "Filter",
+                                           "ShowTip",
+                                           "AutoStartDownload",
+                                           "AutoStartUpdate",
+                                           "IgnoreOnlineTest",
+                                           "RanWizard",
+                                           "LastShownTip",
+                                           "LastSystemMessage",
+                                           "ProxyActive",
+                                           "ProxyAuthentication",
+                                           "ProxyUsername",
+                                           "ProxyPassword",
+                                           "ProxyServer",
+                                           "ProxyPort",
+                                           "MAX_DOWNLOAD_MB",
+                                           "REQUEST_TIMEOUT",
+                                           "MAX_REQUESTS",
+                                           "MAX_TEXT_MB",
+                                           "MAX_SCRIPT_MB",
+                                           "MAX_LOG_LINES",
+                                           "MW_Height",
+                                           "MW_Width",
+                                           "MW_Top",
+                                           "MW_Left",
+                                           "MW_TabSize"};
+    ASSERT_EQ(keys.size(), 43u);
     auto rows = Rows();
     ASSERT_EQ(rows.size(), keys.size());
     for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(rows[i].first, ToUpperAscii(keys[i]));
