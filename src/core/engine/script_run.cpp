@@ -263,7 +263,7 @@ HttpResult ScriptRun::Fetch(const std::string& url, const std::string& referer,
     http.ResetAbort();
     if (words.terminated || words.fetchesRefused) {
         outcome.stopped = true;
-        throw RunStopped(engine_text::kRunStopped);
+        throw RunStopped(engine_text::kFetchAfterStop);
     }
     words.downloading = true;
     HttpResult result = http.Get(request, sink);

@@ -78,7 +78,7 @@ constexpr const char* kBookmarkEnded = "Bookmark ended by an error: ";
 // A group commit failed: its items are not recorded and are fetched again.
 constexpr const char* kBatchFailed = "Items not recorded, to be fetched again: ";
 // A fetch asked for after a stop or abort; the script ends.
-constexpr const char* kRunStopped = "the run was stopped";
+constexpr const char* kFetchAfterStop = "the run was stopped";
 // Under the data folder: per bookmark, the files saved but not yet recorded.
 constexpr const char* kUnrecordedFolder = "Unrecorded/";
 constexpr const char* kRemovedUnrecorded = "Removed a file saved but never recorded: ";
