@@ -900,7 +900,7 @@ class MainScreenTest : public QObject {
         QVERIFY(!settings.AutoStartDownload);
     }
 
-    void firstStartWizardQuitStillCompletesTheStartWithTheLoadedSettings() {
+    void firstStartWizardQuitCompletesTheStartAndTheWizardReturnsNextTime() {
         WindowHome home;
         TPWMainScreen& w = home.Open();
         test::WhenModalShows([&](QWidget* dialog) {
@@ -912,27 +912,42 @@ class MainScreenTest : public QObject {
         });
         w.FormCreate();
         QCOMPARE(home.answers.asked, (std::vector<std::string>{kQuitQuestion, kTutorialQuestion}));
+        // The quit question waits for the user instead of answering itself.
+        QCOMPARE(home.answers.waitedFor, std::vector<std::string>{"Quit?"});
         GlobalSettings settings;
-        TDM dm(home.home.Path() + "Data/", settings);
-        WindowPlacement placement;
-        LoadSettings(dm, placement);
-        QVERIFY(settings.RanWizard);
+        {
+            TDM dm(home.home.Path() + "Data/", settings);
+            WindowPlacement placement;
+            LoadSettings(dm, placement);
+        }
+        // Only a finished wizard counts as run; the quit one kept the
+        // loaded setting its tick had turned off.
+        QVERIFY(!settings.RanWizard);
         QVERIFY(settings.AutoStartDownload);
 
-        // A later start goes straight on; the command still runs the wizard.
+        // The next start offers it again; finishing it ends the first run.
         home.window.reset();
         home.answers.asked.clear();
         TPWMainScreen& again = home.Open();
-        QVERIFY(again.Dm().Settings().RanWizard);
-        again.FormCreate();
-        QVERIFY(!again.SetupWizard());
+        QVERIFY(!again.Dm().Settings().RanWizard);
         bool shown = false;
         test::WhenModalShows([&](QWidget* dialog) {
-            shown = qobject_cast<TSetupWizard*>(dialog) != nullptr;
-            dialog->close();
+            auto* wizard = qobject_cast<TSetupWizard*>(dialog);
+            if (!wizard) return;
+            shown = true;
+            QTest::mouseClick(wizard->findChild<QPushButton*>("NextButton"), Qt::LeftButton);
+            QTest::mouseClick(wizard->findChild<QPushButton*>("Button9"), Qt::LeftButton);
+            QTest::mouseClick(wizard->findChild<QPushButton*>("FinishButton"), Qt::LeftButton);
         });
-        ActionOf(again, "RunWizard")->trigger();
+        again.FormCreate();
         QVERIFY(shown);
+        QVERIFY(again.Dm().Settings().RanWizard);
+        home.window.reset();
+        home.answers.asked.clear();
+        TPWMainScreen& third = home.Open();
+        QVERIFY(third.Dm().Settings().RanWizard);
+        third.FormCreate();
+        QVERIFY(!third.SetupWizard());
         QVERIFY(home.answers.asked.empty());
     }
 

@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "core/app/global_startup.h"
 #include "core/maintenance/preferences.h"
 #include "gui/maintenance/proxy_group.h"
 #include "gui/shell/qt_values.h"
@@ -204,7 +205,10 @@ void TSetupWizard::Initialise() {
     QString site = Q(webSite_);
     QString joined = site;
     for (const QChar c : {QChar('/'), QChar(':')}) joined.replace(c, QString(c) + QChar(0x2060));
-    QString finish = Q(SetupWizardFinishText(ranWizard_, webSite_));
+    const FirstRunNext next = webSite_.empty()       ? FirstRunNext::NoServer
+                              : !AutoUpdateAllowed() ? FirstRunNext::UpdatesOff
+                                                     : FirstRunNext::UpdateCheck;
+    QString finish = Q(SetupWizardFinishText(ranWizard_, webSite_, next));
     if (!site.isEmpty()) finish.replace(site, joined);
     finishLabel_->setText(finish);
     connectionType_->setFocus();
@@ -266,8 +270,11 @@ void TSetupWizard::FinishButtonClick() {
 }
 
 void TSetupWizard::reject() {
-    if (!ranWizard_ && questions_.Ask(kFirstRunQuitQuestion, kFirstRunQuitCaption,
-                                      BoxStyle{Buttons::YesNo, BoxIcon::Question}) != Answer::Yes)
+    // The question waits for its answer: one that answered itself would
+    // close the very first wizard while the user reads it.
+    if (!ranWizard_ &&
+        questions_.AskAndWait(kFirstRunQuitQuestion, kFirstRunQuitCaption,
+                              BoxStyle{Buttons::YesNo, BoxIcon::Question}) != Answer::Yes)
         return;
     QDialog::reject();
 }
