@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
@@ -639,8 +638,13 @@ class MainScreenTest : public QObject {
                  {file("cut.pwb"), 0,
                   "Import Bookmark File: Nothing could be imported from " + (other / "cut.pwb") +
                       ": 1 record skipped (1 cut off before their end)"},
-                 {file("feeds.pwb"), 1, ""}}) {
+                 {file("feeds.pwb"), 1,
+                  "Import Bookmark File: 1 bookmark arrived: 1 in " + w.Dm().GroupName(1) +
+                      ". It is not subscribed yet, so Start Download does not fetch it. "
+                      "Subscribe to it now?"}}) {
             home.answers.asked.clear();
+            home.answers.waitedFor.clear();
+            home.answers.answers = {Answer::No};
             QString panelWhileChoosing;
             w.ChooseImportFile = [&] {
                 panelWhileChoosing = w.PanelText(2);
@@ -658,15 +662,54 @@ class MainScreenTest : public QObject {
                          home.answers.asked[0].c_str());
             }
         }
+        // The arrival question waits; No kept the bookmark off.
+        QCOMPARE(home.answers.waitedFor, std::vector<std::string>{"Import Bookmark File"});
         QCOMPARE(w.Dm().AllContent().front().Title, std::string("Imported Feed"));
-        QCOMPARE(changed.count(), 3);
+        QCOMPARE(w.Dm().AllContent().front().Subscribed, 0);
+        // Each import refills the tree, the one that brought a bookmark once more.
+        QCOMPARE(changed.count(), 4);
         // The tree shows the imported bookmark in the built-in group.
         const int32_t id = w.Dm().AllContent().front().id;
         QTreeWidgetItem* entry = w.Subscriptions().ItemFor({TreeNodeKind::Bookmark, id});
         QVERIFY(entry);
         QCOMPARE(entry->text(0), QString("Imported Feed"));
         QCOMPARE(entry->parent(), w.Subscriptions().ItemFor({TreeNodeKind::Group, 1}));
+        QVERIFY(entry->parent()->isExpanded());
         QCOMPARE(entry->checkState(0), Qt::Unchecked);
+    }
+
+    void forwardedImportSaysWhereTheBookmarksWentAndYesSubscribesThem() {
+        WindowHome home;
+        test::TempHome other;
+        auto record = [](const std::string& title, const std::string& group) {
+            return "<CONTENT><TITLE>" + title + "</TITLE><GROUP>" + group +
+                   "</GROUP><SCRIPT>download \"http://127.0.0.1:1/\"</SCRIPT></CONTENT>";
+        };
+        QVERIFY(test::WriteFile(other / "shared.pwb", "<PWB VERSION=1>" +
+                                                          record("Strip", "Comics") +
+                                                          record("Daily", "News") +
+                                                          record("Panel", "Comics") + "</PWB>"));
+        TPWMainScreen& w = home.Open();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        home.answers.answers = {Answer::Yes};
+        w.ForwardedImport(QString::fromStdString(other / "shared.pwb"));
+        QCOMPARE(home.answers.asked,
+                 std::vector<std::string>{
+                     "Import Bookmark File: 3 bookmarks arrived: 2 in Comics, 1 in News. They are "
+                     "not subscribed yet, so Start Download does not fetch them. Subscribe to "
+                     "them now?"});
+        QCOMPARE(home.answers.waitedFor, std::vector<std::string>{"Import Bookmark File"});
+        SubscriptionTreeView& tree = w.Subscriptions();
+        for (const char* group : {"Comics", "News"}) {
+            QTreeWidgetItem* item =
+                tree.ItemFor({TreeNodeKind::Group, w.Dm().GroupIdByName(group)});
+            QVERIFY2(item && item->isExpanded(), group);
+        }
+        for (const Content_Info& info : w.Dm().AllContent()) {
+            QCOMPARE(info.Subscribed, 1);
+            QCOMPARE(tree.ItemFor({TreeNodeKind::Bookmark, info.id})->checkState(0), Qt::Checked);
+        }
     }
 
     void addRssFeedFromTheStartPageLinkAndTheMenusShowsInTheTree() {

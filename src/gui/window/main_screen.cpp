@@ -238,7 +238,11 @@ void TPWMainScreen::RunStartupImports() {
 }
 
 void TPWMainScreen::FillSubscriptionTree() {
-    if (subscriptions_) subscriptions_->FillSubscriptionTree();
+    if (subscriptions_) {
+        subscriptions_->FillSubscriptionTree();
+        subscriptions_->ExpandGroups(importedGroups_);
+        importedGroups_.clear();
+    }
     emit BookmarksChanged();
 }
 
