@@ -454,7 +454,7 @@ void SubscriptionTreeView::EditClick() {
     if (!node) return;
     if (node->IsBookmark()) {
         if (editDialog_) return;  // one edit dialog at a time
-        editDialog_ = new EditFeatureDialog(dm_, TheStartup().Developer, window());
+        editDialog_ = new EditFeatureDialog(dm_, TheStartup().Developer, window(), &questions_);
         connect(editDialog_, &EditFeatureDialog::Saved, this, &SubscriptionTreeView::EditSaved);
         editDialog_->Open(node->id);
         return;
