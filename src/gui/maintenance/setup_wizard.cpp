@@ -1,5 +1,6 @@
 #include "gui/maintenance/setup_wizard.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -62,6 +63,8 @@ TSetupWizard::TSetupWizard(GlobalSettings& settings, Questions& questions,
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     keys_ = new DialogKeys(this, finishButton_);
+    // A quit request closes the wizard first; it must not wait for an answer.
+    if (qApp) qApp->installEventFilter(this);
     Initialise();
 }
 
@@ -272,7 +275,7 @@ void TSetupWizard::FinishButtonClick() {
 void TSetupWizard::reject() {
     // The question waits for its answer: one that answered itself would
     // close the very first wizard while the user reads it.
-    if (!ranWizard_ &&
+    if (!ranWizard_ && !quitting_ &&
         questions_.AskAndWait(kFirstRunQuitQuestion, kFirstRunQuitCaption,
                               BoxStyle{Buttons::YesNo, BoxIcon::Question}) != Answer::Yes)
         return;
@@ -280,6 +283,7 @@ void TSetupWizard::reject() {
 }
 
 bool TSetupWizard::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == qApp && event->type() == QEvent::Quit) quitting_ = true;
     if (pageChangeAllowed_) return false;
     if (watched == wizPanel_->tabBar()) {
         switch (event->type()) {

@@ -96,6 +96,8 @@ class TPWMainScreen : public QMainWindow {
     void ForwardedImport(const QString& path);
     // The next tree fill opens these groups (an import's), also when the
     // tree is built only after the import.
+    // The window is closing (or the program quitting): no new question.
+    bool Closing() const { return closing_; }
     void ExpandImportedGroups(const std::vector<int32_t>& groupIds) {
         importedGroups_.insert(importedGroups_.end(), groupIds.begin(), groupIds.end());
     }

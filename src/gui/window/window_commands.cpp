@@ -139,6 +139,8 @@ void WindowCommands::ImportBookmarkFile(const QString& path) {
         for (const ImportedGroup& g : r.groups) groups.push_back(g.id);
         window_.ExpandImportedGroups(groups);
         window_.FillSubscriptionTree();
+        // A waiting box opened while the program quits would keep it from ending.
+        if (window_.Closing()) return;
         if (r.unsubscribed.empty()) {
             ask.AskAndWait(arrival, text::kImportBookmarkFile,
                            BoxStyle{Buttons::Ok, BoxIcon::Information});
