@@ -24,13 +24,14 @@ std::optional<std::vector<size_t>> ShownToStored(const std::string& stored,
     for (size_t j = 0; j < shown.size(); ++j) {
         at[j] = i;
         if (i >= stored.size()) return std::nullopt;
-        if (shown[j] == '\n' && stored.compare(i, 2, "\r\n") == 0)
+        // The editor shows a CR LF or a lone CR as a LF, and gives a
+        // no-break space back as a space.
+        const bool pair = (shown[j] == '\n' && stored.compare(i, 2, "\r\n") == 0) ||
+                          (shown[j] == ' ' && stored.compare(i, 2, "\xC2\xA0") == 0);
+        const bool single = shown[j] == stored[i] || (shown[j] == '\n' && stored[i] == '\r');
+        if (pair)
             i += 2;
-        else if (shown[j] == '\n' && stored[i] == '\r')
-            i += 1;
-        else if (shown[j] == ' ' && stored.compare(i, 2, "\xC2\xA0") == 0)
-            i += 2;  // the editor gives a no-break space back as a space
-        else if (shown[j] == stored[i])
+        else if (single)
             i += 1;
         else
             return std::nullopt;
