@@ -6,9 +6,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -34,6 +36,7 @@
 #include "gui/authoring/add_bookmark_wizard.h"
 #include "gui/authoring/subscription_tree_view.h"
 #include "gui/views/viewer_schemes.h"
+#include "modal_helper.h"
 #include "support/child_process.h"
 #include "support/local_http_server.h"
 #include "window_fixture.h"
@@ -245,14 +248,63 @@ class AddBookmarkWizardTest : public QObject {
     }
     void cancelAndEscapeStoreNothing() {
         QFETCH(bool, escape);
-        WalkImagePath("http://example.test/a.gif", "Kept Out");
-        if (escape)
-            QTest::keyClick(&W(), Qt::Key_Escape);
-        else
-            Click("CancelButton");
+        auto leave = [&] {
+            if (escape)
+                QTest::keyClick(&W(), Qt::Key_Escape);
+            else
+                Click("CancelButton");
+        };
+        // Untouched, the wizard closes at once.
+        leave();
         QCOMPARE(W().result(), int(QDialog::Rejected));
         QVERIFY(!W().isVisible());
+
+        // After typed entries it asks first: No keeps them, Yes throws them away.
+        W().show();
+        QVERIFY(QTest::qWaitForWindowActive(&W()));
+        WalkImagePath("http://example.test/a.gif", "Kept Out");
+        for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+            QString asked;
+            test::WhenModalShows([&](QWidget* dialog) {
+                auto* box = qobject_cast<QMessageBox*>(dialog);
+                if (!box) return;
+                asked = box->text();
+                if (answer == QMessageBox::No) {
+                    const QString folder = PAGEWREN_BINARY_DIR "/test-output/add_bookmark_wizard";
+                    QDir().mkpath(folder);
+                    box->grab().save(folder + "/discard_question.png");
+                }
+                QTest::mouseClick(box->button(answer), Qt::LeftButton);
+            });
+            leave();
+            QCOMPARE(asked,
+                     QString("This bookmark has not been saved. Discard what was captured and "
+                             "typed?"));
+            QCOMPARE(W().isVisible(), answer == QMessageBox::No);
+        }
+        QCOMPARE(W().result(), int(QDialog::Rejected));
         QVERIFY(home_->window->Dm().AllContent().empty());
+    }
+
+    void aCaptureIsNotThrownAwayByEscape() {
+        CaptureResult capture;
+        capture.Kind = kCaptureImage;
+        capture.Day = kToday;
+        capture.Address = "http://example.test/strip.gif";
+        capture.PageAddress = "http://example.test/";
+        capture.Title = "Strip";
+        QVERIFY(W().ApplyCapture(capture));
+        bool asked = false;
+        test::WhenModalShows([&](QWidget* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            if (!box) return;
+            asked = true;
+            QTest::keyClick(box, Qt::Key_Escape);  // Escape in the box is No
+        });
+        QTest::keyClick(&W(), Qt::Key_Escape);
+        QVERIFY(asked);
+        QVERIFY(W().isVisible());
+        QVERIFY(W().Captured());
     }
 
     void codesAndViewSourceShowThePanelAndGrowTheForm() {

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
@@ -639,8 +638,13 @@ class MainScreenTest : public QObject {
                  {file("cut.pwb"), 0,
                   "Import Bookmark File: Nothing could be imported from " + (other / "cut.pwb") +
                       ": 1 record skipped (1 cut off before their end)"},
-                 {file("feeds.pwb"), 1, ""}}) {
+                 {file("feeds.pwb"), 1,
+                  "Import Bookmark File: 1 bookmark arrived: 1 in " + w.Dm().GroupName(1) +
+                      ". It is not subscribed yet, so Start Download does not fetch it. "
+                      "Subscribe to it now?"}}) {
             home.answers.asked.clear();
+            home.answers.waitedFor.clear();
+            home.answers.answers = {Answer::No};
             QString panelWhileChoosing;
             w.ChooseImportFile = [&] {
                 panelWhileChoosing = w.PanelText(2);
@@ -658,15 +662,54 @@ class MainScreenTest : public QObject {
                          home.answers.asked[0].c_str());
             }
         }
+        // The arrival question waits; No kept the bookmark off.
+        QCOMPARE(home.answers.waitedFor, std::vector<std::string>{"Import Bookmark File"});
         QCOMPARE(w.Dm().AllContent().front().Title, std::string("Imported Feed"));
-        QCOMPARE(changed.count(), 3);
+        QCOMPARE(w.Dm().AllContent().front().Subscribed, 0);
+        // Each import refills the tree, the one that brought a bookmark once more.
+        QCOMPARE(changed.count(), 4);
         // The tree shows the imported bookmark in the built-in group.
         const int32_t id = w.Dm().AllContent().front().id;
         QTreeWidgetItem* entry = w.Subscriptions().ItemFor({TreeNodeKind::Bookmark, id});
         QVERIFY(entry);
         QCOMPARE(entry->text(0), QString("Imported Feed"));
         QCOMPARE(entry->parent(), w.Subscriptions().ItemFor({TreeNodeKind::Group, 1}));
+        QVERIFY(entry->parent()->isExpanded());
         QCOMPARE(entry->checkState(0), Qt::Unchecked);
+    }
+
+    void forwardedImportSaysWhereTheBookmarksWentAndYesSubscribesThem() {
+        WindowHome home;
+        test::TempHome other;
+        auto record = [](const std::string& title, const std::string& group) {
+            return "<CONTENT><TITLE>" + title + "</TITLE><GROUP>" + group +
+                   "</GROUP><SCRIPT>download \"http://127.0.0.1:1/\"</SCRIPT></CONTENT>";
+        };
+        QVERIFY(test::WriteFile(other / "shared.pwb", "<PWB VERSION=1>" +
+                                                          record("Strip", "Comics") +
+                                                          record("Daily", "News") +
+                                                          record("Panel", "Comics") + "</PWB>"));
+        TPWMainScreen& w = home.Open();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        home.answers.answers = {Answer::Yes};
+        w.ForwardedImport(QString::fromStdString(other / "shared.pwb"));
+        QCOMPARE(home.answers.asked,
+                 std::vector<std::string>{
+                     "Import Bookmark File: 3 bookmarks arrived: 2 in Comics, 1 in News. They are "
+                     "not subscribed yet, so Start Download does not fetch them. Subscribe to "
+                     "them now?"});
+        QCOMPARE(home.answers.waitedFor, std::vector<std::string>{"Import Bookmark File"});
+        SubscriptionTreeView& tree = w.Subscriptions();
+        for (const char* group : {"Comics", "News"}) {
+            QTreeWidgetItem* item =
+                tree.ItemFor({TreeNodeKind::Group, w.Dm().GroupIdByName(group)});
+            QVERIFY2(item && item->isExpanded(), group);
+        }
+        for (const Content_Info& info : w.Dm().AllContent()) {
+            QCOMPARE(info.Subscribed, 1);
+            QCOMPARE(tree.ItemFor({TreeNodeKind::Bookmark, info.id})->checkState(0), Qt::Checked);
+        }
     }
 
     void addRssFeedFromTheStartPageLinkAndTheMenusShowsInTheTree() {
@@ -900,7 +943,7 @@ class MainScreenTest : public QObject {
         QVERIFY(!settings.AutoStartDownload);
     }
 
-    void firstStartWizardQuitStillCompletesTheStartWithTheLoadedSettings() {
+    void firstStartWizardQuitCompletesTheStartAndTheWizardReturnsNextTime() {
         WindowHome home;
         TPWMainScreen& w = home.Open();
         test::WhenModalShows([&](QWidget* dialog) {
@@ -912,27 +955,42 @@ class MainScreenTest : public QObject {
         });
         w.FormCreate();
         QCOMPARE(home.answers.asked, (std::vector<std::string>{kQuitQuestion, kTutorialQuestion}));
+        // The quit question waits for the user instead of answering itself.
+        QCOMPARE(home.answers.waitedFor, std::vector<std::string>{"Quit?"});
         GlobalSettings settings;
-        TDM dm(home.home.Path() + "Data/", settings);
-        WindowPlacement placement;
-        LoadSettings(dm, placement);
-        QVERIFY(settings.RanWizard);
+        {
+            TDM dm(home.home.Path() + "Data/", settings);
+            WindowPlacement placement;
+            LoadSettings(dm, placement);
+        }
+        // Only a finished wizard counts as run; the quit one kept the
+        // loaded setting its tick had turned off.
+        QVERIFY(!settings.RanWizard);
         QVERIFY(settings.AutoStartDownload);
 
-        // A later start goes straight on; the command still runs the wizard.
+        // The next start offers it again; finishing it ends the first run.
         home.window.reset();
         home.answers.asked.clear();
         TPWMainScreen& again = home.Open();
-        QVERIFY(again.Dm().Settings().RanWizard);
-        again.FormCreate();
-        QVERIFY(!again.SetupWizard());
+        QVERIFY(!again.Dm().Settings().RanWizard);
         bool shown = false;
         test::WhenModalShows([&](QWidget* dialog) {
-            shown = qobject_cast<TSetupWizard*>(dialog) != nullptr;
-            dialog->close();
+            auto* wizard = qobject_cast<TSetupWizard*>(dialog);
+            if (!wizard) return;
+            shown = true;
+            QTest::mouseClick(wizard->findChild<QPushButton*>("NextButton"), Qt::LeftButton);
+            QTest::mouseClick(wizard->findChild<QPushButton*>("Button9"), Qt::LeftButton);
+            QTest::mouseClick(wizard->findChild<QPushButton*>("FinishButton"), Qt::LeftButton);
         });
-        ActionOf(again, "RunWizard")->trigger();
+        again.FormCreate();
         QVERIFY(shown);
+        QVERIFY(again.Dm().Settings().RanWizard);
+        home.window.reset();
+        home.answers.asked.clear();
+        TPWMainScreen& third = home.Open();
+        QVERIFY(third.Dm().Settings().RanWizard);
+        third.FormCreate();
+        QVERIFY(!third.SetupWizard());
         QVERIFY(home.answers.asked.empty());
     }
 

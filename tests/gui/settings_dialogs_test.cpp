@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -439,6 +440,22 @@ class SettingsDialogsTest : public QObject {
         QCOMPARE(Shown(Control<QLabel>(&wizard, "FinishLabel")),
                  QString::fromStdString(SetupWizardFinishText(false, "http://127.0.0.1:9")));
 
+        {
+            // Without a server the first run says that nothing is fetched.
+            GlobalSettings none;
+            TSetupWizard serverless(none, answers, "");
+            QCOMPARE(
+                Shown(Control<QLabel>(&serverless, "FinishLabel")),
+                QString::fromStdString(SetupWizardFinishText(false, "", FirstRunNext::NoServer)));
+            ShowAndWait(&serverless);
+            QTest::mouseClick(Control<QPushButton>(&serverless, "NextButton"), Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(&serverless, "Button9"), Qt::LeftButton);
+            const QString folder = PAGEWREN_BINARY_DIR "/test-output/settings_dialogs";
+            QDir().mkpath(folder);
+            QVERIFY(serverless.grab().save(folder + "/first_run_finish_no_server.png"));
+            serverless.done(QDialog::Accepted);
+        }
+
         ClickTab(pages, 1);
         QCOMPARE(pages->currentIndex(), 0);
         QTest::keyClick(Control<QComboBox>(&wizard, "ConnectionType"), Qt::Key_Tab,
@@ -464,7 +481,10 @@ class SettingsDialogsTest : public QObject {
         QCOMPARE(wizard.result(), int(QDialog::Rejected));
         QCOMPARE(answers.asked,
                  (std::vector<std::string>{kQuitQuestion, kQuitQuestion, kQuitQuestion}));
+        // Each time through the box that waits, never the one that answers itself.
+        QCOMPARE(answers.waitedFor, (std::vector<std::string>{"Quit?", "Quit?", "Quit?"}));
         QCOMPARE(s.Threads, GlobalSettings{}.Threads);
+        QVERIFY(!s.RanWizard);
 
         // A later run changes pages by its tabs and closes without asking.
         s.RanWizard = true;

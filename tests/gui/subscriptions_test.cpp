@@ -408,6 +408,65 @@ class SubscriptionsTest : public QObject {
         QCOMPARE(t.view.FeatureCaption()->text(), QString());
     }
 
+    void editSaveChangesOnlyWhatTheUserChanged() {
+        Tab t;
+        // CR LF lines with a LF inside a string, and a title that is not UTF-8.
+        Content_Info info = test::SubscribedBookmark(
+            "Caf\xE9", "download() {\r\n  log_error(\"one\ntwo\");\r\n}\r\n");
+        info.LastCounter = 41;
+        info.FeaturesDays = 0x17F;  // a bit above the eight boxes
+        const int32_t id = test::StoreBookmark(t.dm, info);
+        const Content_Info before = t.Row(id);
+        auto open = [&] {
+            t.view.FillSubscriptionTree();
+            t.Focus(t.ItemB(id));
+            QTest::keyClick(t.view.Tree(), Qt::Key_Return);
+            EditFeatureDialog* d = t.view.EditDialog();
+            return d;
+        };
+
+        // Saved unedited, the row stays byte for byte.
+        EditFeatureDialog* d = open();
+        QVERIFY(d);
+        QTest::mouseClick(d->SaveButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(t.view.EditDialog() == nullptr, kBound);
+        QCOMPARE(t.Row(id), before);
+
+        // A run advances the counter while the dialog is open; the user
+        // types the old number again and adds a line to the script.
+        d = open();
+        QVERIFY(d);
+        t.dm.SaveDownloadState(id, kToday, 45, 3600, 7200, kToday + 1);
+        d->CounterEdit()->selectAll();
+        QTest::keyClicks(d->CounterEdit(), "41");
+        QPlainTextEdit* script = d->OutputScript();
+        script->setFocus();
+        QTest::keyClick(script, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(script, "// done");
+        QTest::keyClick(script, Qt::Key_Return);
+        QTest::mouseClick(d->SaveButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(t.view.EditDialog() == nullptr, kBound);
+        const Content_Info row = t.Row(id);
+        QCOMPARE(row.LastCounter, 41);  // the user's last word
+        QCOMPARE(row.Scripts,
+                 std::string("download() {\r\n  log_error(\"one\ntwo\");\r\n}\r\n// done\r\n"));
+        QCOMPARE(row.Title, before.Title);
+        QCOMPARE(row.FeaturesDays, 0x17F);
+        QCOMPARE(row.LastDownloaded, kToday);
+        QVERIFY(t.answers.asked.empty());
+
+        // A bookmark deleted meanwhile: the save says so in a box that waits.
+        d = open();
+        QVERIFY(d);
+        t.dm.DeleteContent(id);
+        QTest::mouseClick(d->SaveButton(), Qt::LeftButton);
+        QCOMPARE(t.answers.asked,
+                 std::vector<std::string>{"Edit Feature: This bookmark was deleted while it was "
+                                          "being edited, so nothing was saved."});
+        QCOMPARE(t.answers.waitedFor, std::vector<std::string>{"Edit Feature"});
+        QVERIFY(!t.dm.LoadContent(id));
+    }
+
     void editDialogProtectionAndCancel() {
         struct Case {
             const char* name;
@@ -434,7 +493,8 @@ class SubscriptionsTest : public QObject {
             QVERIFY2(d, c.name);
             QCOMPARE(d->SaveButton()->isVisible(), c.saveShown);
             QCOMPARE(d->SaveButton()->isEnabled(), c.saveShown);
-            d->TitleEdit()->setText("Changed");
+            d->TitleEdit()->selectAll();
+            QTest::keyClicks(d->TitleEdit(), "Changed");
             if (c.saveShown) QTest::mouseClick(d->SaveButton(), Qt::LeftButton);
             QCOMPARE(t.Row(info.id).Title, std::string(c.saves ? "Changed" : "Kept"));
             // Saved, the dialog closes; otherwise it stays until Cancel.

@@ -1,5 +1,9 @@
 #include "core/authoring/edit_feature.h"
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 #include "core/base/text.h"
 #include "core/storage/tdm.h"
 
@@ -9,6 +13,57 @@ namespace {
 
 constexpr int32_t kDefaultArchiveDays = 14;
 constexpr int32_t kDefaultOffsetDays = 0;
+constexpr int32_t kShownDayBits = 0xFF;
+
+// For each position of `shown`, the offset in `stored` it stands for; none
+// when the editor changed the text in a way not known here.
+std::optional<std::vector<size_t>> ShownToStored(const std::string& stored,
+                                                 const std::string& shown) {
+    std::vector<size_t> at(shown.size() + 1);
+    size_t i = 0;
+    for (size_t j = 0; j < shown.size(); ++j) {
+        at[j] = i;
+        if (i >= stored.size()) return std::nullopt;
+        // The editor shows a CR LF or a lone CR as a LF, and gives a
+        // no-break space back as a space.
+        const bool pair = (shown[j] == '\n' && stored.compare(i, 2, "\r\n") == 0) ||
+                          (shown[j] == ' ' && stored.compare(i, 2, "\xC2\xA0") == 0);
+        const bool single = shown[j] == stored[i] || (shown[j] == '\n' && stored[i] == '\r');
+        if (pair)
+            i += 2;
+        else if (single)
+            i += 1;
+        else
+            return std::nullopt;
+    }
+    if (i != stored.size()) return std::nullopt;
+    at[shown.size()] = i;
+    return at;
+}
+
+bool UsesCrLf(const std::string& script) {
+    size_t crlf = 0;
+    size_t lf = 0;
+    for (size_t i = 0; i < script.size(); ++i) {
+        if (script[i] != '\n') continue;
+        if (i > 0 && script[i - 1] == '\r')
+            ++crlf;
+        else
+            ++lf;
+    }
+    return crlf > lf;
+}
+
+std::string WithLineEnds(const std::string& text, bool crlf) {
+    if (!crlf) return text;
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -39,11 +94,29 @@ void ApplyEditValues(const EditFeatureValues& edited, const Content_Info& loaded
     row.ArchiveDays = ParseInt(edited.archiveDays, kDefaultArchiveDays);
     row.OffsetDays = ParseInt(edited.offsetDays, kDefaultOffsetDays);
     int32_t counter = 0;
-    if (edited.counter != std::to_string(loaded.LastCounter) &&
+    if ((edited.counterTyped || edited.counter != std::to_string(loaded.LastCounter)) &&
         TryParseInt(edited.counter, counter))
         row.LastCounter = counter;
     row.Scripts = edited.script;
-    row.FeaturesDays = edited.featuresDays;
+    row.FeaturesDays =
+        (loaded.FeaturesDays & ~kShownDayBits) | (edited.featuresDays & kShownDayBits);
+}
+
+std::string MergeEditedScript(const std::string& stored, const std::string& shown,
+                              const std::string& edited) {
+    const bool crlf = UsesCrLf(stored);
+    const std::optional<std::vector<size_t>> at = ShownToStored(stored, shown);
+    if (!at) return WithLineEnds(edited, crlf);
+    size_t prefix = 0;
+    const size_t most = std::min(shown.size(), edited.size());
+    while (prefix < most && shown[prefix] == edited[prefix]) ++prefix;
+    size_t suffix = 0;
+    while (suffix < most - prefix &&
+           shown[shown.size() - 1 - suffix] == edited[edited.size() - 1 - suffix])
+        ++suffix;
+    const std::string typed = edited.substr(prefix, edited.size() - prefix - suffix);
+    return stored.substr(0, (*at)[prefix]) + WithLineEnds(typed, crlf) +
+           stored.substr((*at)[shown.size() - suffix]);
 }
 
 EditSaveOutcome SaveEditedFeature(TDM& dm, const Content_Info& loaded,

@@ -25,6 +25,9 @@ struct EditFeatureValues {
     std::string counter;
     std::string script;
     int32_t featuresDays = 0;
+    // The user typed in the counter field: its number is stored even when
+    // it equals the loaded one and a run advanced the row meanwhile.
+    bool counterTyped = false;
 };
 
 // The control texts for a loaded bookmark.
@@ -32,11 +35,20 @@ EditFeatureValues EditValuesFor(const Content_Info& info);
 
 // Writes the edited values over `row` (the row as stored now) and leaves
 // every other field alone. Archive and offset days that are not decimal
-// integers become 14 and 0. The counter is written only when the user
-// changed its text to a decimal integer, so a counter that a download run
-// advanced meanwhile is not put back.
+// integers become 14 and 0. The counter is written only when the user typed
+// a decimal integer there (or changed its text to one), so a counter that a
+// download run advanced meanwhile is not put back by an untouched field.
+// Weekday bits above the eight the dialog shows stay as loaded.
 void ApplyEditValues(const EditFeatureValues& edited, const Content_Info& loaded,
                      Content_Info& row);
+
+// The script to store after the user edited it. `shown` is what the editor
+// showed for `stored` (every line end a bare LF), `edited` what it holds
+// now. The parts the user did not touch keep their bytes, also a CR LF or a
+// LF inside a string; the line ends the user typed take the script's own
+// convention (CR LF when most of its line ends are CR LF).
+std::string MergeEditedScript(const std::string& stored, const std::string& shown,
+                              const std::string& edited);
 
 enum class EditSaveOutcome {
     Refused,  // protected by its FileType: nothing written, the dialog stays

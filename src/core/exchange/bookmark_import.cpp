@@ -1,5 +1,6 @@
 #include "core/exchange/bookmark_import.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "core/app/global_startup.h"
 #include "core/base/paths.h"
 #include "core/exchange/texts.h"
+#include "core/storage/tdm.h"
 
 namespace pw {
 
@@ -16,6 +18,27 @@ namespace {
 
 std::string Records(int32_t n) {
     return std::to_string(n) + (n == 1 ? " record" : " records");
+}
+
+std::string Bookmarks(size_t n) {
+    return std::to_string(n) + (n == 1 ? " bookmark" : " bookmarks");
+}
+
+// Where the arrived bookmarks are now, and which of them wait for a
+// subscription.
+void NoteArrivals(TDM& dm, const std::vector<int32_t>& ids, BookmarkImportResult& result) {
+    for (int32_t id : ids) {
+        const std::optional<Content_Info> row = dm.LoadContent(id);
+        if (!row) continue;
+        auto group = std::find_if(result.groups.begin(), result.groups.end(),
+                                  [&](const ImportedGroup& g) { return g.id == row->Group; });
+        if (group == result.groups.end()) {
+            result.groups.push_back({row->Group, dm.GroupName(row->Group), 0});
+            group = result.groups.end() - 1;
+        }
+        ++group->bookmarks;
+        if (row->Subscribed == 0) result.unsubscribed.push_back(id);
+    }
 }
 
 }  // namespace
@@ -79,6 +102,12 @@ BookmarkImportResult ImportBookmarkFile(TDM& dm, const std::string& path, Questi
     result.parseErrors = importer.XML_Parse_Errors();
     result.error = importer.SaveError();
     result.problem = ImportProblemText(result.counts, result.parseErrors);
+    try {
+        NoteArrivals(dm, importer.ArrivedIds(), result);
+    } catch (const std::exception& e) {
+        LogLineTo(std::string("Could not list the imported bookmarks: ") + e.what(), kLogError,
+                  PW_HERE);
+    }
     const BookmarkImportCounts& c = result.counts;
     result.nothingRead =
         !result.problem.empty() && c.added + c.updated + c.skipped == 0 && result.error.empty();
@@ -86,6 +115,33 @@ BookmarkImportResult ImportBookmarkFile(TDM& dm, const std::string& path, Questi
         LogLineTo("The bookmark file " + path + ": " + result.problem, kLogError, PW_HERE);
     }
     return result;
+}
+
+std::string ImportArrivalText(const BookmarkImportResult& r) {
+    size_t total = 0;
+    for (const ImportedGroup& g : r.groups) total += static_cast<size_t>(g.bookmarks);
+    if (total == 0) return {};
+    std::string text = Bookmarks(total) + " arrived: ";
+    for (size_t i = 0; i < r.groups.size(); ++i) {
+        const ImportedGroup& g = r.groups[i];
+        text += (i ? ", " : "") + std::to_string(g.bookmarks) + " in " +
+                (g.name.empty() ? "group " + std::to_string(g.id) : g.name);
+    }
+    text += ".";
+    const size_t waiting = r.unsubscribed.size();
+    if (waiting == 0) return text + " They are subscribed already.";
+    if (waiting == total)
+        text += total == 1 ? " It is not subscribed yet, so Start Download does not fetch it."
+                           : " They are not subscribed yet, so Start Download does not fetch them.";
+    else
+        text += " " + std::to_string(waiting) + " of them " + (waiting == 1 ? "is" : "are") +
+                " not subscribed yet, so Start Download does not fetch " +
+                (waiting == 1 ? "it." : "them.");
+    return text + (waiting == 1 ? " Subscribe to it now?" : " Subscribe to them now?");
+}
+
+void SubscribeImported(TDM& dm, const std::vector<int32_t>& ids) {
+    for (int32_t id : ids) dm.SetSubscribed(id, 1);
 }
 
 std::vector<BookmarkImportResult> RunStartupImports(TDM& dm,

@@ -12,6 +12,14 @@ namespace pw {
 class Questions;
 class TDM;
 
+// The bookmarks an import brought into one group.
+struct ImportedGroup {
+    int32_t id = 0;
+    std::string name;
+    int32_t bookmarks = 0;
+    bool operator==(const ImportedGroup&) const = default;
+};
+
 // What importing one bookmark file did, for the window or the CLI to show.
 struct BookmarkImportResult {
     std::string path;
@@ -25,7 +33,20 @@ struct BookmarkImportResult {
     std::string problem;
     // The file had something wrong and not one record of it could be read.
     bool nothingRead = false;
+    // The groups that received bookmarks, in the order they first did.
+    std::vector<ImportedGroup> groups;
+    // The arrived bookmarks that are not subscribed: a shared file's scripts
+    // do not run until the user says so.
+    std::vector<int32_t> unsubscribed;
 };
+
+// What the window says after an import that brought bookmarks, for example
+// "2 bookmarks arrived: 1 in Comics, 1 in News. They are not subscribed
+// yet, so Start Download does not fetch them. Subscribe to them now?";
+// empty when none arrived.
+std::string ImportArrivalText(const BookmarkImportResult& result);
+// Subscribes the bookmarks `ImportArrivalText` offered.
+void SubscribeImported(TDM& dm, const std::vector<int32_t>& ids);
 
 // The `problem` text for what an import found; empty when nothing was wrong.
 std::string ImportProblemText(const BookmarkImportCounts& counts, int32_t parseErrors);

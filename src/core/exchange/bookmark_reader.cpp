@@ -205,8 +205,10 @@ void TImportPWBookmarks::SaveRecord() {
             ++counts_.skipped;
         } else if (present) {
             ++counts_.updated;
+            arrivedIds_.push_back(record_.id);
         } else {
             ++counts_.added;
+            arrivedIds_.push_back(record_.id);
         }
     } catch (const std::exception& e) {
         saveError_ = e.what();

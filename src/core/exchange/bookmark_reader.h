@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/exchange/tag_parser.h"
 #include "core/storage/content_info.h"
@@ -46,6 +47,8 @@ class TImportPWBookmarks : public TSXMLParser {
 
     int32_t XML_Parse_Errors() const { return parseErrors_; }
     const BookmarkImportCounts& Counts() const { return counts_; }
+    // The ids of the bookmarks the file added or updated, in file order.
+    const std::vector<int32_t>& ArrivedIds() const { return arrivedIds_; }
     // The database failure that stopped the import; empty when there was none.
     const std::string& SaveError() const { return saveError_; }
     // Call after Parse: a record still open when the text ends was cut off.
@@ -77,6 +80,7 @@ class TImportPWBookmarks : public TSXMLParser {
     std::optional<std::string> groupName_;
     int32_t parseErrors_ = 0;
     BookmarkImportCounts counts_;
+    std::vector<int32_t> arrivedIds_;
     std::string saveError_;
 };
 

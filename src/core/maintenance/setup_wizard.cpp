@@ -10,16 +10,26 @@ const std::vector<std::string>& ConnectionTypeNames() {
     return names;
 }
 
-std::string SetupWizardFinishText(bool ranWizard, const std::string& webSite) {
+std::string SetupWizardFinishText(bool ranWizard, const std::string& webSite, FirstRunNext next) {
     if (ranWizard) return kLaterRunsFinishText;
-    return "Please make sure you are online when you click the \"Finish\" button. \n"
-           "The next step is to download any new features and descriptions from " +
-           webSite +
-           "\n\n"
-           "After it completes the download of Features it will put you in the Subscription screen "
-           "so "
-           "that you can choose your favorite features.\n\n"
-           "Enjoy the program, and if you wish to leave feedback, use the Help->Feedback.";
+    // The subscription tree does not open by itself: the text says where to
+    // go once the wizard is gone.
+    const std::string choose =
+        "tick your favorite features in the Subscriptions tab and press Start Download to fetch "
+        "them.";
+    const std::string enjoy =
+        "\n\nEnjoy the program, and if you wish to leave feedback, use the Help->Feedback.";
+    if (next == FirstRunNext::UpdateCheck && !webSite.empty()) {
+        return "Please make sure you are online when you click the \"Finish\" button. \n"
+               "The next step is to download any new features and descriptions from " +
+               webSite + ".\n\nWhen that is done, " + choose + enjoy;
+    }
+    const std::string why = next == FirstRunNext::UpdatesOff
+                                ? "Automatic updates are turned off for this installation"
+                                : "No feature server is set (you can name one in the Preferences)";
+    return std::string(kLaterRunsFinishText) + "\n\n" + why +
+           ", so no new features are downloaded now. Add your own with Add Bookmark, then " +
+           choose + enjoy;
 }
 
 int ConnectionTypeForThreads(int threads) {
@@ -58,7 +68,9 @@ bool FinishSetupWizard(const SetupWizardForm& f, GlobalSettings& s) {
     s.AutoStartDownload = f.AutoStartDownload;
     s.MinimizeToTray = f.MinimizeToTray;
     AcceptProxyForm(f, s);
-    return s.RanWizard && f.ProxyChanged;
+    const bool restart = s.RanWizard && f.ProxyChanged;
+    s.RanWizard = true;
+    return restart;
 }
 
 }  // namespace pw

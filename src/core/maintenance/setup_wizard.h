@@ -22,8 +22,17 @@ constexpr const char* kLaterRunsFinishText =
 constexpr const char* kNoProxyFoundText =
     "No proxy is set for this session (https_proxy or http_proxy), so nothing was filled in.";
 
-// The finish page's text: the first-run text names the program's web site.
-std::string SetupWizardFinishText(bool ranWizard, const std::string& webSite);
+// What follows a first run's Finish, which its finish page tells.
+enum class FirstRunNext {
+    UpdateCheck,  // the update check fetches new features from the server
+    NoServer,     // no server is set: nothing is fetched
+    UpdatesOff    // this installation turned automatic updates off
+};
+
+// The finish page's text: the first-run text names the program's web site
+// and says what happens after Finish.
+std::string SetupWizardFinishText(bool ranWizard, const std::string& webSite,
+                                  FirstRunNext next = FirstRunNext::UpdateCheck);
 
 // What the wizard's controls hold; its Proxy page holds the proxy controls.
 struct SetupWizardForm : ProxyForm {
@@ -53,8 +62,9 @@ SetupWizardForm InitialiseSetupWizard(const GlobalSettings& settings);
 bool ApplyPlatformProxy(SetupWizardForm& form, const std::string& setting);
 
 // Finish: stores the controls into the settings (the proxy controls as
-// AcceptProxyForm does). True when the restart notice is to be shown: a later
-// run in which a proxy control changed.
+// AcceptProxyForm does) and marks the wizard as run, which only Finish does.
+// True when the restart notice is to be shown: a later run in which a proxy
+// control changed.
 bool FinishSetupWizard(const SetupWizardForm& form, GlobalSettings& settings);
 
 }  // namespace pw

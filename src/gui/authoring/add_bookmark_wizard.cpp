@@ -45,6 +45,8 @@ constexpr const char* kNothingFetched = "The script fetched nothing.";
 constexpr const char* kFetchedOne = "The script fetched 1 item.";
 constexpr const char* kFetchedMany = "The script fetched %1 items.";
 constexpr const char* kSaveFailed = "The bookmark could not be saved: ";
+constexpr const char* kDiscardQuestion =
+    "This bookmark has not been saved. Discard what was captured and typed?";
 // The source panel adds this much to the form's height.
 constexpr int kSourcePanelHeight = 170;
 constexpr int kPageWidth = 640;
@@ -101,6 +103,16 @@ TAddFeature::TAddFeature(TDM& dm, ErrorLog& log, QWidget* parent)
         pages_->setCurrentIndex(shownIndex_);
         switching_ = false;
     });
+
+    // What the user typed makes Cancel ask; the wizard's own fills do not.
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        connect(edit, &QLineEdit::textEdited, this, [this] { edited_ = true; });
+    for (QPlainTextEdit* edit : findChildren<QPlainTextEdit*>()) {
+        if (edit->isReadOnly()) continue;
+        connect(edit, &QPlainTextEdit::textChanged, this, [this, edit] {
+            if (edit->hasFocus()) edited_ = true;
+        });
+    }
 
     // Until a helper is attached only the manual path works.
     SetCaptureHelper(nullptr);
@@ -368,6 +380,18 @@ void TAddFeature::Save() {
     }
     savedId_ = info.id;
     accept();
+}
+
+void TAddFeature::reject() {
+    if (savedId_ == 0 && (captured_ || edited_)) {
+        QMessageBox box(QMessageBox::Question, kCaption, kDiscardQuestion,
+                        QMessageBox::Yes | QMessageBox::No, this);
+        box.setObjectName("DiscardQuestion");
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        if (box.exec() != QMessageBox::Yes) return;
+    }
+    QDialog::reject();
 }
 
 void TAddFeature::TestScript() {

@@ -30,9 +30,9 @@ class TDM;
 // live page), title, author, days and counter, reviews the generated
 // script, may try it with "Test", and saves a new bookmark through
 // TDM::SaveContent. Only the wizard's buttons change pages; Cancel or
-// Escape stores nothing. Every rule it follows lives in core/authoring; the
-// pages' controls are built by BuildAddBookmarkPages; this class is the page
-// flow that wires those controls to those rules.
+// Escape stores nothing, and after a capture or typed changes asks first. Every rule it follows
+// lives in core/authoring; the pages' controls are built by BuildAddBookmarkPages; this class is
+// the page flow that wires those controls to those rules.
 class TAddFeature : public QDialog {
     Q_OBJECT
   public:
@@ -61,6 +61,11 @@ class TAddFeature : public QDialog {
     int32_t SavedId() const { return savedId_; }
     // The trial of the Test button is over (or never started).
     bool TestRunning() const { return testRun_ != nullptr; }
+
+  public slots:
+    // Cancel, Escape and the close box: a capture or typed entries are
+    // thrown away only after Yes to the discard question.
+    void reject() override;
 
   private:
     void Wire();
@@ -100,6 +105,7 @@ class TAddFeature : public QDialog {
     std::string pageSource_;
     std::string objectHtml_;
     bool captured_ = false;
+    bool edited_ = false;  // the user typed in an entry
     int32_t savedId_ = 0;
     std::unique_ptr<QTemporaryDir> testFolder_;
     std::unique_ptr<SingleScriptRun> testRun_;

@@ -9,10 +9,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/app/error_log.h"
+#include "core/app/questions.h"
 #include "core/authoring/edit_feature.h"
 #include "core/storage/tdm.h"
 #include "gui/shell/qt_values.h"
@@ -38,8 +40,8 @@ constexpr DayBoxSpec kDayBoxes[8] = {
 
 }  // namespace
 
-EditFeatureDialog::EditFeatureDialog(TDM& dm, bool developer, QWidget* parent)
-    : QDialog(parent), dm_(dm), developer_(developer) {
+EditFeatureDialog::EditFeatureDialog(TDM& dm, bool developer, QWidget* parent, Questions* questions)
+    : QDialog(parent), dm_(dm), developer_(developer), questions_(questions) {
     setObjectName("EditFeature");
     setWindowTitle(text::kEditFeatureCaption);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -114,6 +116,7 @@ bool EditFeatureDialog::Open(int32_t id) {
     archiveEdit_->setText(Q(v.archiveDays));
     offsetEdit_->setText(Q(v.offsetDays));
     script_->setPlainText(Q(v.script));
+    shownScript_ = script_->toPlainText().toStdString();
     counterEdit_->setText(Q(v.counter));
     for (int i = 0; i < 8; ++i) days_[i]->setChecked((v.featuresDays & kDayBoxes[i].bit) != 0);
     const bool offered = EditSaveOffered(loaded_, developer_);
@@ -127,22 +130,23 @@ bool EditFeatureDialog::Open(int32_t id) {
 }
 
 void EditFeatureDialog::SaveClick() {
-    EditFeatureValues v;
-    v.title = titleEdit_->text().toStdString();
-    v.author = authorEdit_->text().toStdString();
-    v.archiveDays = archiveEdit_->text().toStdString();
-    v.offsetDays = offsetEdit_->text().toStdString();
-    v.counter = counterEdit_->text().toStdString();
-    // The script keeps the line breaks it was stored with.
-    v.script = script_->toPlainText().toStdString();
-    if (loaded_.Scripts.find("\r\n") != std::string::npos) {
-        std::string crlf;
-        for (char c : v.script) {
-            if (c == '\n') crlf += '\r';
-            crlf += c;
-        }
-        v.script = crlf;
-    }
+    // A field the user did not touch gives back the loaded bytes, so an
+    // unedited save changes nothing (the editors would rewrite line ends
+    // and bytes that are not UTF-8).
+    EditFeatureValues v = EditValuesFor(loaded_);
+    auto typed = [](const QLineEdit* e, std::string& value) {
+        if (e->isModified()) value = e->text().toStdString();
+    };
+    typed(titleEdit_, v.title);
+    typed(authorEdit_, v.author);
+    typed(archiveEdit_, v.archiveDays);
+    typed(offsetEdit_, v.offsetDays);
+    typed(counterEdit_, v.counter);
+    v.counterTyped = counterEdit_->isModified();
+    if (script_->document()->isModified())
+        v.script =
+            MergeEditedScript(loaded_.Scripts, shownScript_, script_->toPlainText().toStdString());
+    v.featuresDays = 0;
     for (int i = 0; i < 8; ++i)
         if (days_[i]->isChecked()) v.featuresDays |= kDayBoxes[i].bit;
 
@@ -153,11 +157,28 @@ void EditFeatureDialog::SaveClick() {
     } catch (const std::exception& e) {
         // The dialog stays open with the user's edits.
         LogLineTo(e.what(), kLogError, PW_HERE);
+        SaveFailed(std::string("The bookmark could not be saved: ") + e.what());
         return;
     }
-    if (outcome == EditSaveOutcome::Refused) return;
-    if (outcome == EditSaveOutcome::Saved) emit Saved(saved);
+    if (outcome == EditSaveOutcome::Refused) {
+        SaveFailed("This bookmark is protected, so it cannot be changed.");
+        return;
+    }
+    if (outcome == EditSaveOutcome::Gone) {
+        SaveFailed("This bookmark was deleted while it was being edited, so nothing was saved.");
+        close();
+        return;
+    }
+    emit Saved(saved);
     close();
+}
+
+void EditFeatureDialog::SaveFailed(const std::string& why) {
+    if (questions_)
+        questions_->AskAndWait(why, text::kEditFeatureCaption,
+                               BoxStyle{Buttons::Ok, BoxIcon::Error});
+    else
+        LogLineTo(why, kLogError, PW_HERE);
 }
 
 }  // namespace pw

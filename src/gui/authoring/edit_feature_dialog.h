@@ -11,6 +11,7 @@ class QPushButton;
 
 namespace pw {
 
+class Questions;
 class TDM;
 
 // "Edit Feature": changes an existing bookmark's title, author, archive and
@@ -19,12 +20,15 @@ class TDM;
 class EditFeatureDialog : public QDialog {
     Q_OBJECT
   public:
-    EditFeatureDialog(TDM& dm, bool developer, QWidget* parent = nullptr);
+    // A save that fails is told through `questions` (logged without).
+    EditFeatureDialog(TDM& dm, bool developer, QWidget* parent = nullptr,
+                      Questions* questions = nullptr);
 
     // Loads bookmark `id` and shows the dialog; a bookmark that is gone
     // gives a dialog that closes at once (false).
     bool Open(int32_t id);
-    // The Save button: stores the shown fields over the row as it is now.
+    // The Save button: stores what the user changed over the row as it is
+    // now; a field left alone keeps the row's bytes.
     void SaveClick();
 
     const Content_Info& Loaded() const { return loaded_; }
@@ -43,9 +47,14 @@ class EditFeatureDialog : public QDialog {
     void Saved(const Content_Info& info);
 
   private:
+    void SaveFailed(const std::string& why);
+
     TDM& dm_;
     bool developer_;
+    Questions* questions_;
     Content_Info loaded_;
+    // The script as the editor showed it when loaded.
+    std::string shownScript_;
     QLineEdit* titleEdit_;
     QLineEdit* authorEdit_;
     QLineEdit* archiveEdit_;

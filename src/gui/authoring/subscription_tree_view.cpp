@@ -316,18 +316,32 @@ void SubscriptionTreeView::FillSubscriptionTree() {
     Guarded([this] {
         SubscriptionTree fresh = pw::FillSubscriptionTree(dm_.AllGroups(), dm_.AllContent());
         const std::optional<NodeRef> focused = Focused();
+        // Open groups stay open across the refill.
+        std::vector<int32_t> open;
+        for (QTreeWidgetItem* item : items_)
+            if (item->isExpanded() && RefOf(item).kind == TreeNodeKind::Group)
+                open.push_back(RefOf(item).id);
         filling_ = true;
         tree_->setUpdatesEnabled(false);
         tree_->clear();
         items_.clear();
         model_ = std::move(fresh);
         AddItems(model_.roots, nullptr);
+        for (int32_t id : open)
+            if (QTreeWidgetItem* item = ItemFor({TreeNodeKind::Group, id})) item->setExpanded(true);
         if (focused)
             if (QTreeWidgetItem* item = ItemFor(*focused)) tree_->setCurrentItem(item);
         tree_->setUpdatesEnabled(true);
         filling_ = false;
         ShowDetails();
     });
+}
+
+void SubscriptionTreeView::ExpandGroups(const std::vector<int32_t>& groupIds) {
+    for (int32_t id : groupIds)
+        for (QTreeWidgetItem* item = ItemFor({TreeNodeKind::Group, id}); item;
+             item = item->parent())
+            item->setExpanded(true);
 }
 
 void SubscriptionTreeView::ContentAdded(const Content_Info& info) {
@@ -440,7 +454,7 @@ void SubscriptionTreeView::EditClick() {
     if (!node) return;
     if (node->IsBookmark()) {
         if (editDialog_) return;  // one edit dialog at a time
-        editDialog_ = new EditFeatureDialog(dm_, TheStartup().Developer, window());
+        editDialog_ = new EditFeatureDialog(dm_, TheStartup().Developer, window(), &questions_);
         connect(editDialog_, &EditFeatureDialog::Saved, this, &SubscriptionTreeView::EditSaved);
         editDialog_->Open(node->id);
         return;

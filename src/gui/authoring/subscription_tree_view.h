@@ -72,6 +72,8 @@ class SubscriptionTreeView : public QWidget {
 
     // Builds the tree from the Groups and Content tables.
     void FillSubscriptionTree();
+    // Opens these groups and the groups above them (an import's groups).
+    void ExpandGroups(const std::vector<int32_t>& groupIds);
     // The content-added listener: the new bookmark goes last under its group.
     void ContentAdded(const Content_Info& info);
     // Makes ContentAdded the data module's listener (until this view goes).

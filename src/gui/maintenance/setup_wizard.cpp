@@ -1,5 +1,6 @@
 #include "gui/maintenance/setup_wizard.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -10,6 +11,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "core/app/global_startup.h"
 #include "core/maintenance/preferences.h"
 #include "gui/maintenance/proxy_group.h"
 #include "gui/shell/qt_values.h"
@@ -61,6 +63,8 @@ TSetupWizard::TSetupWizard(GlobalSettings& settings, Questions& questions,
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     keys_ = new DialogKeys(this, finishButton_);
+    // A quit request closes the wizard first; it must not wait for an answer.
+    if (qApp) qApp->installEventFilter(this);
     Initialise();
 }
 
@@ -204,7 +208,10 @@ void TSetupWizard::Initialise() {
     QString site = Q(webSite_);
     QString joined = site;
     for (const QChar c : {QChar('/'), QChar(':')}) joined.replace(c, QString(c) + QChar(0x2060));
-    QString finish = Q(SetupWizardFinishText(ranWizard_, webSite_));
+    const FirstRunNext next = webSite_.empty()       ? FirstRunNext::NoServer
+                              : !AutoUpdateAllowed() ? FirstRunNext::UpdatesOff
+                                                     : FirstRunNext::UpdateCheck;
+    QString finish = Q(SetupWizardFinishText(ranWizard_, webSite_, next));
     if (!site.isEmpty()) finish.replace(site, joined);
     finishLabel_->setText(finish);
     connectionType_->setFocus();
@@ -266,13 +273,17 @@ void TSetupWizard::FinishButtonClick() {
 }
 
 void TSetupWizard::reject() {
-    if (!ranWizard_ && questions_.Ask(kFirstRunQuitQuestion, kFirstRunQuitCaption,
-                                      BoxStyle{Buttons::YesNo, BoxIcon::Question}) != Answer::Yes)
+    // The question waits for its answer: one that answered itself would
+    // close the very first wizard while the user reads it.
+    if (!ranWizard_ && !quitting_ &&
+        questions_.AskAndWait(kFirstRunQuitQuestion, kFirstRunQuitCaption,
+                              BoxStyle{Buttons::YesNo, BoxIcon::Question}) != Answer::Yes)
         return;
     QDialog::reject();
 }
 
 bool TSetupWizard::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == qApp && event->type() == QEvent::Quit) quitting_ = true;
     if (pageChangeAllowed_) return false;
     if (watched == wizPanel_->tabBar()) {
         switch (event->type()) {

@@ -67,6 +67,7 @@ class TSetupWizard : public QDialog {
     Questions& questions_;
     std::string webSite_;
     bool ranWizard_ = false;
+    bool quitting_ = false;  // the program is ending (SIGTERM): no question
     bool pageChangeAllowed_ = false;
 
     QTabWidget* wizPanel_ = nullptr;

@@ -238,7 +238,11 @@ void TPWMainScreen::RunStartupImports() {
 }
 
 void TPWMainScreen::FillSubscriptionTree() {
-    if (subscriptions_) subscriptions_->FillSubscriptionTree();
+    if (subscriptions_) {
+        subscriptions_->FillSubscriptionTree();
+        subscriptions_->ExpandGroups(importedGroups_);
+        importedGroups_.clear();
+    }
     emit BookmarksChanged();
 }
 
@@ -260,11 +264,9 @@ void TPWMainScreen::FormCreate() {
     if (!ranWizard) AskForTutorial();
     // 4. The tip of the day, without waiting.
     if (s.ShowTip) handlers_->TipOfTheDayClick();
-    // 5. The first start is complete, also when the wizard was quit.
-    if (!ranWizard) {
-        s.RanWizard = true;
-        Guarded([this] { SaveSettings(*dm_, CurrentPlacement()); });
-    }
+    // 5. The first start's settings are saved; RanWizard is set only by a
+    // finished wizard, so a quit one comes back at the next start.
+    if (!ranWizard) Guarded([this] { SaveSettings(*dm_, CurrentPlacement()); });
     SplashStatus(text::kStartingUp);
 }
 

@@ -94,6 +94,13 @@ class TPWMainScreen : public QMainWindow {
     void ResetWindows();
     // A bookmark file handed over by a second start.
     void ForwardedImport(const QString& path);
+    // The next tree fill opens these groups (an import's), also when the
+    // tree is built only after the import.
+    // The window is closing (or the program quitting): no new question.
+    bool Closing() const { return closing_; }
+    void ExpandImportedGroups(const std::vector<int32_t>& groupIds) {
+        importedGroups_.insert(importedGroups_.end(), groupIds.begin(), groupIds.end());
+    }
     void HideToTray();
     void RestoreFromTray();
     // SIGTERM or SIGINT: stops the downloads and starts nothing more; the
@@ -210,6 +217,7 @@ class TPWMainScreen : public QMainWindow {
     std::unique_ptr<TDM> dm_;
     ContentViews* views_ = nullptr;
     SubscriptionTreeView* subscriptions_ = nullptr;
+    std::vector<int32_t> importedGroups_;
     std::unique_ptr<DownloadRun> run_;
     std::unique_ptr<ProgramUpdater> updater_;
 

@@ -131,6 +131,24 @@ void WindowCommands::ImportBookmarkFile(const QString& path) {
             ask.Ask(exchange_text::kPartlyImported + r.path + ": " + r.problem,
                     text::kImportBookmarkFile, BoxStyle{Buttons::Ok, BoxIcon::Exclamation});
         }
+        // Imported bookmarks arrive unsubscribed: say so and offer to
+        // subscribe them, with a box that waits for the answer.
+        const std::string arrival = ImportArrivalText(r);
+        if (arrival.empty()) return;
+        std::vector<int32_t> groups;
+        for (const ImportedGroup& g : r.groups) groups.push_back(g.id);
+        window_.ExpandImportedGroups(groups);
+        window_.FillSubscriptionTree();
+        // A waiting box opened while the program quits would keep it from ending.
+        if (window_.Closing()) return;
+        if (r.unsubscribed.empty()) {
+            ask.AskAndWait(arrival, text::kImportBookmarkFile,
+                           BoxStyle{Buttons::Ok, BoxIcon::Information});
+        } else if (ask.AskAndWait(arrival, text::kImportBookmarkFile,
+                                  BoxStyle{Buttons::YesNo, BoxIcon::Question}) == Answer::Yes) {
+            SubscribeImported(window_.Dm(), r.unsubscribed);
+            window_.FillSubscriptionTree();
+        }
     });
 }
 

@@ -46,6 +46,7 @@ TEST(EditFeature, EditedTextsBecomeFieldsWithDefaultsForBadNumbers) {
         const char *archive, *offset, *counter;
         int32_t storedCounter;  // the row's counter now (a run may have moved it)
         int32_t archiveDays, offsetDays, lastCounter;
+        bool typed = false;  // the user typed in the counter field
     };
     const std::vector<Case> cases = {
         {"30", "2", "41", 41, 30, 2, 41},
@@ -57,6 +58,9 @@ TEST(EditFeature, EditedTextsBecomeFieldsWithDefaultsForBadNumbers) {
         // A counter the user typed wins over the run's.
         {"30", "2", "50", 45, 30, 2, 50},
         {"99999999999", "2", "1e3", 45, 14, 2, 45},
+        // Typed, the loaded number wins over the run's too.
+        {"30", "2", "41", 45, 30, 2, 41, true},
+        {"30", "2", "x", 45, 30, 2, 45, true},
     };
     for (const Case& c : cases) {
         EditFeatureValues v = EditValuesFor(loaded);
@@ -64,6 +68,7 @@ TEST(EditFeature, EditedTextsBecomeFieldsWithDefaultsForBadNumbers) {
         v.archiveDays = c.archive;
         v.offsetDays = c.offset;
         v.counter = c.counter;
+        v.counterTyped = c.typed;
         v.featuresDays = 0;
         Content_Info row = loaded;
         row.LastCounter = c.storedCounter;
@@ -77,6 +82,40 @@ TEST(EditFeature, EditedTextsBecomeFieldsWithDefaultsForBadNumbers) {
         EXPECT_EQ(row.FeaturesDays, 0);
         EXPECT_EQ(row.LastDownloaded, 777);
     }
+}
+
+TEST(EditFeature, EditedScriptKeepsUntouchedBytesAndTakesTheScriptsLineEnds) {
+    struct Case {
+        const char* name;
+        std::string stored, shown, edited, expected;
+    };
+    const std::string crlf = "a\r\nx(\"1\n2\");\r\nb\r\n";
+    const std::string crlfShown = "a\nx(\"1\n2\");\nb\n";
+    const Case cases[] = {
+        {"unchanged", crlf, crlfShown, crlfShown, crlf},
+        {"line added", crlf, crlfShown, crlfShown + "c\n", crlf + "c\r\n"},
+        {"line break typed mid-line", crlf, crlfShown, "a\nx(\"1\n2\");\nb\n\n", crlf + "\r\n"},
+        {"string edited", crlf, crlfShown, "a\nx(\"9\n2\");\nb\n", "a\r\nx(\"9\n2\");\r\nb\r\n"},
+        {"line removed", crlf, crlfShown, "a\nb\n", "a\r\nb\r\n"},
+        {"LF script", "a\nb\n", "a\nb\n", "a\nz\nb\n", "a\nz\nb\n"},
+        {"lone CR", "a\rb\r\n", "a\nb\n", "a\nbc\n", "a\rbc\r\n"},
+        {"no-break space", "x\xC2\xA0y\r\n", "x y\n", "x y\nz\n", "x\xC2\xA0y\r\nz\r\n"},
+        // Shown text that does not match the stored one: all of it is taken
+        // with the script's convention.
+        {"unknown", "a\r\nb\r\n", "q\n", "a\nc\n", "a\r\nc\r\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MergeEditedScript(c.stored, c.shown, c.edited), c.expected) << c.name;
+}
+
+TEST(EditFeature, WeekdayBitsAboveTheBoxesStay) {
+    Content_Info loaded;
+    loaded.FeaturesDays = 0x300 | 0x05;
+    EditFeatureValues v = EditValuesFor(loaded);
+    v.featuresDays = 0x82;
+    Content_Info row = loaded;
+    ApplyEditValues(v, loaded, row);
+    EXPECT_EQ(row.FeaturesDays, 0x382);
 }
 
 class EditFeatureSave : public ::testing::Test {

@@ -45,6 +45,72 @@ TEST_F(BookmarkImportFileTest, ImportsAnExistingFileAndReportsWhatItDid) {
     EXPECT_EQ(shown_, (std::vector<std::string>{"Importing..."}));
 }
 
+TEST_F(BookmarkImportFileTest, ArrivalsAreCountedByGroupAndOfferedForSubscription) {
+    auto record = [](const std::string& title, const std::string& group) {
+        return "<CONTENT><TITLE>" + title + "</TITLE><GROUP>" + group +
+               "</GROUP><SCRIPT>s</SCRIPT></CONTENT>";
+    };
+    // A distributed bookmark is here already and subscribed; the file
+    // brings it again.
+    const std::string kept = "<CONTENT><TITLE>Kept</TITLE><ID>" +
+                             std::to_string(kFirstDistributedId + 1) +
+                             "</ID><SCRIPT>s</SCRIPT></CONTENT>";
+    Import("<PWB VERSION=1>" + kept + "</PWB>");
+    Dm().SetSubscribed(kFirstDistributedId + 1, 1);
+    const std::string path =
+        Write("groups.pwb", "<PWB VERSION=1>" + record("A", "Comics") + record("B", "News") +
+                                record("C", "Comics") + kept + "</PWB>");
+
+    BookmarkImportResult r = ImportBookmarkFile(Dm(), path, &answers_, status_);
+
+    const int32_t comics = Dm().GroupIdByName("Comics");
+    const int32_t news = Dm().GroupIdByName("News");
+    const int32_t home = ByTitle("Kept").Group;
+    EXPECT_EQ(r.groups,
+              (std::vector<ImportedGroup>{
+                  {comics, "Comics", 2}, {news, "News", 1}, {home, Dm().GroupName(home), 1}}));
+    EXPECT_EQ(r.unsubscribed,
+              (std::vector<int32_t>{ByTitle("A").id, ByTitle("B").id, ByTitle("C").id}));
+    EXPECT_EQ(ImportArrivalText(r),
+              "4 bookmarks arrived: 2 in Comics, 1 in News, 1 in " + Dm().GroupName(home) +
+                  ". 3 of them are not subscribed yet, so Start Download does not fetch them. "
+                  "Subscribe to them now?");
+
+    SubscribeImported(Dm(), r.unsubscribed);
+    for (const char* title : {"A", "B", "C", "Kept"})
+        EXPECT_EQ(ByTitle(title).Subscribed, 1) << title;
+}
+
+TEST_F(BookmarkImportFileTest, ArrivalTextTable) {
+    struct Case {
+        std::vector<ImportedGroup> groups;
+        std::vector<int32_t> unsubscribed;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{}, {}, ""},
+        {{{2, "Comics", 1}},
+         {7},
+         "1 bookmark arrived: 1 in Comics. It is not subscribed yet, so Start Download does not "
+         "fetch it. Subscribe to it now?"},
+        {{{2, "Comics", 2}, {3, "", 1}},
+         {7, 8, 9},
+         "3 bookmarks arrived: 2 in Comics, 1 in group 3. They are not subscribed yet, so Start "
+         "Download does not fetch them. Subscribe to them now?"},
+        {{{2, "Comics", 2}},
+         {7},
+         "2 bookmarks arrived: 2 in Comics. 1 of them is not subscribed yet, so Start Download "
+         "does not fetch it. Subscribe to it now?"},
+        {{{2, "Comics", 2}}, {}, "2 bookmarks arrived: 2 in Comics. They are subscribed already."},
+    };
+    for (const Case& c : cases) {
+        BookmarkImportResult r;
+        r.groups = c.groups;
+        r.unsubscribed = c.unsubscribed;
+        EXPECT_EQ(ImportArrivalText(r), c.expected);
+    }
+}
+
 TEST_F(BookmarkImportFileTest, MissingFileOrFolderIsIgnoredQuietly) {
     std::filesystem::create_directory(home_ / "folder.pwb");
     for (const std::string& path : {home_ / "missing.pwb", home_ / "folder.pwb"}) {

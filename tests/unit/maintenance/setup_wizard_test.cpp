@@ -166,25 +166,52 @@ TEST(SetupWizard, FinishStoresTheChoicesAndAsksForARestartOnlyLater) {
     EXPECT_EQ(s.ProxyPort, 0);  // not a number
     EXPECT_EQ(s.ProxyUsername, "ann");
     EXPECT_EQ(s.ProxyPassword, "secret");
-    EXPECT_FALSE(s.RanWizard);  // the main window sets it
+    EXPECT_TRUE(s.RanWizard);  // only Finish marks the wizard as run
 
-    s.RanWizard = true;
     EXPECT_TRUE(FinishSetupWizard(f, s));
     f.ProxyChanged = false;
     EXPECT_FALSE(FinishSetupWizard(f, s));
 }
 
-TEST(SetupWizard, FinishText) {
+TEST(SetupWizard, FinishTextSaysWhatFollows) {
     EXPECT_EQ(SetupWizardFinishText(true, "example.org"), kLaterRunsFinishText);
-    const std::string first = SetupWizardFinishText(false, "example.org");
-    EXPECT_EQ(
-        first.rfind("Please make sure you are online when you click the \"Finish\" button. \n", 0),
-        0u);
-    EXPECT_NE(first.find("descriptions from example.org\n\nAfter it completes"), std::string::npos);
-    EXPECT_NE(
-        first.find(
-            "\n\nEnjoy the program, and if you wish to leave feedback, use the Help->Feedback."),
-        std::string::npos);
+    const std::string enjoy =
+        "\n\nEnjoy the program, and if you wish to leave feedback, use the Help->Feedback.";
+    const std::string choose =
+        "tick your favorite features in the Subscriptions tab and press Start Download to fetch "
+        "them.";
+    struct Case {
+        std::string site;
+        FirstRunNext next;
+        std::string expected;
+    };
+    const std::string nothing = std::string(kLaterRunsFinishText) + "\n\n";
+    const Case cases[] = {
+        {"example.org", FirstRunNext::UpdateCheck,
+         "Please make sure you are online when you click the \"Finish\" button. \nThe next step "
+         "is to download any new features and descriptions from example.org.\n\nWhen that is "
+         "done, " +
+             choose + enjoy},
+        // No server: no sentence that breaks off after "from".
+        {"", FirstRunNext::UpdateCheck,
+         nothing +
+             "No feature server is set (you can name one in the Preferences), so no new features "
+             "are downloaded now. Add your own with Add Bookmark, then " +
+             choose + enjoy},
+        {"", FirstRunNext::NoServer,
+         nothing +
+             "No feature server is set (you can name one in the Preferences), so no new features "
+             "are downloaded now. Add your own with Add Bookmark, then " +
+             choose + enjoy},
+        {"example.org", FirstRunNext::UpdatesOff,
+         nothing +
+             "Automatic updates are turned off for this installation, so no new features are "
+             "downloaded now. Add your own with Add Bookmark, then " +
+             choose + enjoy},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SetupWizardFinishText(false, c.site, c.next), c.expected) << c.site;
+    }
 }
 
 }  // namespace
