@@ -986,6 +986,29 @@ class MainScreenTest : public QObject {
         QCOMPARE(closed.count(), 1);
     }
 
+    void aThreadCountAboveTheMostSaysItWasLimited() {
+        WindowHome home;
+        home.PresetSettings([](GlobalSettings& s, WindowPlacement&) {
+            s.RanWizard = true;
+            s.Threads = 1;
+        });
+        TPWMainScreen& w = home.Open();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        test::WhenModalShows([&](QWidget* dialog) {
+            auto* prefs = qobject_cast<TGeneralSettings*>(dialog);
+            if (!prefs) return;
+            Type(prefs->findChild<QLineEdit*>("NumberThreads"), "25");
+            QTest::mouseClick(prefs->findChild<QPushButton*>("AcceptButton"), Qt::LeftButton);
+        });
+        ActionOf(w, "Preferences1")->trigger();
+        QCOMPARE(w.Dm().Settings().Threads, 10);
+        QCOMPARE(w.Run().PoolSize(), 10);
+        QCOMPARE(home.answers.asked.back(),
+                 std::string("Pagewren: A download run uses at most 10 threads: the count was set "
+                             "to 10."));
+    }
+
     void escapeStopsTheTutorial() {
         WindowHome home;
         TPWMainScreen& w = home.Open();
@@ -1085,7 +1108,7 @@ class MainScreenTest : public QObject {
             TPWMainScreen& w = home.Open();
             w.show();
             QVERIFY(QTest::qWaitForWindowExposed(&w));
-            const int poolSize = w.Run().PoolSize();
+            QCOMPARE(w.Run().PoolSize(), 2);
             test::WhenModalShows([&](QWidget* dialog) {
                 auto* prefs = qobject_cast<TGeneralSettings*>(dialog);
                 if (!prefs) return;
@@ -1102,8 +1125,10 @@ class MainScreenTest : public QObject {
             QCOMPARE(w.Dm().Settings().Threads, 5);
             QCOMPARE(w.Dm().Settings().ProxyPassword, password);
             QCOMPARE(home.answers.asked.size(), size_t(1));
-            // The pool was made at start; a new count changes only the slots a run visits.
-            QCOMPARE(w.Run().PoolSize(), poolSize);
+            // The idle pool follows the new count at once, and says so.
+            QCOMPARE(w.Run().PoolSize(), 5);
+            QCOMPARE(w.PanelText(TPWMainScreen::kHintPanel),
+                     QString("Downloads now use 5 threads."));
 
             // The same dialog again, refilled; Reset Windows acts at once.
             TGeneralSettings* first = w.Preferences();

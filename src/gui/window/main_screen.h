@@ -100,6 +100,7 @@ class TPWMainScreen : public QMainWindow {
     // ---- The parts, for the program entry, the window's commands and the tests ----
     TDM& Dm() { return *dm_; }
     DownloadRun& Run() { return *run_; }
+    bool HasRun() const { return run_ != nullptr; }
     ContentViews& Views() { return *views_; }
     SubscriptionTreeView& Subscriptions() { return *subscriptions_; }
     ProgramUpdater& Updater() { return *updater_; }

@@ -69,6 +69,9 @@ class WindowCommands {
 
   private:
     void OpenOutside(const QString& address);
+    // A thread count chosen: the pool follows while idle, and the status
+    // bar says when the count applies; `limited` says it was cut down.
+    void ThreadsChosen(int before, bool limited);
 
     TPWMainScreen& window_;
     TGeneralSettings* preferences_ = nullptr;
