@@ -1220,6 +1220,46 @@ class MainScreenTest : public QObject {
                  (QStringList{"http://127.0.0.1:9/pw/submit.php", "http://127.0.0.1:9/pw/forum/"}));
     }
 
+    void withoutAServerTheSitePagesSayWhyInsteadOfOpeningNothing() {
+        WindowHome home;
+        TPWMainScreen& w = home.Open();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.Dm().Settings().FeatureServer = "";
+        QStringList opened;
+        w.OpenAddress = [&](const QString& address) { opened << address; };
+        ActionOf(w, "Feedback1")->trigger();
+        ActionOf(w, "WebForums1")->trigger();
+        QVERIFY(opened.isEmpty());
+        QCOMPARE(home.answers.asked.size(), size_t(2));
+        QVERIFY(QString::fromStdString(home.answers.asked.back()).contains("No server is set"));
+
+        // The Help menu shows them disabled, with the reason as their tip.
+        auto* help = w.menuBar()->findChild<QMenu*>("Help1");
+        help->popup(w.mapToGlobal(QPoint(10, 10)));
+        QTRY_VERIFY(help->isVisible());
+        QVERIFY(!ActionOf(w, "Feedback1")->isEnabled());
+        QVERIFY(!ActionOf(w, "WebForums1")->isEnabled());
+        help->hide();
+        w.Dm().Settings().FeatureServer = "http://127.0.0.1:9/";
+        help->popup(w.mapToGlobal(QPoint(10, 10)));
+        QTRY_VERIFY(help->isVisible());
+        QVERIFY(ActionOf(w, "Feedback1")->isEnabled());
+        help->hide();
+
+        // The about box's links are plain, disabled texts.
+        w.Dm().Settings().FeatureServer = "";
+        QStringList links;
+        test::WhenModalShows([&](QWidget* dialog) {
+            for (QLabel* label : dialog->findChildren<QLabel*>())
+                if (label->text().contains("Report") || label->text().contains("on the web"))
+                    links << label->text() + (label->isEnabled() ? " on" : " off");
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        ActionOf(w, "About1")->trigger();
+        QCOMPARE(links, (QStringList{"Pagewren on the web off", "Report a problem off"}));
+    }
+
     void viewErrorLogShowsTheLogWindow() {
         WindowHome home;
         TPWMainScreen& w = home.Open();

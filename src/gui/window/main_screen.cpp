@@ -28,6 +28,7 @@
 #include "gui/shell/texts.h"
 #include "gui/views/content_views.h"
 #include "gui/widgets/status_display.h"
+#include "gui/window/about_box.h"
 #include "gui/window/commands.h"
 #include "gui/window/error_logger.h"
 #include "gui/window/run_presenter.h"
@@ -353,6 +354,17 @@ void TPWMainScreen::BindCommands() {
     c.Bind(C::WebForums, [&h] { h.WebForumsClick(); });
     c.Bind(C::About, [&h] { h.AboutClick(); });
     // Help Topics has no pages in this build: it stays disabled.
+
+    // Without a server the maker's pages point nowhere: their lines wait
+    // disabled (the box they would show says why).
+    connect(c.Menu("Help1"), &QMenu::aboutToShow, this, [this, &c, &h] {
+        const bool server = h.HasServer();
+        for (Command page : {C::Feedback, C::WebForums}) {
+            c.SetEnabled(page, server);
+            if (QAction* a = c.Action(page, Place::MenuBar))
+                a->setToolTip(server ? QString() : QString(kNoServerHint));
+        }
+    });
 
     // Find: the List tab's title search.
     auto* find = new QAction(this);

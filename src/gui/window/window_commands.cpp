@@ -284,8 +284,9 @@ void WindowCommands::RunWizardClick() {
 
 void WindowCommands::AboutClick() {
     if (window_.TutorialRunning()) return;
-    TAboutBox box(Q(TheStartup().FileVersion), SiteAddress(""), SiteAddress(text::kFeedbackPage),
-                  &window_);
+    const bool server = HasServer();
+    TAboutBox box(Q(TheStartup().FileVersion), server ? SiteAddress("") : QString(),
+                  server ? SiteAddress(text::kFeedbackPage) : QString(), &window_);
     box.exec();
 }
 
@@ -293,6 +294,11 @@ QString WindowCommands::SiteAddress(const QString& page) const {
     QString server = Q(window_.Dm().Settings().FeatureServer);
     while (server.endsWith('/')) server.chop(1);
     return server + "/" + page;
+}
+
+bool WindowCommands::HasServer() const {
+    const QString server = Q(window_.Dm().Settings().FeatureServer).trimmed();
+    return !server.isEmpty() && server != "/";
 }
 
 void WindowCommands::OpenOutside(const QString& address) {
@@ -303,11 +309,20 @@ void WindowCommands::OpenOutside(const QString& address) {
 }
 
 void WindowCommands::FeedbackClick() {
-    OpenOutside(SiteAddress(text::kFeedbackPage));
+    OpenSitePage(text::kFeedbackPage);
 }
 
 void WindowCommands::WebForumsClick() {
-    OpenOutside(SiteAddress(text::kForumPage));
+    OpenSitePage(text::kForumPage);
+}
+
+void WindowCommands::OpenSitePage(const QString& page) {
+    if (!HasServer()) {
+        window_.Ask().Ask(kNoServerHint, text::kCaption,
+                          BoxStyle{Buttons::Ok, BoxIcon::Information});
+        return;
+    }
+    OpenOutside(SiteAddress(page));
 }
 
 }  // namespace pw
