@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -281,6 +282,29 @@ class MainScreenTest : public QObject {
 
         const QString shot = QCoreApplication::applicationDirPath() + "/main_window_after_run.png";
         QVERIFY(w.grab().save(shot));
+    }
+
+    void theShippedCompletedSoundIsShortAndFoundWithoutOneInTheHome() {
+        const QString shipped = PAGEWREN_SOURCE_DIR "/data/sounds/feature.wav";
+        QFile file(shipped);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray wave = file.readAll();
+        QCOMPARE(wave.left(4), QByteArray("RIFF"));
+        QCOMPARE(wave.mid(8, 8), QByteArray("WAVEfmt "));
+        QVERIFY(wave.size() < 64 * 1024);
+
+        WindowHome home;
+        TPWMainScreen& w = home.Open();
+        QTemporaryDir data;
+        QVERIFY(QDir(data.path()).mkpath("pagewren/sounds"));
+        QVERIFY(QFile::copy(shipped, data.filePath("pagewren/sounds/feature.wav")));
+        const QByteArray oldDirs = qgetenv("XDG_DATA_DIRS");
+        qputenv("XDG_DATA_DIRS", data.path().toUtf8());
+        w.Presenter().PlaySound("nothing-such.wav");
+        QCOMPARE(w.SoundsStarted(), 0);
+        w.Presenter().PlaySound("feature.wav");
+        QCOMPARE(w.SoundsStarted(), 1);
+        qputenv("XDG_DATA_DIRS", oldDirs);
     }
 
     void runWithoutNewItemsPlaysNoSound() {
