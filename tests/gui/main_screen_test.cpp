@@ -307,6 +307,33 @@ class MainScreenTest : public QObject {
         qputenv("XDG_DATA_DIRS", oldDirs);
     }
 
+    void theSoundSettingIsChosenWithBrowse() {
+        WindowHome home;
+        TPWMainScreen& w = home.Open();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QString inHome = QString::fromStdString(home.home.Path()) + "sounds/done.wav";
+        QString started;
+        test::WhenModalShows([&](QWidget* dialog) {
+            auto* prefs = qobject_cast<TGeneralSettings*>(dialog);
+            if (!prefs) return;
+            prefs->ChooseSoundFile = [&](const QString& start) {
+                started = start;
+                return inHome;
+            };
+            auto* tabs = prefs->findChild<QTabWidget*>("SettingsControl");
+            ClickTab(tabs, tabs->indexOf(prefs->findChild<QWidget*>("FileSheet")));
+            QTest::mouseClick(prefs->findChild<QPushButton*>("SoundBrowse"), Qt::LeftButton);
+            const QString folder = PAGEWREN_BINARY_DIR "/test-output/main_screen";
+            QDir().mkpath(folder);
+            prefs->grab().save(folder + "/preferences_file_page.png");
+            QTest::mouseClick(prefs->findChild<QPushButton*>("AcceptButton"), Qt::LeftButton);
+        });
+        ActionOf(w, "Preferences1")->trigger();
+        QCOMPARE(started, QString::fromStdString(home.home.Path()) + "feature.wav");
+        QCOMPARE(w.Dm().Settings().CompletedSound, std::string("sounds/done.wav"));
+    }
+
     void runWithoutNewItemsPlaysNoSound() {
         WindowHome home;
         test::WriteFile(home.home / "feature.wav", SmallWave());
