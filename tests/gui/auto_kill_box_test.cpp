@@ -152,7 +152,11 @@ class AutoKillBoxTest : public QObject {
         QTest::newRow("long report") << longText << BoxStyle{Buttons::Ok} << true;
         QTest::newRow("three lines") << "one\ntwo\nthree" << BoxStyle{Buttons::Ok} << true;
         QTest::newRow("short report") << "Done." << BoxStyle{Buttons::Ok} << false;
+        QTest::newRow("long summary")
+            << longText << BoxStyle{Buttons::Ok, BoxIcon::Information} << true;
         QTest::newRow("long question") << longText << BoxStyle{Buttons::YesNo} << false;
+        QTest::newRow("long warning")
+            << longText << BoxStyle{Buttons::Ok, BoxIcon::Exclamation} << false;
     }
 
     void aLongReportWaitsAndAQuestionDoesNot() {

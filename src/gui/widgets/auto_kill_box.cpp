@@ -229,7 +229,10 @@ void TAutoKillBox::closeEvent(QCloseEvent* event) {
 }
 
 bool TellsSomethingLong(const std::string& text, BoxStyle style) {
+    // Warnings and errors keep counting down: the program goes on (or ends)
+    // without anyone there, as at a start nobody watches.
     if (style.buttons != Buttons::Ok) return false;
+    if (style.icon != BoxIcon::None && style.icon != BoxIcon::Information) return false;
     const auto lines = std::count(text.begin(), text.end(), '\n') + 1;
     return text.size() > kLongTextChars || lines > 2;
 }

@@ -60,8 +60,8 @@ class TAutoKillBox : public QDialog {
     std::optional<Answer> result_;  // none until a button answers
 };
 
-// A box with only "OK" whose text is longer than this, or has more than two
-// lines, only tells something long.
+// A box with only "OK", no icon or the information one, whose text is longer
+// than this or has more than two lines, only tells something long.
 constexpr size_t kLongTextChars = 120;
 bool TellsSomethingLong(const std::string& text, BoxStyle style);
 
