@@ -319,7 +319,7 @@ class MainScreenTest : public QObject {
             if (!prefs) return;
             prefs->ChooseSoundFile = [&](const QString& start) {
                 started = start;
-                return inHome;
+                return QString(inHome);
             };
             auto* tabs = prefs->findChild<QTabWidget*>("SettingsControl");
             ClickTab(tabs, tabs->indexOf(prefs->findChild<QWidget*>("FileSheet")));

@@ -169,7 +169,8 @@ void WindowCommands::ImportOpmlClick() {
     if (r.unusable > 0)
         summary += "\n" + std::to_string(r.unusable) +
                    " entries skipped: their address is not http or https.";
-    ask.Ask(summary, text::kImportOpmlCaption, BoxStyle{Buttons::Ok, BoxIcon::Information});
+    // A summary is read, not raced: it waits for the user.
+    ask.AskAndWait(summary, text::kImportOpmlCaption, BoxStyle{Buttons::Ok, BoxIcon::Information});
 }
 
 void WindowCommands::ExportOpmlClick() {
