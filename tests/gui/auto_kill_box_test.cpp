@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -137,6 +138,9 @@ class AutoKillBoxTest : public QObject {
         QTimer::singleShot(0, &box, [&] {
             width = box.width();
             textWidth = box.TextBox()->width();
+            const QString folder = PAGEWREN_BINARY_DIR "/test-output/auto_kill_box";
+            QDir().mkpath(folder);
+            box.grab().save(folder + "/grown.png");
             QTest::keyClick(box.Button(2), Qt::Key_Return);
         });
         box.ShowAutoClose(line, caption, BoxStyle{Buttons::Ok});
