@@ -68,6 +68,9 @@ if(PAGEWREN_BUILD_GUI)
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/mime/packages)
   install(FILES ${PAGEWREN_DATA_DIR}/org.pagewren.Pagewren.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
+  # The run's completed sound, our own short chime.
+  install(FILES ${PAGEWREN_DATA_DIR}/sounds/feature.wav
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/pagewren/sounds)
   set(svg ${PAGEWREN_DATA_DIR}/icons/pagewren.svg)
   install(FILES ${svg} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/scalable/apps)
   foreach(size IN LISTS PAGEWREN_ICON_SIZES)

@@ -1,4 +1,7 @@
+#include <QApplication>
+#include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -93,6 +96,8 @@ class AutoKillBoxTest : public QObject {
     void escapePressesTheCancelButtonWhereThereIsOne() {
         QFETCH(BoxStyle, style);
         QFETCH(Answer, answer);
+        // Keys just after the last box answered itself go nowhere.
+        QTest::qWait(50);
         TAutoKillBox box;
         box.SetTickInterval(20);
         QTimer::singleShot(0, &box, [&] { QTest::keyClick(&box, Qt::Key_Escape); });
@@ -121,6 +126,77 @@ class AutoKillBoxTest : public QObject {
         QCOMPARE(box.ShowAutoClose("Text", "Caption",
                                    BoxStyle{Buttons::Ok, BoxIcon::None, DefaultButton::Second}),
                  Answer::Ok);
+    }
+
+    void theBoxGrowsToItsTitleAndItsText() {
+        const QString caption = "Import RSS OPML";
+        const QString line = "Imported 120 feeds from the file, 4 of them already present";
+        TAutoKillBox box;
+        box.SetTickInterval(60000);
+        int width = 0;
+        int textWidth = 0;
+        QTimer::singleShot(0, &box, [&] {
+            width = box.width();
+            textWidth = box.TextBox()->width();
+            const QString folder = PAGEWREN_BINARY_DIR "/test-output/auto_kill_box";
+            QDir().mkpath(folder);
+            box.grab().save(folder + "/grown.png");
+            QTest::keyClick(box.Button(2), Qt::Key_Return);
+        });
+        box.ShowAutoClose(line, caption, BoxStyle{Buttons::Ok});
+        QVERIFY(width >= box.fontMetrics().horizontalAdvance(box.windowTitle()) + 100);
+        QVERIFY(textWidth >= box.TextBox()->fontMetrics().horizontalAdvance(line));
+    }
+
+    void aLongReportWaitsAndAQuestionDoesNot_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<BoxStyle>("style");
+        QTest::addColumn<bool>("waits");
+        const QString longText = QString("A new version is ready. ").repeated(8);
+        QTest::newRow("long report") << longText << BoxStyle{Buttons::Ok} << true;
+        QTest::newRow("three lines") << "one\ntwo\nthree" << BoxStyle{Buttons::Ok} << true;
+        QTest::newRow("short report") << "Done." << BoxStyle{Buttons::Ok} << false;
+        QTest::newRow("long summary")
+            << longText << BoxStyle{Buttons::Ok, BoxIcon::Information} << true;
+        QTest::newRow("long question") << longText << BoxStyle{Buttons::YesNo} << false;
+        QTest::newRow("long warning")
+            << longText << BoxStyle{Buttons::Ok, BoxIcon::Exclamation} << false;
+    }
+
+    void aLongReportWaitsAndAQuestionDoesNot() {
+        QFETCH(QString, text);
+        QFETCH(BoxStyle, style);
+        QFETCH(bool, waits);
+        QCOMPARE(TellsSomethingLong(text.toStdString(), style), waits);
+        BoxQuestions questions(nullptr, 5);
+        QString title;
+        QObject context;  // no late look at the next row's box
+        QTimer::singleShot(300, &context, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box) return;  // answered itself
+            title = box->windowTitle();
+            QTest::keyClick(box, Qt::Key_Escape);
+            if (QApplication::activeModalWidget() == box)
+                QTest::mouseClick(box->findChild<QPushButton*>("Button3"), Qt::LeftButton);
+        });
+        questions.Ask(text.toStdString(), "Caption", style);
+        QCOMPARE(title == "Caption", waits);
+    }
+
+    void aKeyJustAfterTheBoxAnsweredItselfGoesNowhere() {
+        QLineEdit below;
+        below.show();
+        below.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&below));
+        TAutoKillBox box;
+        box.SetTickInterval(100);
+        QCOMPARE(box.ShowAutoClose("Text", "Caption", BoxStyle{Buttons::Ok}), Answer::Ok);
+        QVERIFY(box.ClosedItself());
+        QTest::keyClick(&below, Qt::Key_A);
+        QCOMPARE(below.text(), QString());
+        QTest::qWait(150);
+        QTest::keyClick(&below, Qt::Key_B);
+        QCOMPARE(below.text(), QString("b"));
     }
 };
 

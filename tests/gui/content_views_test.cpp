@@ -15,6 +15,7 @@
 #include <QTextCharFormat>
 #include <QVBoxLayout>
 #include <QWebEngineView>
+#include <QWindow>
 
 #include <memory>
 
@@ -487,6 +488,57 @@ class ContentViewsTest : public QObject {
         QVERIFY(Loads([&] { Click("go"); }));
         QVERIFY(QFile::exists(Q(OutputPath())));
         QVERIFY(WaitForText("on"));
+    }
+
+    void anotherTemplateRendersTheShownItemAgain() {
+        settings_.TemplateName = "Midnight";
+        const int32_t id = AddItem("Strip", "<p>%default_rss%</p>");
+        views_->Initialise();
+        QVERIFY(Loads([&] { QVERIFY(Choose("RetrievedListBox", id)); }));
+        QVERIFY(Q(test::ReadFile(OutputPath())).contains("Midnight.xsl"));
+        QComboBox* box = views_->TemplateBox();
+        QVERIFY(Loads([&] { box->setCurrentIndex(box->findText("Pagewren")); }));
+        QVERIFY(Q(test::ReadFile(OutputPath())).contains("Pagewren.xsl"));
+    }
+
+    void aClickOnTheShownEntryShowsItAgain() {
+        const int32_t id = AddItem("Again", "<p>again</p>");
+        views_->Initialise();
+        QListView* list = List("CalendarList");
+        QVERIFY(Loads([&] { QVERIFY(Choose("CalendarList", id)); }));
+        QVERIFY(QFile::remove(Q(OutputPath())));
+        const QRect rect = list->visualRect(list->currentIndex());
+        QVERIFY(
+            Loads([&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center()); }));
+        QVERIFY(QFile::exists(Q(OutputPath())));
+    }
+
+    void itemsOfADeletedBookmarkMakeNoRows() {
+        const int32_t kept = AddItem("Kept", "<p>kept</p>");
+        const int32_t gone = AddBookmark("Gone");
+        bool replaced = false;
+        int32_t viewed = 0;
+        dm_->WriteRetrieved("", gone, kToday, 0, "Gone", "<p>gone</p>", viewed, replaced);
+        dm_->DeleteContent(gone);
+        views_->Initialise();
+        auto* model = static_cast<ItemListModel*>(List("CalendarList")->model());
+        QCOMPARE(model->rowCount(), 1);
+        QCOMPARE(model->RowOf(kept), 0);
+    }
+
+    void aTabSwitchMarksNothingSeen() {
+        AddItem("Unread", "<p>unread</p>");
+        views_->Initialise();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        window_->windowHandle()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        tabs_->setCurrentWidget(views_->CalendarTab());
+        List("CalendarList")->setFocus(Qt::TabFocusReason);
+        tabs_->setCurrentWidget(views_->ListTab());
+        tabs_->setCurrentWidget(views_->CalendarTab());
+        QTest::qWait(200);
+        QCOMPARE(dm_->DateContent(kToday).at(0).Viewed, 0);
+        QVERIFY(!QFile::exists(Q(OutputPath())));
     }
 
     void textsInUtf8ShowAsWritten() {

@@ -109,10 +109,13 @@ class FeedsWindowTest : public QObject {
         };
         for (const Case& c : cases) {
             home.answers.asked.clear();
+            home.answers.waitedFor.clear();
             w.ChooseImportFile = [&] { return QString::fromStdString(home.home / c.file); };
             ActionOf(w, "ImportOPML")->trigger();
             QCOMPARE(w.Dm().AllContent().size(), c.bookmarks);
             QCOMPARE(home.answers.asked.size(), size_t(1));
+            // The summary waits for the user.
+            QCOMPARE(home.answers.waitedFor.size(), size_t(c.file == "in.opml" ? 1 : 0));
             QVERIFY2(home.answers.asked[0].rfind(c.asked, 0) == 0, home.answers.asked[0].c_str());
         }
         // The tree shows the new group with its feed.

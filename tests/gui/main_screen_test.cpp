@@ -9,12 +9,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -35,6 +38,7 @@
 #include "gui/widgets/status_display.h"
 #include "gui/window/about_box.h"
 #include "gui/window/error_logger.h"
+#include "gui/window/tutorial.h"
 #include "input_helpers.h"
 #include "modal_helper.h"
 #include "support/local_http_server.h"
@@ -99,6 +103,30 @@ std::string DatabaseAndLogBytes(const std::string& home) {
     return all;
 }
 
+// The first start's size: two thirds of the free area of the screen.
+QSize FirstSize() {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    return {area.width() * 2 / 3, area.height() * 2 / 3};
+}
+
+// The panel's first width: its design width or, when wider, all four captions.
+int FirstPanelWidth(TPWMainScreen& w) {
+    return std::max(170, w.BoxControl()->minimumSizeHint().width());
+}
+
+// Every tab caption whole inside the panel, and the viewer not squeezed.
+void VerifyCaptionsWhole(TPWMainScreen& w, const QString& trace) {
+    QTabBar* bar = w.BoxControl()->tabBar();
+    QCOMPARE(bar->count(), 4);
+    for (int i = 0; i < bar->count(); ++i) {
+        const QRect r = bar->tabRect(i);
+        const int text = bar->fontMetrics().horizontalAdvance(bar->tabText(i));
+        QVERIFY2(r.width() >= text, qPrintable(trace + " " + bar->tabText(i)));
+        QVERIFY2(r.right() < w.BoxControl()->width(), qPrintable(trace + " " + bar->tabText(i)));
+    }
+    QVERIFY2(w.Views().Viewer()->width() >= 360, qPrintable(trace));
+}
+
 const std::string kQuitQuestion =
     "Quit?: This is your very first time running the Wizard, do you really want to Quit?";
 const std::string kTutorialQuestion = "Tutorial?!: Would you like to run a quick tutorial?";
@@ -119,25 +147,25 @@ class MainScreenTest : public QObject {
         };
         const std::vector<Case> cases = {
             {"Start1", "&Start", true, false},
-            {"Stop1", "&Stop", false, false},
-            {"CheckforUpdates", "Check for Updates", true, false},
-            {"Count1", "Abort", true, false},
-            {"Refresh1", "Refresh", true, false},
-            {"ImportPWBookmark", "Pagewren Bookmark", true, true},
+            {"Stop1", "S&top", false, false},
+            {"CheckforUpdates", "&Check for Updates", true, false},
+            {"Count1", "&Abort", true, false},
+            {"Refresh1", "&Refresh", true, false},
+            {"ImportPWBookmark", "Pagewren &Bookmark", true, true},
             {"ImportOPML", "&RSS OPML", true, false},
-            {"ExportPWBookmark", "Pagewren Bookmark", true, true},
-            {"ExportOPML", "RSS OPML", true, false},
+            {"ExportPWBookmark", "Pagewren &Bookmark", true, true},
+            {"ExportOPML", "&RSS OPML", true, false},
             {"Quit1", "&Quit", true, false},
             {"AddBookmark1", "&Add Bookmark", true, true},
-            {"AddRSSFeed1", "A&dd RSS Feed", true, true},
+            {"AddRSSFeed1", "Add &RSS Feed", true, true},
             {"DiskCleanup1", "&Disk Cleanup", true, false},
-            {"RunWizard", "Setup Wizard", true, true},
+            {"RunWizard", "Setup &Wizard", true, true},
             {"Preferences1", "&Preferences", true, true},
             {"ViewErrorLog1", "&View Error Log", true, true},
             {"HelpTopics1", "&Help Topics", false, false},
             {"Tutorial1", "&Tutorial", true, false},
-            {"TipOfTheDay1", "Tip of the Day", true, true},
-            {"WhatsNew1", "&Whats New", true, true},
+            {"TipOfTheDay1", "Tip of the &Day", true, true},
+            {"WhatsNew1", "Whats &New", true, true},
             {"Feedback1", "&Feedback", true, false},
             {"WebForums1", "&Web Forums", true, false},
             {"About1", "&About", true, true},
@@ -253,6 +281,56 @@ class MainScreenTest : public QObject {
 
         const QString shot = QCoreApplication::applicationDirPath() + "/main_window_after_run.png";
         QVERIFY(w.grab().save(shot));
+    }
+
+    void theShippedCompletedSoundIsShortAndFoundWithoutOneInTheHome() {
+        const QString shipped = PAGEWREN_SOURCE_DIR "/data/sounds/feature.wav";
+        QFile file(shipped);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray wave = file.readAll();
+        QCOMPARE(wave.left(4), QByteArray("RIFF"));
+        QCOMPARE(wave.mid(8, 8), QByteArray("WAVEfmt "));
+        QVERIFY(wave.size() < 64 * 1024);
+
+        WindowHome home;
+        TPWMainScreen& w = home.Open();
+        QTemporaryDir data;
+        QVERIFY(QDir(data.path()).mkpath("pagewren/sounds"));
+        QVERIFY(QFile::copy(shipped, data.filePath("pagewren/sounds/feature.wav")));
+        const QByteArray oldDirs = qgetenv("XDG_DATA_DIRS");
+        qputenv("XDG_DATA_DIRS", data.path().toUtf8());
+        w.Presenter().PlaySound("nothing-such.wav");
+        QCOMPARE(w.SoundsStarted(), 0);
+        w.Presenter().PlaySound("feature.wav");
+        QCOMPARE(w.SoundsStarted(), 1);
+        qputenv("XDG_DATA_DIRS", oldDirs);
+    }
+
+    void theSoundSettingIsChosenWithBrowse() {
+        WindowHome home;
+        TPWMainScreen& w = home.Open();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QString inHome = QString::fromStdString(home.home.Path()) + "sounds/done.wav";
+        QString started;
+        test::WhenModalShows([&](QWidget* dialog) {
+            auto* prefs = qobject_cast<TGeneralSettings*>(dialog);
+            if (!prefs) return;
+            prefs->ChooseSoundFile = [&](const QString& start) {
+                started = start;
+                return QString(inHome);
+            };
+            auto* tabs = prefs->findChild<QTabWidget*>("SettingsControl");
+            ClickTab(tabs, tabs->indexOf(prefs->findChild<QWidget*>("FileSheet")));
+            QTest::mouseClick(prefs->findChild<QPushButton*>("SoundBrowse"), Qt::LeftButton);
+            const QString folder = PAGEWREN_BINARY_DIR "/test-output/main_screen";
+            QDir().mkpath(folder);
+            prefs->grab().save(folder + "/preferences_file_page.png");
+            QTest::mouseClick(prefs->findChild<QPushButton*>("AcceptButton"), Qt::LeftButton);
+        });
+        ActionOf(w, "Preferences1")->trigger();
+        QCOMPARE(started, QString::fromStdString(home.home.Path()) + "feature.wav");
+        QCOMPARE(w.Dm().Settings().CompletedSound, std::string("sounds/done.wav"));
     }
 
     void runWithoutNewItemsPlaysNoSound() {
@@ -884,8 +962,9 @@ class MainScreenTest : public QObject {
             TPWMainScreen& w = home.Open();
             w.show();
             QVERIFY(QTest::qWaitForWindowExposed(&w));
-            QCOMPARE(w.size(), QSize(761, 418));
-            w.resize(640, 400);
+            QCOMPARE(w.size(), FirstSize());
+            VerifyCaptionsWhole(w, "first start");
+            w.resize(700, 450);
             w.move(30, 40);
             home.window.reset();
         }
@@ -895,14 +974,147 @@ class MainScreenTest : public QObject {
             TDM dm(home.home.Path() + "Data/", settings);
             LoadSettings(dm, stored);
         }
-        QCOMPARE(stored.Width, 640);
-        QCOMPARE(stored.Height, 400);
+        QCOMPARE(stored.Width, 700);
+        QCOMPARE(stored.Height, 450);
         QCOMPARE(stored.Left, 30);
         QCOMPARE(stored.Top, 40);
-        QCOMPARE(stored.TabSize, 170);
         TPWMainScreen& again = home.Open();
-        QCOMPARE(again.size(), QSize(640, 400));
+        QCOMPARE(again.size(), QSize(700, 450));
         QCOMPARE(again.CurrentPlacement(), stored);
+    }
+
+    void theMaximizedStateAndTheNormalPlaceComeBack() {
+        WindowHome home;
+        {
+            TPWMainScreen& w = home.Open();
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            w.resize(700, 500);
+            w.move(20, 30);
+            w.showMaximized();
+            QTRY_VERIFY(w.isMaximized());
+            home.window.reset();
+        }
+        {
+            TPWMainScreen& w = home.Open();
+            QVERIFY(w.windowState() & Qt::WindowMaximized);
+            QCOMPARE(w.CurrentPlacement().Width, 700);
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QTRY_VERIFY(w.isMaximized());
+            VerifyCaptionsWhole(w, "maximized");
+            w.showNormal();
+            QTRY_VERIFY(!w.isMaximized());
+            QTRY_COMPARE(w.size(), QSize(700, 500));
+            VerifyCaptionsWhole(w, "normal again");
+            home.window.reset();
+        }
+        TPWMainScreen& w = home.Open();
+        QVERIFY(!(w.windowState() & Qt::WindowMaximized));
+    }
+
+    void aStoredWidePanelLeavesTheViewerItsRoomAndANarrowOneIsWidened() {
+        for (int stored : {5000, 30}) {
+            WindowHome home;
+            {
+                GlobalSettings settings;
+                TDM dm(home.home.Path() + "Data/", settings);
+                dm.SetSettingInt("MW_Width", 800);
+                dm.SetSettingInt("MW_Height", 500);
+                dm.SetSettingInt("MW_TabSize", stored);
+            }
+            TPWMainScreen& w = home.Open();
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            VerifyCaptionsWhole(w, QString::number(stored));
+        }
+    }
+
+    void accessLettersAreUniqueInEachMenu() {
+        WindowHome home(true);
+        TPWMainScreen& w = home.Open();
+        QList<QMenu*> menus = w.menuBar()->findChildren<QMenu*>();
+        menus << w.findChild<QMenu*>("TrayMenu");
+        menus.removeAll(nullptr);
+        QVERIFY(menus.size() >= 6);
+        for (QMenu* menu : menus) {
+            QSet<QChar> letters;
+            for (QAction* a : menu->actions()) {
+                if (a->isSeparator() || a->text().isEmpty() || !a->isVisible()) continue;
+                const QString trace = menu->objectName() + " " + a->text();
+                const qsizetype at = a->text().indexOf('&');
+                if (menu->objectName() == "TrayMenu" && at < 0) continue;  // the state line
+                QVERIFY2(at >= 0 && at + 1 < a->text().size(), qPrintable(trace));
+                const QChar letter = a->text().at(at + 1).toLower();
+                QVERIFY2(!letters.contains(letter), qPrintable(trace));
+                letters.insert(letter);
+            }
+        }
+    }
+
+    void standardKeysRunTheirCommands() {
+        WindowHome home;
+        TPWMainScreen& w = home.Open();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QSignalSpy go(ActionOf(w, "Start1"), &QAction::triggered);
+        QTest::keyClick(&w, Qt::Key_F5);
+        QCOMPARE(go.count(), 1);
+
+        QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(w.BoxControl()->currentWidget(), w.Views().ListTab());
+        QTRY_VERIFY(w.Views().TitleSearch()->hasFocus());
+
+        QString opened;
+        test::WhenModalShows([&](QWidget* dialog) {
+            opened = dialog->objectName();
+            QTest::mouseClick(dialog->findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
+        });
+        QTest::keyClick(&w, Qt::Key_Comma, Qt::ControlModifier);
+        QCOMPARE(opened, QString("TGeneralSettings"));
+
+        QSignalSpy closed(&w, &TPWMainScreen::Closed);
+        QTest::keyClick(&w, Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(closed.count(), 1);
+    }
+
+    void aThreadCountAboveTheMostSaysItWasLimited() {
+        WindowHome home;
+        home.PresetSettings([](GlobalSettings& s, WindowPlacement&) {
+            s.RanWizard = true;
+            s.Threads = 1;
+        });
+        TPWMainScreen& w = home.Open();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        test::WhenModalShows([&](QWidget* dialog) {
+            auto* prefs = qobject_cast<TGeneralSettings*>(dialog);
+            if (!prefs) return;
+            Type(prefs->findChild<QLineEdit*>("NumberThreads"), "25");
+            QTest::mouseClick(prefs->findChild<QPushButton*>("AcceptButton"), Qt::LeftButton);
+        });
+        ActionOf(w, "Preferences1")->trigger();
+        QCOMPARE(w.Dm().Settings().Threads, 10);
+        QCOMPARE(w.Run().PoolSize(), 10);
+        QCOMPARE(home.answers.asked.back(),
+                 std::string("Pagewren: A download run uses at most 10 threads: the count was set "
+                             "to 10."));
+    }
+
+    void escapeStopsTheTutorial() {
+        WindowHome home;
+        TPWMainScreen& w = home.Open();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::keyClick(&w, Qt::Key_F1);
+        QVERIFY(w.TutorialRunning());
+        QTRY_VERIFY(w.Tutorial().CurrentStep() >= 0);
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QTRY_VERIFY(!w.TutorialRunning());
     }
 
     void firstStartRunsTheSetupWizardThenMarksItRunAndSavesAtOnce() {
@@ -1005,7 +1217,7 @@ class MainScreenTest : public QObject {
             TPWMainScreen& w = home.Open();
             w.show();
             QVERIFY(QTest::qWaitForWindowExposed(&w));
-            const int poolSize = w.Run().PoolSize();
+            QCOMPARE(w.Run().PoolSize(), 2);
             test::WhenModalShows([&](QWidget* dialog) {
                 auto* prefs = qobject_cast<TGeneralSettings*>(dialog);
                 if (!prefs) return;
@@ -1022,8 +1234,10 @@ class MainScreenTest : public QObject {
             QCOMPARE(w.Dm().Settings().Threads, 5);
             QCOMPARE(w.Dm().Settings().ProxyPassword, password);
             QCOMPARE(home.answers.asked.size(), size_t(1));
-            // The pool was made at start; a new count changes only the slots a run visits.
-            QCOMPARE(w.Run().PoolSize(), poolSize);
+            // The idle pool follows the new count at once, and says so.
+            QCOMPARE(w.Run().PoolSize(), 5);
+            QCOMPARE(w.PanelText(TPWMainScreen::kHintPanel),
+                     QString("Downloads now use 5 threads."));
 
             // The same dialog again, refilled; Reset Windows acts at once.
             TGeneralSettings* first = w.Preferences();
@@ -1039,8 +1253,8 @@ class MainScreenTest : public QObject {
             });
             ActionOf(w, "Preferences1")->trigger();
             QCOMPARE(w.Preferences(), first);
-            QCOMPARE(sizeInDialog, QSize(761, 418));
-            QCOMPARE(w.CurrentPlacement().TabSize, 170);
+            QCOMPARE(sizeInDialog, FirstSize());
+            QCOMPARE(w.CurrentPlacement().TabSize, FirstPanelWidth(w));
             home.window.reset();  // saves the settings
         }
         const std::string bytes = DatabaseAndLogBytes(home.home.Path());
@@ -1064,10 +1278,11 @@ class MainScreenTest : public QObject {
         }
         TPWMainScreen& w = home.Open();
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-        QCOMPARE(w.size(), QSize(761, 418));
-        QCOMPARE(w.pos(), QPoint(area.left() + (area.width() - 761) / 2,
-                                 area.top() + (area.height() - 418) / 2));
-        QCOMPARE(w.CurrentPlacement().TabSize, 170);
+        const QSize first = FirstSize();
+        QCOMPARE(w.size(), first);
+        QCOMPARE(w.pos(), QPoint(area.left() + (area.width() - first.width()) / 2,
+                                 area.top() + (area.height() - first.height()) / 2));
+        QCOMPARE(w.CurrentPlacement().TabSize, FirstPanelWidth(w));
     }
 
     void aStartAfterTodaysCheckDoesNotCheckAgain() {
@@ -1112,6 +1327,46 @@ class MainScreenTest : public QObject {
         ActionOf(w, "WebForums1")->trigger();
         QCOMPARE(opened,
                  (QStringList{"http://127.0.0.1:9/pw/submit.php", "http://127.0.0.1:9/pw/forum/"}));
+    }
+
+    void withoutAServerTheSitePagesSayWhyInsteadOfOpeningNothing() {
+        WindowHome home;
+        TPWMainScreen& w = home.Open();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.Dm().Settings().FeatureServer = "";
+        QStringList opened;
+        w.OpenAddress = [&](const QString& address) { opened << address; };
+        ActionOf(w, "Feedback1")->trigger();
+        ActionOf(w, "WebForums1")->trigger();
+        QVERIFY(opened.isEmpty());
+        QCOMPARE(home.answers.asked.size(), size_t(2));
+        QVERIFY(QString::fromStdString(home.answers.asked.back()).contains("No server is set"));
+
+        // The Help menu shows them disabled, with the reason as their tip.
+        auto* help = w.menuBar()->findChild<QMenu*>("Help1");
+        help->popup(w.mapToGlobal(QPoint(10, 10)));
+        QTRY_VERIFY(help->isVisible());
+        QVERIFY(!ActionOf(w, "Feedback1")->isEnabled());
+        QVERIFY(!ActionOf(w, "WebForums1")->isEnabled());
+        help->hide();
+        w.Dm().Settings().FeatureServer = "http://127.0.0.1:9/";
+        help->popup(w.mapToGlobal(QPoint(10, 10)));
+        QTRY_VERIFY(help->isVisible());
+        QVERIFY(ActionOf(w, "Feedback1")->isEnabled());
+        help->hide();
+
+        // The about box's links are plain, disabled texts.
+        w.Dm().Settings().FeatureServer = "";
+        QStringList links;
+        test::WhenModalShows([&](QWidget* dialog) {
+            for (QLabel* label : dialog->findChildren<QLabel*>())
+                if (label->text().contains("Report") || label->text().contains("on the web"))
+                    links << label->text() + (label->isEnabled() ? " on" : " off");
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        ActionOf(w, "About1")->trigger();
+        QCOMPARE(links, (QStringList{"Pagewren on the web off", "Report a problem off"}));
     }
 
     void viewErrorLogShowsTheLogWindow() {

@@ -192,10 +192,12 @@ class TutorialTest : public QObject {
         auto* splitter = w.findChild<QSplitter*>("Splitter");
         const int total = splitter->sizes().first() + splitter->sizes().last();
         // A width of the user's own, which the tour gives back. (The panel's
-        // controls keep it wider than the tour's least width.)
-        splitter->setSizes({total - 260, 260});
+        // controls keep it wider than the tour's least width, and all four
+        // tab captions keep it wider still.)
+        const int own = w.BoxControl()->minimumWidth() + 10;
+        splitter->setSizes({total - own, own});
         const int narrow = PanelWidth(w);
-        QCOMPARE(narrow, 260);
+        QCOMPARE(narrow, own);
         w.BoxControl()->setCurrentWidget(w.findChild<QWidget*>("StatusTab"));
         auto* toolBar = w.findChild<QToolBar*>("TutorialToolBar");
         QVERIFY(!toolBar->isVisible());

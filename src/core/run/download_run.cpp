@@ -49,10 +49,26 @@ TProcessor* DownloadRun::Processor(int slot) const {
 void DownloadRun::CreateProcessorPool() {
     GlobalSettings& s = dm_.Settings();
     if (s.Threads > kMaxThreads) s.Threads = kMaxThreads;
+    processorActive_.fill(false);
+    ResizePool();
+}
+
+bool DownloadRun::ResizePool() {
+    if (IsDownloading()) return false;
     const int count = ActiveSlots();
     for (int j = 0; j < kMaxThreads; ++j) {
-        processorActive_[j] = false;
-        if (j >= count || processors_[j]) continue;
+        if (j >= count) {
+            // A slot the new count leaves out ends its thread.
+            if (!processors_[j]) continue;
+            TProcessor* raw = processors_[j].get();
+            raw->Terminate();
+            mainThread_.PumpUntil([raw] { return raw->Finished(); },
+                                  std::chrono::milliseconds(30000));
+            processors_[j].reset();
+            processorActive_[j] = false;
+            continue;
+        }
+        if (processors_[j]) continue;
         auto p = std::make_unique<TProcessor>(
             mainThread_, dm_, ScriptPlaces{TheStartup().AppFolder, TheStartup().ExePath});
         p->Tag = j;
@@ -67,6 +83,7 @@ void DownloadRun::CreateProcessorPool() {
         processors_[j] = std::move(p);
         mainThread_.PumpUntil([raw] { return raw->Status() == ProcessStatusList::Done; });
     }
+    return true;
 }
 
 bool DownloadRun::CheckOnline() {
@@ -108,6 +125,8 @@ bool DownloadRun::StartDownload() {
 
     view_.SetPanel(2, run_text::kStartingDownloaders);
     view_.ProcessPendingMessages();
+    // A thread count changed since the last run takes effect now.
+    ResizePool();
     int started = 0;
     for (int i = 0; i < ActiveSlots(); ++i) {
         if (!processors_[i]) continue;

@@ -34,6 +34,9 @@ class DownloadRun {
     // Builds the pool once: as many processors as the Threads setting (at
     // most 10; a setting below 1 runs with one).
     void CreateProcessorPool();
+    // Makes the pool as large as the Threads setting says, while no run
+    // goes on (false then: the next run does it).
+    bool ResizePool();
     // The IgnoreOnlineTest setting, else the online test; offline shows the
     // notice and answers false.
     bool CheckOnline();

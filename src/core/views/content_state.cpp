@@ -1,5 +1,7 @@
 #include "core/views/content_state.h"
 
+#include <map>
+
 namespace pw {
 
 ContentState::ContentState(TDM& dm, ContentViewsHost& host) : dm_(dm), host_(host) {
@@ -109,6 +111,14 @@ void ContentState::NoteItemViewed(DayNumber contentDate) {
 
 void ContentState::RefreshDayView() {
     dayRows_ = dm_.DateContent(calendarDate_);
+    // Items whose bookmark was deleted have nothing to show by: no row, as
+    // in the list of new items.
+    std::map<int32_t, bool> exists;
+    std::erase_if(dayRows_, [&](const RetrievedRow& row) {
+        auto [at, added] = exists.try_emplace(row.Content_Id, false);
+        if (added) at->second = dm_.LoadContent(row.Content_Id).has_value();
+        return !at->second;
+    });
     host_.DayViewChanged();
 }
 
@@ -163,6 +173,18 @@ void ContentState::ReshowCurrentItem(int activeTab) {
     } else if (activeTab == kListTab) {
         shownListItem_ = -1;
         if (listCurrent_ != -1) RetrievedListBoxClick(listCurrent_);
+    }
+}
+
+void ContentState::ReshowShownItem() {
+    if (shownCalendarItem_ != -1) {
+        const int32_t id = shownCalendarItem_;
+        shownCalendarItem_ = -1;
+        CalendarListBoxClick(id);
+    } else if (shownListItem_ != -1) {
+        const int32_t id = shownListItem_;
+        shownListItem_ = -1;
+        RetrievedListBoxClick(id);
     }
 }
 

@@ -69,6 +69,8 @@ class ContentState {
     void RetrievedListBoxClick(int32_t id);
     // Shows the current entry of the tab again; other tabs do nothing.
     void ReshowCurrentItem(int activeTab);
+    // Renders the item the viewer shows again (another template was chosen).
+    void ReshowShownItem();
     // Another page replaced the item (What's New): choosing the same entry
     // again renders it again.
     void ForgetShownItems();

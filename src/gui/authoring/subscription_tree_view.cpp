@@ -1,11 +1,14 @@
 #include "gui/authoring/subscription_tree_view.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QDataStream>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -430,6 +433,10 @@ std::optional<std::string> SubscriptionTreeView::AskText(const QString& caption,
     box.setLabelText(prompt);
     box.setTextValue(value);
     box.setInputMode(QInputDialog::TextInput);
+    // Wide enough that the title and the prompt show whole.
+    const QFontMetrics metrics(box.font());
+    box.setMinimumWidth(std::max(
+        {320, metrics.horizontalAdvance(caption) + 120, metrics.horizontalAdvance(prompt) + 40}));
     if (box.exec() != QDialog::Accepted) return std::nullopt;
     return box.textValue().toStdString();
 }

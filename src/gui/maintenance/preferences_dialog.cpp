@@ -67,6 +67,9 @@ TGeneralSettings::TGeneralSettings(GlobalSettings& settings, Questions& question
     ChooseFolder = [this](const QString& caption, const QString& start) {
         return QFileDialog::getExistingDirectory(this, caption, start);
     };
+    ChooseSoundFile = [this](const QString& start) {
+        return QFileDialog::getOpenFileName(this, "Completed Sound", start, "Sounds (*.wav)");
+    };
     keys_ = new DialogKeys(this, acceptButton_);
     Fill();
 }
@@ -143,6 +146,22 @@ QPushButton* TGeneralSettings::BrowseButton(const char* name, QLineEdit* edit, c
     return button;
 }
 
+QPushButton* TGeneralSettings::SoundBrowseButton(QWidget* parent) {
+    auto* button = new QPushButton("Browse...", parent);
+    button->setObjectName("SoundBrowse");
+    connect(button, &QPushButton::clicked, this, [this] {
+        const QDir home(homeFolder_);
+        const QString start = home.absoluteFilePath(soundName_->text());
+        const QString picked = ChooseSoundFile ? ChooseSoundFile(start) : QString();
+        if (picked.isEmpty()) return;
+        // A sound in the home folder is kept by its name there, as the default is.
+        const QString relative = home.relativeFilePath(picked);
+        soundName_->setText(relative.startsWith("..") ? QDir::cleanPath(picked) : relative);
+        soundName_->setFocus();
+    });
+    return button;
+}
+
 QWidget* TGeneralSettings::BuildFilePage() {
     auto* page = new QWidget;
     page->setObjectName("FileSheet");
@@ -165,7 +184,7 @@ QWidget* TGeneralSettings::BuildFilePage() {
         {"Support Path:", supportEdit_, "SupportBrowse", "Support Path"},
         {"Server:", serverName_, nullptr, nullptr},
         {"User Agent:", userAgent_, nullptr, nullptr},
-        {"Completed Sound:", soundName_, nullptr, nullptr},
+        {"Completed Sound:", soundName_, "SoundBrowse", "Completed Sound"},
     };
     int row = 0;
     for (const Row& r : rows) {
@@ -174,7 +193,10 @@ QWidget* TGeneralSettings::BuildFilePage() {
         layout->addWidget(label, row, 0);
         if (r.browseName) {
             layout->addWidget(r.edit, row, 1);
-            layout->addWidget(BrowseButton(r.browseName, r.edit, r.browseCaption, page), row, 2);
+            layout->addWidget(r.edit == soundName_
+                                  ? SoundBrowseButton(page)
+                                  : BrowseButton(r.browseName, r.edit, r.browseCaption, page),
+                              row, 2);
         } else {
             layout->addWidget(r.edit, row, 1, 1, 2);
         }

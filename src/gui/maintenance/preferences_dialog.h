@@ -41,6 +41,8 @@ class TGeneralSettings : public QDialog {
     // Picks a folder for a path edit, starting in `start`; empty when the
     // user cancels. The folder dialog by default.
     std::function<QString(const QString& caption, const QString& start)> ChooseFolder;
+    // Picks the completed sound's file; the file dialog by default.
+    std::function<QString(const QString& start)> ChooseSoundFile;
 
   private:
     QWidget* BuildGeneralPage();
@@ -49,6 +51,7 @@ class TGeneralSettings : public QDialog {
     QWidget* BuildRssPage();
     QLineEdit* Edit(const char* name, QWidget* parent);
     QCheckBox* Check(const char* name, const char* caption, QWidget* parent);
+    QPushButton* SoundBrowseButton(QWidget* parent);
     QPushButton* BrowseButton(const char* name, QLineEdit* edit, const char* caption,
                               QWidget* parent);
     PreferencesForm ReadForm() const;

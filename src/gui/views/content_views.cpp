@@ -8,11 +8,13 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QTabWidget>
 #include <QTextCharFormat>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEngineProfile>
@@ -72,6 +74,28 @@ class NextEntryKeys : public QObject {
     }
 };
 
+// Tells of a mouse press (on a list's viewport) and of a focus that does not
+// come from the mouse (on the list).
+class ListWatcher : public QObject {
+  public:
+    ListWatcher(QObject* parent, std::function<void()> onPress,
+                std::function<void()> onKeyFocus = nullptr)
+        : QObject(parent), onPress_(std::move(onPress)), onKeyFocus_(std::move(onKeyFocus)) {}
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress && onPress_) onPress_();
+        if (event->type() == QEvent::FocusIn && onKeyFocus_ &&
+            static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason)
+            onKeyFocus_();
+        return false;
+    }
+
+  private:
+    std::function<void()> onPress_;
+    std::function<void()> onKeyFocus_;
+};
+
 }  // namespace
 
 struct ContentViews::Impl : public ContentViewsHost {
@@ -93,6 +117,10 @@ struct ContentViews::Impl : public ContentViewsHost {
     // Set while the program itself changes a selection, so the lists'
     // events do not take it for the user's choice.
     bool selecting = false;
+    // Set while a list takes the focus without a click.
+    bool focusArriving = false;
+    // The entry shown when the mouse went down on a list.
+    int32_t shownAtPress = -1;
     std::function<bool()> commandsBlocked;
 
     Impl(ContentViews& views, TDM& dataModule, const QString& homeFolder)
@@ -251,21 +279,63 @@ struct ContentViews::Impl : public ContentViewsHost {
                                  first.addDays(std::min(chosen.day(), first.daysInMonth()) - 1));
                          });
         auto onDayEntry = [this](const QModelIndex& index) {
-            if (selecting || !index.isValid()) return;
+            if (selecting || focusArriving || !index.isValid()) return;
             const int32_t id = index.data(kItemIdRole).toInt();
             Guarded([this, id] { state.CalendarListBoxClick(id); });
         };
         auto onListEntry = [this](const QModelIndex& index) {
-            if (selecting || !index.isValid()) return;
+            if (selecting || focusArriving || !index.isValid()) return;
             const int32_t id = index.data(kItemIdRole).toInt();
             Guarded([this, id] { state.RetrievedListBoxClick(id); });
         };
         QObject::connect(calendarList->selectionModel(), &QItemSelectionModel::currentChanged,
                          &owner, onDayEntry);
-        QObject::connect(calendarList, &QListView::clicked, &owner, onDayEntry);
         QObject::connect(retrievedListBox->selectionModel(), &QItemSelectionModel::currentChanged,
                          &owner, onListEntry);
-        QObject::connect(retrievedListBox, &QListView::clicked, &owner, onListEntry);
+        // A click on the entry already shown shows it again (the viewer may
+        // have gone on to a link); a click on another one shows that, once.
+        QObject::connect(calendarList, &QListView::clicked, &owner, [this](const QModelIndex& i) {
+            if (!i.isValid()) return;
+            const int32_t id = i.data(kItemIdRole).toInt();
+            Guarded([this, id] {
+                if (id == shownAtPress)
+                    state.ReshowCurrentItem(kCalendarTab);
+                else
+                    state.CalendarListBoxClick(id);
+            });
+        });
+        QObject::connect(retrievedListBox, &QListView::clicked, &owner,
+                         [this](const QModelIndex& i) {
+                             if (!i.isValid()) return;
+                             const int32_t id = i.data(kItemIdRole).toInt();
+                             Guarded([this, id] {
+                                 if (id == shownAtPress)
+                                     state.ReshowCurrentItem(kListTab);
+                                 else
+                                     state.RetrievedListBoxClick(id);
+                             });
+                         });
+        calendarList->viewport()->installEventFilter(
+            new ListWatcher(calendarList, [this] { shownAtPress = state.ShownCalendarItem(); }));
+        retrievedListBox->viewport()->installEventFilter(
+            new ListWatcher(retrievedListBox, [this] { shownAtPress = state.ShownListItem(); }));
+        // A list that gets the focus without a click (a tab switch, the Tab
+        // key) makes its first row current by itself: that is no choice, so
+        // nothing is shown or marked seen.
+        auto focusWatch = [this](QListView* list, ItemListModel* model, bool calendarSide) {
+            list->installEventFilter(new ListWatcher(list, nullptr, [=, this] {
+                focusArriving = true;
+                QTimer::singleShot(0, list, [=, this] {
+                    focusArriving = false;
+                    selecting = true;
+                    Select(list, model,
+                           calendarSide ? state.CalendarCurrent() : state.ListCurrent());
+                    selecting = false;
+                });
+            }));
+        };
+        focusWatch(calendarList, dayModel, true);
+        focusWatch(retrievedListBox, newItemsModel, false);
 
         dm.RetrievedItems().OnChanged = [this] { RefreshList(); };
         QObject::connect(listSearch, &QLineEdit::textChanged, &owner, [this](const QString& text) {
@@ -276,7 +346,10 @@ struct ContentViews::Impl : public ContentViewsHost {
         });
         QObject::connect(templateBox, &QComboBox::currentIndexChanged, &owner, [this](int index) {
             // TemplateChange: the next item shown uses the new template.
-            if (index >= 0) dm.Settings().TemplateName = templateBox->currentText().toStdString();
+            if (index < 0) return;
+            dm.Settings().TemplateName = templateBox->currentText().toStdString();
+            // The item on show follows the template at once.
+            Guarded([this] { state.ReshowShownItem(); });
         });
         auto* page = static_cast<ViewerPage*>(viewer->page());
         QObject::connect(page, &ViewerPage::InternalCommand, &owner,
@@ -377,6 +450,9 @@ QWidget* ContentViews::Viewer() const {
 }
 QComboBox* ContentViews::TemplateBox() const {
     return impl_->templateBox;
+}
+QWidget* ContentViews::TitleSearch() const {
+    return impl_->listSearch;
 }
 
 void ContentViews::Initialise() {

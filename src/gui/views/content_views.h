@@ -30,6 +30,8 @@ class ContentViews : public QObject {
     QWidget* ListTab() const;
     QWidget* Viewer() const;
     QComboBox* TemplateBox() const;
+    // The List tab's title search.
+    QWidget* TitleSearch() const;
 
     // Start-up: fills the Template box from the template folder (copying the
     // bundled templates there when it has none), sets the calendar to today

@@ -1,7 +1,11 @@
 #include "gui/widgets/auto_kill_box.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,6 +16,46 @@
 
 namespace pw {
 
+namespace {
+
+// The box may close itself just as the user types its answer: for a moment
+// after that, keys go nowhere, so a late Enter does not act on the window
+// below (where it would open the tree's chosen bookmark).
+class LateKeyGuard : public QObject {
+  public:
+    explicit LateKeyGuard(int milliseconds) : QObject(qApp), milliseconds_(milliseconds) {
+        clock_.start();
+        qApp->installEventFilter(this);
+        QTimer::singleShot(milliseconds, this, [this] { deleteLater(); });
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        // The clock decides, not the timer: no event loop may have run since.
+        if (clock_.hasExpired(milliseconds_)) return false;
+        switch (event->type()) {
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::ShortcutOverride:
+            case QEvent::Shortcut:
+                return true;
+            default:
+                return false;
+        }
+    }
+
+  private:
+    QElapsedTimer clock_;
+    int milliseconds_;
+};
+
+// How long keys are held back after the box answered itself.
+constexpr int kLateKeyMs = 700;
+// The room a title bar takes besides its caption: the buttons and margins.
+constexpr int kTitleBarExtra = 120;
+
+}  // namespace
+
 TAutoKillBox::TAutoKillBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowStaysOnTopHint) {
@@ -20,7 +64,7 @@ TAutoKillBox::TAutoKillBox(QWidget* parent)
     textBox_ = new QLabel(this);
     textBox_->setObjectName("TextBox");
     textBox_->setWordWrap(true);
-    textBox_->setMinimumWidth(280);
+    textBox_->setMinimumWidth(kSmallestTextWidth);
     textBox_->setTextFormat(Qt::PlainText);
     image_ = new QLabel(this);
     image_->setObjectName("Image");
@@ -62,6 +106,7 @@ Answer TAutoKillBox::Show(const QString& text, const QString& caption, BoxStyle 
                              : caption);
     countdown_ = 6;
     result_.reset();
+    closedItself_ = false;
     setEnabled(true);
 
     layout_ = LayoutFor(boxStyle);
@@ -93,6 +138,7 @@ Answer TAutoKillBox::Show(const QString& text, const QString& caption, BoxStyle 
     if (layout_.icon != BoxIcon::None)
         image_->setPixmap(style()->standardIcon(pixmap).pixmap(32, 32));
 
+    FitToText(text);
     adjustSize();
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -103,6 +149,23 @@ Answer TAutoKillBox::Show(const QString& text, const QString& caption, BoxStyle 
     timer_.stop();
     // Only a box closed from outside ends without a button's answer.
     return result_.value_or(UnattendedAnswer(boxStyle));
+}
+
+void TAutoKillBox::FitToText(const QString& text) {
+    const QRect area = QGuiApplication::primaryScreen()
+                           ? QGuiApplication::primaryScreen()->availableGeometry()
+                           : QRect(0, 0, 1024, 768);
+    // The text's longest line sets the width, up to most of the screen;
+    // beyond that it wraps.
+    const QFontMetrics metrics(textBox_->font());
+    int longest = 0;
+    for (const QString& line : text.split('\n'))
+        longest = std::max(longest, metrics.horizontalAdvance(line));
+    const int widest = area.width() * 3 / 5;
+    textBox_->setMinimumWidth(std::clamp(longest + 4, kSmallestTextWidth, widest));
+    // The title, with its countdown at the longest, shows whole.
+    const int title = QFontMetrics(font()).horizontalAdvance(windowTitle()) + kTitleBarExtra;
+    setMinimumWidth(std::min(title, area.width() - 40));
 }
 
 void TAutoKillBox::Tick() {
@@ -116,7 +179,10 @@ void TAutoKillBox::Tick() {
     if (layout_.defaultSlot >= 0) {
         setEnabled(false);
         result_ = layout_.buttons[layout_.defaultSlot].answer;
+        closedItself_ = true;
         done(Accepted);
+        // Late within a tick: tests with short ticks are not held up.
+        new LateKeyGuard(std::min(kLateKeyMs, timer_.interval()));
         return;
     }
     // Nothing to choose for the user: stop counting and wait for an answer.
@@ -162,7 +228,19 @@ void TAutoKillBox::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
+bool TellsSomethingLong(const std::string& text, BoxStyle style) {
+    // Warnings and errors keep counting down: the program goes on (or ends)
+    // without anyone there, as at a start nobody watches.
+    if (style.buttons != Buttons::Ok) return false;
+    if (style.icon != BoxIcon::None && style.icon != BoxIcon::Information) return false;
+    const auto lines = std::count(text.begin(), text.end(), '\n') + 1;
+    return text.size() > kLongTextChars || lines > 2;
+}
+
 Answer BoxQuestions::Ask(const std::string& text, const std::string& caption, BoxStyle style) {
+    // Nobody reads a long report in five seconds, and there is nothing to
+    // choose: it waits for the user.
+    if (TellsSomethingLong(text, style)) return AskAndWait(text, caption, style);
     TAutoKillBox box(parent_);
     box.SetTickInterval(tickInterval_);
     return box.ShowAutoClose(QString::fromStdString(text), QString::fromStdString(caption), style);

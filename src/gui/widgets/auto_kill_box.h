@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include <optional>
+#include <string>
 
 #include "core/app/message_box.h"
 
@@ -32,6 +33,8 @@ class TAutoKillBox : public QDialog {
     QLabel* TextBox() const { return textBox_; }
     QLabel* Image() const { return image_; }
     int Countdown() const { return countdown_; }
+    // The countdown answered, not the user.
+    bool ClosedItself() const { return closedItself_; }
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -40,6 +43,8 @@ class TAutoKillBox : public QDialog {
 
   private:
     Answer Show(const QString& text, const QString& caption, BoxStyle style, bool countDown);
+    // Wide enough for the title and the text's longest line, within reason.
+    void FitToText(const QString& text);
     void Tick();
     void Press(int slot);
 
@@ -49,11 +54,19 @@ class TAutoKillBox : public QDialog {
     QTimer timer_;
     BoxLayout layout_;
     QString caption_;
+    static constexpr int kSmallestTextWidth = 280;
     int countdown_ = 6;
+    bool closedItself_ = false;
     std::optional<Answer> result_;  // none until a button answers
 };
 
-// Asks the program's questions with the auto-closing box.
+// A box with only "OK", no icon or the information one, whose text is longer
+// than this or has more than two lines, only tells something long.
+constexpr size_t kLongTextChars = 120;
+bool TellsSomethingLong(const std::string& text, BoxStyle style);
+
+// Asks the program's questions with the auto-closing box; one that only
+// tells something long waits for the user instead.
 class BoxQuestions : public Questions {
   public:
     explicit BoxQuestions(QWidget* parent = nullptr, int tickInterval = 1000)

@@ -15,6 +15,13 @@ namespace pw {
 namespace {
 
 QLabel* LinkLabel(const QString& caption, const QString& address, QWidget* parent) {
+    if (address.isEmpty()) {
+        // Without a server there is nowhere to go: the link shows why.
+        auto* label = new QLabel(caption, parent);
+        label->setEnabled(false);
+        label->setToolTip(kNoServerHint);
+        return label;
+    }
     auto* label =
         new QLabel(QString("<a href=\"%1\">%2</a>").arg(address.toHtmlEscaped(), caption), parent);
     label->setTextFormat(Qt::RichText);

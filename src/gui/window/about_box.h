@@ -7,6 +7,10 @@ class QPushButton;
 
 namespace pw {
 
+// Why the maker's pages cannot be opened.
+constexpr const char* kNoServerHint =
+    "No server is set: enter its address as Server in the preferences.";
+
 // The about box: logo, the program's version in bold, a link to the
 // maker's home page and one to its report page, and Close.
 class TAboutBox : public QDialog {

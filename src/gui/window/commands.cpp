@@ -38,8 +38,10 @@ E Button(C command, const char* name, const char* hint, const char* theme,
     return e;
 }
 
-E Item(const char* menu, C command, const char* name, const char* caption, bool mark) {
+E Item(const char* menu, C command, const char* name, const char* caption, bool mark,
+       QKeySequence::StandardKey key = QKeySequence::UnknownKey) {
     E e;
+    e.standardKey = key;
     e.menu = menu;
     e.command = command;
     e.name = name;
@@ -96,39 +98,40 @@ std::vector<E> MakeTable() {
 
         // File, with its Debug, Import and Export menus.
         SubMenu(nullptr, "File1", "&File"),
-        Item("File1", C::Go, "Start1", "&Start", false),
-        Item("File1", C::Stop, "Stop1", "&Stop", false),
-        Item("File1", C::CheckForUpdates, "CheckforUpdates", "Check for Updates", false),
-        SubMenu("File1", "DebugMenu", "Debug"),
-        Item("DebugMenu", C::Abort, "Count1", "Abort", false),
-        Item("DebugMenu", C::RefreshList, "Refresh1", "Refresh", false),
+        Item("File1", C::Go, "Start1", "&Start", false, QKeySequence::Refresh),
+        Item("File1", C::Stop, "Stop1", "S&top", false),
+        Item("File1", C::CheckForUpdates, "CheckforUpdates", "&Check for Updates", false),
+        SubMenu("File1", "DebugMenu", "&Debug"),
+        Item("DebugMenu", C::Abort, "Count1", "&Abort", false),
+        Item("DebugMenu", C::RefreshList, "Refresh1", "&Refresh", false),
         Separator(Place::MenuBar, "File1"),
         SubMenu("File1", "Import1", "&Import"),
-        Item("Import1", C::ImportBookmark, "ImportPWBookmark", "Pagewren Bookmark", true),
+        Item("Import1", C::ImportBookmark, "ImportPWBookmark", "Pagewren &Bookmark", true),
         Item("Import1", C::ImportOpml, "ImportOPML", "&RSS OPML", false),
         SubMenu("File1", "Export1", "&Export"),
-        Item("Export1", C::ExportBookmark, "ExportPWBookmark", "Pagewren Bookmark", true),
-        Item("Export1", C::ExportOpml, "ExportOPML", "RSS OPML", false),
+        Item("Export1", C::ExportBookmark, "ExportPWBookmark", "Pagewren &Bookmark", true),
+        Item("Export1", C::ExportOpml, "ExportOPML", "&RSS OPML", false),
         Separator(Place::MenuBar, "File1"),
-        Item("File1", C::Quit, "Quit1", "&Quit", false),
+        Item("File1", C::Quit, "Quit1", "&Quit", false, QKeySequence::Quit),
 
         // Customize.
         SubMenu(nullptr, "Customize1", "&Customize"),
         Item("Customize1", C::AddBookmark, "AddBookmark1", "&Add Bookmark", true),
-        Item("Customize1", C::AddRssFeed, "AddRSSFeed1", "A&dd RSS Feed", true),
+        Item("Customize1", C::AddRssFeed, "AddRSSFeed1", "Add &RSS Feed", true),
         Separator(Place::MenuBar, "Customize1"),
         Item("Customize1", C::DiskCleanup, "DiskCleanup1", "&Disk Cleanup", false),
-        Item("Customize1", C::SetupWizard, "RunWizard", "Setup Wizard", true),
-        Item("Customize1", C::Preferences, "Preferences1", "&Preferences", true),
+        Item("Customize1", C::SetupWizard, "RunWizard", "Setup &Wizard", true),
+        Item("Customize1", C::Preferences, "Preferences1", "&Preferences", true,
+             QKeySequence::Preferences),
         Separator(Place::MenuBar, "Customize1"),
         Item("Customize1", C::ViewErrorLog, "ViewErrorLog1", "&View Error Log", true),
 
         // Help.
         SubMenu(nullptr, "Help1", "&Help"),
         Item("Help1", C::HelpTopics, "HelpTopics1", "&Help Topics", false),
-        Item("Help1", C::Tutorial, "Tutorial1", "&Tutorial", false),
-        Item("Help1", C::TipOfTheDay, "TipOfTheDay1", "Tip of the Day", true),
-        Item("Help1", C::WhatsNew, "WhatsNew1", "&Whats New", true),
+        Item("Help1", C::Tutorial, "Tutorial1", "&Tutorial", false, QKeySequence::HelpContents),
+        Item("Help1", C::TipOfTheDay, "TipOfTheDay1", "Tip of the &Day", true),
+        Item("Help1", C::WhatsNew, "WhatsNew1", "Whats &New", true),
         Separator(Place::MenuBar, "Help1"),
         Item("Help1", C::Feedback, "Feedback1", "&Feedback", false),
         Item("Help1", C::WebForums, "WebForums1", "&Web Forums", false),
@@ -169,7 +172,14 @@ CommandRegistry::CommandRegistry(QWidget* window, std::function<bool()> blocked)
             action->setStatusTip(e.hint);
         }
         if (e.theme) action->setIcon(ToolIcon(e.theme, e.pixmap));
-        if (e.shortcut) action->setShortcut(QKeySequence(e.shortcut));
+        if (e.standardKey != QKeySequence::UnknownKey) {
+            QList<QKeySequence> keys =
+                QKeySequence::keyBindings(QKeySequence::StandardKey(e.standardKey));
+            // Not every desktop names a preferences key; Ctrl+, is the usual one.
+            if (keys.isEmpty() && e.standardKey == QKeySequence::Preferences)
+                keys = {QKeySequence(Qt::CTRL | Qt::Key_Comma)};
+            action->setShortcuts(keys);
+        }
         // Without a handler a command stays disabled.
         action->setEnabled(false);
         actions_[i] = action;

@@ -58,7 +58,9 @@ struct CommandEntry {
     const char* name = nullptr;     // object name of the action or menu
     const char* caption = nullptr;  // the action's text, the menu's title
     const char* hint = nullptr;     // tool tip and status tip; null: none
-    const char* shortcut = nullptr;
+    // The desktop's usual key for the command (menu bar lines only, so one
+    // action owns it); UnknownKey: none.
+    int standardKey = 0;
     // Does nothing while the guided tutorial runs.
     bool tutorialMark = false;
     // Tool bar buttons: the theme icon and the style's stand-in.

@@ -1,5 +1,6 @@
 #include "gui/window/main_screen.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -27,6 +28,7 @@
 #include "gui/shell/texts.h"
 #include "gui/views/content_views.h"
 #include "gui/widgets/status_display.h"
+#include "gui/window/about_box.h"
 #include "gui/window/commands.h"
 #include "gui/window/error_logger.h"
 #include "gui/window/run_presenter.h"
@@ -212,8 +214,10 @@ void TPWMainScreen::PlaceViews() {
     splitter_->insertWidget(0, views_->Viewer());
     splitter_->setStretchFactor(0, 1);
     splitter_->setStretchFactor(1, 0);
-    const int width = std::max(splitter_->width(), size().width());
-    splitter_->setSizes({std::max(0, width - tabSize_), tabSize_});
+    views_->Viewer()->setMinimumWidth(kSmallestViewerWidth);
+    // The Calendar and List tabs are in now: the panel fits all four captions.
+    boxControl_->setMinimumWidth(SmallestTabSize());
+    SetTabSize(FittingTabSize(tabSize_, width()));
     templateBar_->addWidget(views_->TemplateBox());
     connect(views_, &ContentViews::Command, this, &TPWMainScreen::OnViewCommand);
 }
@@ -354,6 +358,28 @@ void TPWMainScreen::BindCommands() {
     c.Bind(C::WebForums, [&h] { h.WebForumsClick(); });
     c.Bind(C::About, [&h] { h.AboutClick(); });
     // Help Topics has no pages in this build: it stays disabled.
+
+    // Without a server the maker's pages point nowhere: their lines wait
+    // disabled (the box they would show says why).
+    connect(c.Menu("Help1"), &QMenu::aboutToShow, this, [this, &c, &h] {
+        const bool server = h.HasServer();
+        for (Command page : {C::Feedback, C::WebForums}) {
+            c.SetEnabled(page, server);
+            if (QAction* a = c.Action(page, Place::MenuBar))
+                a->setToolTip(server ? QString() : QString(kNoServerHint));
+        }
+    });
+
+    // Find: the List tab's title search.
+    auto* find = new QAction(this);
+    find->setObjectName("FindTitle");
+    find->setShortcuts(QKeySequence::Find);
+    connect(find, &QAction::triggered, this, [this] {
+        if (!views_ || TutorialRunning()) return;
+        boxControl_->setCurrentWidget(views_->ListTab());
+        views_->TitleSearch()->setFocus(Qt::ShortcutFocusReason);
+    });
+    addAction(find);
 }
 
 void TPWMainScreen::GoClick() {

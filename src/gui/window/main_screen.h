@@ -110,6 +110,7 @@ class TPWMainScreen : public QMainWindow {
     // ---- The parts, for the program entry, the window's commands and the tests ----
     TDM& Dm() { return *dm_; }
     DownloadRun& Run() { return *run_; }
+    bool HasRun() const { return run_ != nullptr; }
     ContentViews& Views() { return *views_; }
     SubscriptionTreeView& Subscriptions() { return *subscriptions_; }
     ProgramUpdater& Updater() { return *updater_; }
@@ -135,6 +136,8 @@ class TPWMainScreen : public QMainWindow {
     int SoundsStarted() const;
     // The window's placement as it would be saved now.
     WindowPlacement CurrentPlacement() const;
+    // The settings key that says whether the window was maximized.
+    static constexpr const char* kStateKey = "MW_State";
     // Chooses the file of the Import command; the file dialog by default.
     std::function<QString()> ChooseImportFile;
     // Chooses the file of an export; the save dialog by default.
@@ -221,8 +224,17 @@ class TPWMainScreen : public QMainWindow {
     std::unique_ptr<DownloadRun> run_;
     std::unique_ptr<ProgramUpdater> updater_;
 
-    static constexpr QSize kDefaultSize{761, 418};
+    // The first start's size: two thirds of the screen's free area.
+    QSize FirstSize() const;
+    // The tab panel's narrowest width: all four tab captions whole.
+    int SmallestTabSize() const;
+    // The panel's width kept within what the panel and the viewer need.
+    int FittingTabSize(int wanted, int windowWidth) const;
+    void SetTabSize(int width);
+
     static constexpr int kDefaultTabSize = 170;
+    // The viewer never gets narrower than this.
+    static constexpr int kSmallestViewerWidth = 360;
 
     // The parts the window wires.
     std::unique_ptr<CommandRegistry> commands_;

@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -20,7 +21,6 @@
 namespace pw {
 
 void TPWMainScreen::BuildLayout() {
-    resize(kDefaultSize);
     commands_ = std::make_unique<CommandRegistry>(this, [this] { return TutorialRunning(); });
     BuildToolBars();
     commands_->FillMenuBar(menuBar());
@@ -30,6 +30,9 @@ void TPWMainScreen::BuildLayout() {
     splitter_->setChildrenCollapsible(false);
     boxControl_ = new QTabWidget(splitter_);
     boxControl_->setObjectName("BoxControl");
+    // Every caption whole: no arrows that hide a tab, no cut words.
+    boxControl_->tabBar()->setUsesScrollButtons(false);
+    boxControl_->tabBar()->setElideMode(Qt::ElideNone);
     auto* subscriptions = new QWidget(boxControl_);
     subscriptions->setObjectName("SubscriptionTab");
     boxControl_->addTab(subscriptions, "Subscriptions");

@@ -1,6 +1,7 @@
 // The main window's placement: restored from the settings at start, saved
 // with them on exit, and put back to the first size by "&Reset Windows".
 #include <QGuiApplication>
+#include <QRect>
 #include <QScreen>
 #include <QSplitter>
 
@@ -17,21 +18,54 @@ namespace {
 // A saved size below this is taken for a broken setting.
 constexpr QSize kSmallestSize{200, 150};
 
+QRect AvailableArea() {
+    if (QScreen* screen = QGuiApplication::primaryScreen()) return screen->availableGeometry();
+    return QRect(0, 0, 1024, 768);
+}
+
 }  // namespace
+
+QSize TPWMainScreen::FirstSize() const {
+    const QRect area = AvailableArea();
+    // Two thirds of the screen, but never below what the window's parts need
+    // nor beyond the screen.
+    const QSize hint = minimumSizeHint();
+    const int width = std::max(area.width() * 2 / 3, hint.width());
+    const int height = std::max(area.height() * 2 / 3, hint.height());
+    return {std::min(width, area.width()), std::min(height, area.height())};
+}
+
+int TPWMainScreen::SmallestTabSize() const {
+    // The tab bar shows every caption whole (no scroll arrows, no eliding),
+    // so its hint is the width of all four.
+    return boxControl_->minimumSizeHint().width();
+}
+
+int TPWMainScreen::FittingTabSize(int wanted, int windowWidth) const {
+    const int smallest = SmallestTabSize();
+    const int largest = std::max(smallest, windowWidth - kSmallestViewerWidth);
+    return std::clamp(wanted, smallest, largest);
+}
+
+void TPWMainScreen::SetTabSize(int width) {
+    tabSize_ = width;
+    const int total = std::max(splitter_->width(), this->width());
+    splitter_->setSizes({std::max(0, total - tabSize_), tabSize_});
+}
 
 void TPWMainScreen::RestoreSettings() {
     WindowPlacement placement;
-    placement.Width = kDefaultSize.width();
-    placement.Height = kDefaultSize.height();
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        placement.Left = area.left() + (area.width() - kDefaultSize.width()) / 2;
-        placement.Top = area.top() + (area.height() - kDefaultSize.height()) / 2;
-    }
-    placement.TabSize = kDefaultTabSize;
+    const QSize first = FirstSize();
+    placement.Width = first.width();
+    placement.Height = first.height();
+    const QRect area = AvailableArea();
+    placement.Left = area.left() + (area.width() - first.width()) / 2;
+    placement.Top = area.top() + (area.height() - first.height()) / 2;
+    placement.TabSize = std::max(kDefaultTabSize, SmallestTabSize());
     LoadSettings(*dm_, placement);
     TheSettings().LockedDown = false;
     ApplyPlacement(placement);
+    if (dm_->GetSettingInt(kStateKey, 0) == 1) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void TPWMainScreen::SaveSettingsOnExit() {
@@ -39,21 +73,22 @@ void TPWMainScreen::SaveSettingsOnExit() {
     if (TTipOfTheDay* tip = TipWindow()) tip->close();
     try {
         SaveSettings(*dm_, CurrentPlacement());
+        dm_->SetSettingInt(kStateKey, isMaximized() ? 1 : 0);
     } catch (const std::exception& e) {
         LogLineTo(std::string("Could not save the settings: ") + e.what(), kLogError, PW_HERE);
     }
 }
 
 void TPWMainScreen::ApplyPlacement(WindowPlacement placement) {
-    QRect area(0, 0, 1024, 768);
-    if (QScreen* screen = QGuiApplication::primaryScreen()) area = screen->availableGeometry();
+    const QRect area = AvailableArea();
     // No stored size (a home the window never saved) opens centred at the
     // first size.
     const bool none = !HasPlacement(placement);
     if (none || placement.Width < kSmallestSize.width() ||
         placement.Height < kSmallestSize.height()) {
-        placement.Width = kDefaultSize.width();
-        placement.Height = kDefaultSize.height();
+        const QSize first = FirstSize();
+        placement.Width = first.width();
+        placement.Height = first.height();
     }
     placement.Width = std::min<int>(placement.Width, std::max(area.width(), kSmallestSize.width()));
     placement.Height =
@@ -66,10 +101,7 @@ void TPWMainScreen::ApplyPlacement(WindowPlacement placement) {
         placement.Top = area.top() + (area.height() - placement.Height) / 2;
     }
     move(placement.Left, placement.Top);
-    tabSize_ = placement.TabSize > 20 && placement.TabSize < placement.Width - 20
-                   ? placement.TabSize
-                   : kDefaultTabSize;
-    splitter_->setSizes({std::max(0, placement.Width - tabSize_), tabSize_});
+    SetTabSize(FittingTabSize(placement.TabSize, placement.Width));
 }
 
 WindowPlacement TPWMainScreen::CurrentPlacement() const {
@@ -88,9 +120,8 @@ WindowPlacement TPWMainScreen::CurrentPlacement() const {
 
 void TPWMainScreen::ResetWindows() {
     if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) showNormal();
-    resize(kDefaultSize);
-    tabSize_ = kDefaultTabSize;
-    splitter_->setSizes({std::max(0, width() - tabSize_), tabSize_});
+    resize(FirstSize());
+    SetTabSize(FittingTabSize(kDefaultTabSize, width()));
 }
 
 }  // namespace pw

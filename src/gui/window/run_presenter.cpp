@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSoundEffect>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QUrl>
 
@@ -97,7 +98,15 @@ void RunPresenter::NoteNewItem(DayNumber contentDate) {
 
 void RunPresenter::PlaySound(const std::string& file) {
     QFileInfo info(Q(file));
-    if (info.isRelative()) info = QFileInfo(Q(TheStartup().AppFolder + file));
+    if (info.isRelative()) {
+        // The home folder's own file first, then the one the package ships.
+        info = QFileInfo(Q(TheStartup().AppFolder + file));
+        if (!info.isFile()) {
+            const QString shipped = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                                                           "pagewren/sounds/" + Q(file));
+            if (!shipped.isEmpty()) info = QFileInfo(shipped);
+        }
+    }
     // No stand-in sound for a missing file, and one playing is not cut off.
     if (!info.isFile()) return;
     if (!sound_) sound_ = new QSoundEffect(this);

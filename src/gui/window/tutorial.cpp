@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -128,6 +129,8 @@ TutorialGuide::TutorialGuide(TPWMainScreen& window, QToolBar* toolBar)
                          &TutorialGuide::SlowSpeedButtonClick);
     exitButton_ = button("ExitTutorialSpeedButton", "X", text::kTutorialQuitHint,
                          &TutorialGuide::ExitTutorialSpeedButtonClick);
+    // Escape quits the tour as "X" does; the button shows only during one.
+    exitButton_->setShortcut(QKeySequence(Qt::Key_Escape));
     toolBar_->hide();
 
     stepTimer_.setSingleShot(true);

@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QUrl>
 
 #include <stdexcept>
@@ -14,6 +15,7 @@
 #include "core/exchange/bookmark_import.h"
 #include "core/exchange/opml.h"
 #include "core/exchange/texts.h"
+#include "core/run/download_run.h"
 #include "core/storage/tdm.h"
 #include "core/update/program_updater.h"
 #include "core/update/update_check.h"
@@ -38,6 +40,13 @@
 namespace pw {
 
 namespace text = gui_text;
+
+namespace {
+
+constexpr const char* kThreadsLimited =
+    "A download run uses at most 10 threads: the count was set to 10.";
+
+}  // namespace
 
 void Guarded(Questions& ask, const std::function<void()>& work) {
     try {
@@ -178,7 +187,8 @@ void WindowCommands::ImportOpmlClick() {
     if (r.unusable > 0)
         summary += "\n" + std::to_string(r.unusable) +
                    " entries skipped: their address is not http or https.";
-    ask.Ask(summary, text::kImportOpmlCaption, BoxStyle{Buttons::Ok, BoxIcon::Information});
+    // A summary is read, not raced: it waits for the user.
+    ask.AskAndWait(summary, text::kImportOpmlCaption, BoxStyle{Buttons::Ok, BoxIcon::Information});
 }
 
 void WindowCommands::ExportOpmlClick() {
@@ -255,7 +265,25 @@ void WindowCommands::PreferencesClick() {
     } else {
         preferences_->Fill();
     }
-    preferences_->exec();
+    const int threadsBefore = window_.Dm().Settings().Threads;
+    if (preferences_->exec() != QDialog::Accepted) return;
+    // The field as typed: a count above the most a run uses was cut down.
+    bool number = false;
+    const int typed = preferences_->findChild<QLineEdit*>("NumberThreads")->text().toInt(&number);
+    ThreadsChosen(threadsBefore, number && typed > DownloadRun::kMaxThreads);
+}
+
+void WindowCommands::ThreadsChosen(int before, bool limited) {
+    const int threads = window_.Dm().Settings().Threads;
+    if (limited)
+        window_.Ask().Ask(kThreadsLimited, text::kCaption,
+                          BoxStyle{Buttons::Ok, BoxIcon::Information});
+    if (threads == before) return;
+    const bool now = window_.Run().ResizePool();
+    const std::string count = std::to_string(threads) + (threads == 1 ? " thread" : " threads");
+    window_.Presenter().SetPanel(RunPresenter::kHintPanel,
+                                 now ? "Downloads now use " + count + "."
+                                     : "Downloads use " + count + " from the next run.");
 }
 
 void WindowCommands::RunWizardClick() {
@@ -264,16 +292,20 @@ void WindowCommands::RunWizardClick() {
     delete setupWizard_;
     GlobalSettings& settings = window_.Dm().Settings();
     setupWizard_ = new TSetupWizard(settings, window_.Ask(), settings.FeatureServer, &window_);
+    const int threadsBefore = settings.Threads;
     setupWizard_->exec();
     delete setupWizard_;
+    // The first start's wizard runs before the pool exists.
+    if (window_.HasRun()) ThreadsChosen(threadsBefore, false);
 }
 
 // ---------------------------------------------------------------- help
 
 void WindowCommands::AboutClick() {
     if (window_.TutorialRunning()) return;
-    TAboutBox box(Q(TheStartup().FileVersion), SiteAddress(""), SiteAddress(text::kFeedbackPage),
-                  &window_);
+    const bool server = HasServer();
+    TAboutBox box(Q(TheStartup().FileVersion), server ? SiteAddress("") : QString(),
+                  server ? SiteAddress(text::kFeedbackPage) : QString(), &window_);
     box.exec();
 }
 
@@ -281,6 +313,11 @@ QString WindowCommands::SiteAddress(const QString& page) const {
     QString server = Q(window_.Dm().Settings().FeatureServer);
     while (server.endsWith('/')) server.chop(1);
     return server + "/" + page;
+}
+
+bool WindowCommands::HasServer() const {
+    const QString server = Q(window_.Dm().Settings().FeatureServer).trimmed();
+    return !server.isEmpty() && server != "/";
 }
 
 void WindowCommands::OpenOutside(const QString& address) {
@@ -291,11 +328,20 @@ void WindowCommands::OpenOutside(const QString& address) {
 }
 
 void WindowCommands::FeedbackClick() {
-    OpenOutside(SiteAddress(text::kFeedbackPage));
+    OpenSitePage(text::kFeedbackPage);
 }
 
 void WindowCommands::WebForumsClick() {
-    OpenOutside(SiteAddress(text::kForumPage));
+    OpenSitePage(text::kForumPage);
+}
+
+void WindowCommands::OpenSitePage(const QString& page) {
+    if (!HasServer()) {
+        window_.Ask().Ask(kNoServerHint, text::kCaption,
+                          BoxStyle{Buttons::Ok, BoxIcon::Information});
+        return;
+    }
+    OpenOutside(SiteAddress(page));
 }
 
 }  // namespace pw

@@ -63,12 +63,19 @@ class WindowCommands {
 
     // The maker's web page `page` under the FeatureServer setting.
     QString SiteAddress(const QString& page) const;
+    // A FeatureServer is set, so the maker's pages have an address.
+    bool HasServer() const;
     TGeneralSettings* Preferences() const { return preferences_; }
     TSetupWizard* SetupWizard() const;
     TTipOfTheDay* TipWindow() const;
 
   private:
     void OpenOutside(const QString& address);
+    // The page under the server; without one a box says why not.
+    void OpenSitePage(const QString& page);
+    // A thread count chosen: the pool follows while idle, and the status
+    // bar says when the count applies; `limited` says it was cut down.
+    void ThreadsChosen(int before, bool limited);
 
     TPWMainScreen& window_;
     TGeneralSettings* preferences_ = nullptr;
