@@ -260,9 +260,12 @@ class InstanceChannelTest : public QObject {
                 {kProgram, "--home", home.Path(), "/i", elsewhere / "one.pwb"}, "", env);
             QVERIFY2(again.exitCode == 0, (std::to_string(i) + ": " + again.err).c_str());
         }
-        QCOMPARE(WaitForTitles(home.Path(), 2), (std::vector<std::string>{"One", "Two"}));
+        // The first good file arrives; its summary waits for the user, and the
+        // requests behind it wait their turn (nobody answers here).
+        QCOMPARE(WaitForTitles(home.Path(), 1), (std::vector<std::string>{"One"}));
         QVERIFY2(WaitForWindow(socketName, 5000), first.Stderr().c_str());
 
+        // The waiting box does not keep the window from ending.
         first.Signal(SIGTERM);
         const int code = first.Wait();
         QVERIFY2(code == 0, first.Stderr().c_str());
