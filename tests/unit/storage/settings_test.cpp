@@ -100,6 +100,7 @@ TEST_F(SettingsTest, EmptyTableLoadsDefaultsAndFirstSaveWritesEveryKey) {
     EXPECT_DEFAULT(LastSystemMessage);
     EXPECT_DEFAULT(AutoRefresh);
     EXPECT_DEFAULT(NotifyNewItems);
+    EXPECT_DEFAULT(LoadRemoteImages);
     EXPECT_DEFAULT(RSS_TTL);
     EXPECT_DEFAULT(TimeIntervals);
     EXPECT_DEFAULT(ProxyActive);
@@ -116,19 +117,49 @@ TEST_F(SettingsTest, EmptyTableLoadsDefaultsAndFirstSaveWritesEveryKey) {
     EXPECT_TRUE(log_.empty());
 
     SaveSettings(Dm(), placement, box_);
-    const std::vector<std::string> keys = {
-        "Threads",           "FeaturePathName",   "SupportPathName",  "TemplatePathName",
-        "TemplateName",      "DateFormat",        "FeatureServer",    "UserAgent",
-        "CompletedSound",    "LastUpdate",        "SkipIE5Warning",   "MinimizeToTray",
-        "ImportGroupNames",  "DatabaseVersion",   "AutoRefresh",      "NotifyNewItems",
-        "RSS_TTL",           "TimeIntervals",     "Filter",           "ShowTip",
-        "AutoStartDownload", "AutoStartUpdate",   "IgnoreOnlineTest", "RanWizard",
-        "LastShownTip",      "LastSystemMessage", "ProxyActive",      "ProxyAuthentication",
-        "ProxyUsername",     "ProxyPassword",     "ProxyServer",      "ProxyPort",
-        "MAX_DOWNLOAD_MB",   "REQUEST_TIMEOUT",   "MAX_REQUESTS",     "MAX_TEXT_MB",
-        "MW_Height",         "MW_Width",          "MW_Top",           "MW_Left",
-        "MW_TabSize"};
-    ASSERT_EQ(keys.size(), 41u);
+    const std::vector<std::string> keys = {"Threads",
+                                           "FeaturePathName",
+                                           "SupportPathName",
+                                           "TemplatePathName",
+                                           "TemplateName",
+                                           "DateFormat",
+                                           "FeatureServer",
+                                           "UserAgent",
+                                           "CompletedSound",
+                                           "LastUpdate",
+                                           "SkipIE5Warning",
+                                           "MinimizeToTray",
+                                           "ImportGroupNames",
+                                           "DatabaseVersion",
+                                           "AutoRefresh",
+                                           "NotifyNewItems",
+                                           "LoadRemoteImages",
+                                           "RSS_TTL",
+                                           "TimeIntervals",
+                                           "Filter",
+                                           "ShowTip",
+                                           "AutoStartDownload",
+                                           "AutoStartUpdate",
+                                           "IgnoreOnlineTest",
+                                           "RanWizard",
+                                           "LastShownTip",
+                                           "LastSystemMessage",
+                                           "ProxyActive",
+                                           "ProxyAuthentication",
+                                           "ProxyUsername",
+                                           "ProxyPassword",
+                                           "ProxyServer",
+                                           "ProxyPort",
+                                           "MAX_DOWNLOAD_MB",
+                                           "REQUEST_TIMEOUT",
+                                           "MAX_REQUESTS",
+                                           "MAX_TEXT_MB",
+                                           "MW_Height",
+                                           "MW_Width",
+                                           "MW_Top",
+                                           "MW_Left",
+                                           "MW_TabSize"};
+    ASSERT_EQ(keys.size(), 42u);
     auto rows = Rows();
     ASSERT_EQ(rows.size(), keys.size());
     for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(rows[i].first, ToUpperAscii(keys[i]));

@@ -92,7 +92,7 @@ TEST(ViewerRulesTest, NavigationsAreKeptRunSentOutsideOrRefused) {
 // written.
 TEST(ViewerRulesTest, TheItemSchemeServesOnlyTheFoldersOfItems) {
     test::TempHome temp;
-    const std::string home = temp.Path();
+    const std::string& home = temp.Path();
     namespace fs = std::filesystem;
     for (const char* file :
          {"PWOutput.htm", "Content/Strip/a.htm", "Support/s.css", "Templates/Pagewren.xsl",
