@@ -3,8 +3,8 @@
   Pagewren: a Pagewren feed template (light, in the colours of the program's own pages).
   Renders RSS 0.91/0.92/2.0, RSS 0.9/1.0 (RDF) and Atom 0.3/1.0 feeds: the
   feed's title and description, then every item with its link, date and text.
-  Item texts that hold HTML are shown as HTML; the page's security policy
-  keeps a feed's own scripts from running.
+  Item texts that hold HTML carry the class "pw-html": the viewer shows them
+  as HTML; the page's security policy keeps a feed's own scripts from running.
 -->
 <xsl:stylesheet version="1.0"
     xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
@@ -22,7 +22,7 @@
   <xsl:template match="/">
     <html>
       <head>
-        <meta http-equiv="Content-Security-Policy" content="script-src 'sha256-iBZV9p9W/YXu3lJxsrZl3zydj0yEXMtjjPp9JokUWwE='; object-src 'none'"/>
+        <meta http-equiv="Content-Security-Policy" content="script-src 'none'; object-src 'none'"/>
         <title>
           <xsl:value-of select="(rss/channel/title | rdf:RDF/rss1:channel/rss1:title | rdf:RDF/rss09:channel/rss09:title | atom:feed/atom:title | atom03:feed/atom03:title)[1]"/>
         </title>
@@ -53,7 +53,6 @@ a:hover { color: navy; text-decoration: underline; }
             <div class="feed"><div class="empty">This document is not an RSS or Atom feed.</div></div>
           </xsl:otherwise>
         </xsl:choose>
-        <script>(function(){var n=document.querySelectorAll('.pw-html');for(var i=0;i&lt;n.length;i++){var e=n[i];if(e.children.length>0||!/&lt;[a-zA-Z!\/]/.test(e.textContent))continue;var b=new DOMParser().parseFromString(e.textContent,'text/html').body;var bad=b.querySelectorAll('script,iframe,frame,object,embed,base,meta,link,form');for(var j=0;j&lt;bad.length;j++)bad[j].remove();var all=b.querySelectorAll('*');for(j=0;j&lt;all.length;j++){for(var k=all[j].attributes.length-1;k>=0;k--){var a=all[j].attributes[k];if(/^on/i.test(a.name)||/^\s*javascript:/i.test(a.value))all[j].removeAttribute(a.name);}}e.textContent='';while(b.firstChild)e.appendChild(document.adoptNode(b.firstChild));}})();</script>
       </body>
     </html>
   </xsl:template>

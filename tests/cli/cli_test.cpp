@@ -786,8 +786,7 @@ TEST_F(CliTest, ScriptRunsReportThroughTheErrorLog) {
         {"a refused path says what it is",
          "download() {\r\n save_file(\"Data/pagewren.db\", 0);\r\n}\r\n",
          {},
-         {"Error: LC Error: 1, Path refused (only the content, support and template folders are "
-          "open to "
+         {"Error: LC Error: 1, Path refused (only the content and support folders are open to "
           "scripts): Data/pagewren.db in line "}},
         {"a failed request is an error",
          "download() {\r\n get_http(\"http://127.0.0.1:1/x\", \"\", \"\");\r\n}\r\n",

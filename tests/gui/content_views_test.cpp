@@ -285,7 +285,7 @@ class ContentViewsTest : public QObject {
                                                       "</head><body><p id='t'>" + Q(templateFile) +
                                                       "</p><a href='FILE://" + Q(templateFile) +
                                                       "'>t</a></body></html>");
-        QCOMPARE(Viewer()->url(), QUrl::fromLocalFile(Q(OutputPath())));
+        QCOMPARE(Viewer()->url(), QUrl(Q(ItemAddress(OutputPath()))));
         QCOMPARE(dm_->DateContent(kToday).at(0).Viewed, 1);
         QCOMPARE(Js("document.documentElement.getAttribute('data-pagewren-transition') || ''")
                      .toString(),
@@ -323,17 +323,8 @@ class ContentViewsTest : public QObject {
             QVERIFY2(text.contains(part), qPrintable(part + " missing in:\n" + text));
         // Item texts that hold HTML are shown as HTML...
         QVERIFY(Js("document.querySelectorAll('.pw-html b').length > 0").toBool());
-        // ...without running the feed's scripts, while the template's own
-        // script is the one its policy lets run.
+        // ...without running the feed's scripts: the page runs none.
         QVERIFY(Js("document.title").toString() != "hijacked");
-        const QString policy =
-            Js("document.querySelector('meta[http-equiv=Content-Security-Policy]').content")
-                .toString();
-        const QByteArray ownScript =
-            Js("document.scripts[document.scripts.length - 1].text").toString().toUtf8();
-        const QByteArray hash =
-            QCryptographicHash::hash(ownScript, QCryptographicHash::Sha256).toBase64();
-        QVERIFY2(policy.contains("'sha256-" + hash + "'"), qPrintable(policy));
         // The transition of the feed page plays on the written page.
         QCOMPARE(Js("document.documentElement.getAttribute('data-pagewren-transition')").toString(),
                  QString("fade"));
@@ -357,25 +348,12 @@ class ContentViewsTest : public QObject {
 
     // Where the engine ignores disable-output-escaping, the templates' own
     // script turns escaped item HTML into HTML, without its scripts.
-    void templateScriptShowsEscapedItemHtmlAsHtml() {
-        QFile xsl(":/templates/Pagewren.xsl");
-        QVERIFY(xsl.open(QIODevice::ReadOnly));
-        const QString sheet = QString::fromUtf8(xsl.readAll());
-        const QRegularExpression scriptPattern("<script>(.*)</script>",
-                                               QRegularExpression::DotMatchesEverythingOption);
-        const QRegularExpression policyPattern(
-            "<meta http-equiv=\"Content-Security-Policy\"[^>]*/>");
-        QString script = scriptPattern.match(sheet).captured(1);
-        script.replace("&lt;", "<").replace("&amp;", "&");
-        const QString policy = policyPattern.match(sheet).captured(0);
-        QVERIFY(!script.isEmpty() && !policy.isEmpty());
+    void escapedItemHtmlShowsAsHtml() {
         const QString page =
-            "<html><head>" + policy +
-            "</head><body><div id='d' class='pw-html'>"
+            "<html><body><div id='d' class='pw-html'>"
             "&lt;b&gt;bold&lt;/b&gt; &lt;img id='i' src='x.gif' onerror='alert(1)'&gt;"
             "&lt;script&gt;document.title='hijacked'&lt;/script&gt;</div>"
-            "<div id='p' class='pw-html'>a &lt; b</div><script>" +
-            script + "</script></body></html>";
+            "<div id='p' class='pw-html'>a &lt; b</div></body></html>";
         const int32_t id = AddItem("Escaped", page.toStdString());
         views_->Initialise();
         QVERIFY(Loads([&] { QVERIFY(Choose("RetrievedListBox", id)); }));
@@ -400,11 +378,11 @@ class ContentViewsTest : public QObject {
         QTest::newRow("add bookmark")      << "href='int://ANB'"     << "ANB"  << "" << "" << "";
         QTest::newRow("quit")              << "href='int://QUIT'"    << "QUIT" << "" << "" << "";
         QTest::newRow("unknown command")   << "href='int://NOTHING'" << ""     << "" << "" << "";
-        QTest::newRow("capitals are not internal") << "href='INT://ANR'" << "" << "int://anr" << "" << "";
+        QTest::newRow("capitals are not internal") << "href='INT://ANR'" << "" << "" << "" << "";
         QTest::newRow("web page")   << "href='http://127.0.0.1:9/page'" << "" << "http://127.0.0.1:9/page" << "" << "";
         QTest::newRow("new window") << "target='_blank' href='http://127.0.0.1:9/new'" << ""
                                     << "http://127.0.0.1:9/new" << "" << "";
-        QTest::newRow("file in the home") << "href='inside.htm'" << "" << "" << "/inside.htm" << "inside";
+        QTest::newRow("file of the content") << "href='Content/inside.htm'" << "" << "" << "/Content/inside.htm" << "inside";
         QTest::newRow("program page") << "href='RES:///opt/pagewren/pagewren/HTML/MSXML'" << "" << ""
                                       << "/HTML/MSXML" << "Pagewren System Upgrade Notice!";
         // clang-format on
@@ -418,7 +396,7 @@ class ContentViewsTest : public QObject {
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler("http", &catcher, "Open");
         QDesktopServices::setUrlHandler("int", &catcher, "Open");
-        QVERIFY(test::WriteFile(home_->Path() + "inside.htm", "<p>inside</p>"));
+        QVERIFY(test::WriteFile(home_->Path() + "Content/inside.htm", "<p>inside</p>"));
         const int32_t id = AddItem(
             "Links", ("<html><body><a id='l' " + link + ">go</a></body></html>").toStdString());
         views_->Initialise();
@@ -443,7 +421,7 @@ class ContentViewsTest : public QObject {
             // A round trip through the page: anything the click started has
             // reached the program by now, and the item is still shown.
             QCOMPARE(Js("document.getElementById('l') !== null").toBool(), true);
-            QCOMPARE(Viewer()->url(), QUrl::fromLocalFile(Q(OutputPath())));
+            QCOMPARE(Viewer()->url(), QUrl(Q(ItemAddress(OutputPath()))));
         }
         if (command.isEmpty()) QCOMPARE(commands.count(), 0);
         if (outside.isEmpty()) QCOMPARE(catcher.urls.size(), 0);
@@ -468,7 +446,7 @@ class ContentViewsTest : public QObject {
         QVERIFY(
             Loads([&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center()); }));
         QVERIFY(QFile::exists(Q(OutputPath())));
-        QCOMPARE(Viewer()->url(), QUrl::fromLocalFile(Q(OutputPath())));
+        QCOMPARE(Viewer()->url(), QUrl(Q(ItemAddress(OutputPath()))));
     }
 
     void continueLinkShowsTheCurrentItemOfTheActiveTabAgain_data() {

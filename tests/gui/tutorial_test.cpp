@@ -380,12 +380,11 @@ class TutorialTest : public QObject {
             emit w.Views().Command("ANB");
             // The page's link reaches the window, which stays on the page.
             QSignalSpy pageCommands(view->page(), SIGNAL(InternalCommand(QString)));
-            QSignalSpy loads(view, &QWebEngineView::loadStarted);
             Js(view, "document.querySelector('a[href=\"int://WN\"]').click()");
             QVERIFY(WaitPumping([&] { return !pageCommands.isEmpty(); }, kBound));
             QCOMPARE(pageCommands.at(0).at(0).toString(), QString("WN"));
             QTest::qWait(0);
-            QCOMPARE(loads.count(), 0);
+            QCOMPARE(view->url(), startPage);
             QCOMPARE(catcher.shown, std::vector<std::string>{});
         }
         QCOMPARE(imports, 0);

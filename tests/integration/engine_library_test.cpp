@@ -185,19 +185,37 @@ TEST_F(LibraryFunctionTest, DownloadComicFetchesItsSupportFileOnce) {
 }
 
 TEST_F(LibraryFunctionTest, SupportFilesGoToTheirFolderAndFailuresLeaveNothing) {
-    server.Serve("//PWSupport//rss.xsl", "<xsl/>", "text/xml");
+    server.Serve("//PWSupport//rss.css", "p{}", "text/css");
     const int32_t id =
-        AddBookmark("Support", Script("add_output(pw_support(\"rss.xsl\", 1));"
-                                      "add_output(pw_support(\"\", 1));"
+        AddBookmark("Support", Script("add_output(pw_support(\"rss.css\", 0));"
+                                      "add_output(pw_support(\"\", 0));"
                                       "add_output(pw_support(\"missing.css\", 0));"
-                                      "add_output(pw_support(\"rss.xsl\", 1)); process_output();"));
+                                      "add_output(pw_support(\"rss.css\", 0)); process_output();"));
     Run();
     const std::optional<RetrievedRow> row = dm->FindRetrieved(id, kToday);
     ASSERT_TRUE(row) << log.All();
     EXPECT_EQ(row->Output, "1101");
-    EXPECT_EQ(ReadFile(home / "Templates/rss.xsl"), "<xsl/>");
-    EXPECT_EQ(server.Hits("//PWSupport//rss.xsl"), 1);
+    EXPECT_EQ(ReadFile(home / "Support/rss.css"), "p{}");
+    EXPECT_EQ(server.Hits("//PWSupport//rss.css"), 1);
     EXPECT_FALSE(FileExists(home / "Support/missing.css"));
+}
+
+// Templates are code the viewer runs: a script that tries to write one is
+// refused, the bundled template stays, and the script goes on.
+TEST_F(LibraryFunctionTest, ScriptsCannotWriteTemplates) {
+    server.Serve("//PWSupport//Pagewren.xsl", "<evil/>", "text/xml");
+    WriteFile(home / "Templates/Pagewren.xsl", "<xsl/>");
+    const int32_t id = AddBookmark(
+        "Template", Script("add_output(\"a\"); pw_support(\"Pagewren.xsl\", 1);"
+                           "add_output(\"b\"); save_file(\"%BASEPATH%Templates/Pagewren.xsl\", 0);"
+                           "add_output(\"c\"); process_output();"));
+    Run();
+    EXPECT_EQ(ReadFile(home / "Templates/Pagewren.xsl"), "<xsl/>");
+    EXPECT_EQ(server.Hits("//PWSupport//Pagewren.xsl"), 0);
+    EXPECT_NE(log.All().find("Path refused"), std::string::npos) << log.All();
+    const std::optional<RetrievedRow> row = dm->FindRetrieved(id, kToday);
+    ASSERT_TRUE(row) << log.All();
+    EXPECT_EQ(row->Output, "abc");  // the refusals did not end the script
 }
 
 // ---- What get_http sends and keeps ----

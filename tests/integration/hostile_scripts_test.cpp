@@ -1,6 +1,6 @@
 // Bookmark scripts are shared between people: a hostile or careless script
 // ends within its limits, says what went wrong, touches nothing outside the
-// content, support and template folders, and leaves the database sound.
+// content and support folders, and leaves the database sound.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -27,8 +27,8 @@ std::map<std::string, std::string> ProgramFiles(const std::string& home) {
         if (!entry.is_regular_file()) continue;
         const std::string relative = fs::relative(entry.path(), home).string();
         if (relative.rfind("Content/", 0) == 0 || relative.rfind("Support/", 0) == 0 ||
-            relative.rfind("Templates/", 0) == 0 || relative.rfind("Data/", 0) == 0 ||
-            relative == "Pagewren.ERR" || relative == "Pagewren.ERR.old")
+            relative.rfind("Data/", 0) == 0 || relative == "Pagewren.ERR" ||
+            relative == "Pagewren.ERR.old")
             continue;
         std::string content;
         ReadWholeFile(entry.path().string(), content);

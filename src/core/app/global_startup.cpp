@@ -117,6 +117,23 @@ std::string DefaultTempPath(const std::string& internalName) {
     return base + "/" + internalName + "-" + std::to_string(::getuid());
 }
 
+void MakeHomePrivate(const std::string& homeFolder) {
+    const std::string home = WithTrailingSlash(homeFolder);
+    // Only what is ours and not a link: a link is never followed to change
+    // what it points at.
+    auto tighten = [](const std::string& path, mode_t mode) {
+        struct stat st {};
+        if (lstat(path.c_str(), &st) != 0 || S_ISLNK(st.st_mode) || st.st_uid != ::getuid()) return;
+        if ((st.st_mode & 0777 & ~mode) != 0) chmod(path.c_str(), st.st_mode & 0777 & mode);
+    };
+    tighten(home, 0700);
+    tighten(home + "Data", 0700);
+    for (const char* name :
+         {"Data/pagewren.db", "Data/pagewren.db-wal", "Data/pagewren.db-shm",
+          "Data/pagewren.db-journal", "Pagewren.ERR", "Pagewren.ERR.old", "PWOutput.htm", "key"})
+        tighten(home + name, 0600);
+}
+
 bool PrepareTempFolder(const std::string& rawPath) {
     std::string path = rawPath;
     while (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -145,6 +162,7 @@ int GlobalStartup(const CommandLine& line, const StartupHooks& hooks, bool prepa
     g.InstanceMutex.reset();
     g.TempFolder.clear();
     g.ImportPaths.clear();
+    g.KeyFile.clear();
 
     status("Initializing...");
     TExeVersion version;
@@ -153,6 +171,9 @@ int GlobalStartup(const CommandLine& line, const StartupHooks& hooks, bool prepa
 
     g.ImportPaths = line.importPaths;
     const std::string& home = line.home;
+    // What the program creates from here on is the user's alone: the
+    // database, the log, the output page, the key.
+    ::umask(077);
     if (!ForceFolders(home) || !FolderExists(home)) {
         if (hooks.message) hooks.message("Cannot create the home folder " + home, "Pagewren");
         return -1;
@@ -169,6 +190,7 @@ int GlobalStartup(const CommandLine& line, const StartupHooks& hooks, bool prepa
         return -1;
     }
     g.InstanceMutex = std::move(lock);
+    MakeHomePrivate(home);
 
     g.Developer = false;
     status("Getting Paths: Application...");
@@ -176,6 +198,9 @@ int GlobalStartup(const CommandLine& line, const StartupHooks& hooks, bool prepa
     if (g.ExePath.empty()) g.ExePath = line.program;
     g.ExeName = ExtractFileName(g.ExePath);
     g.AppFolder = home;
+    // A home named on the command line has its own key: two homes never
+    // share one, and a copied home opens only with the key copied with it.
+    if (!line.options.home.empty()) g.KeyFile = WithTrailingSlash(home) + "key";
     if (chdir(home.c_str()) != 0) {
         if (hooks.message) hooks.message("Cannot enter the home folder " + home, "Pagewren");
         return -1;

@@ -18,6 +18,7 @@ struct GlobalStartupStruct {
     std::string ExeName;     // file name of the executable
     std::string ExePath;     // full path of the executable (%APPLICATION%)
     std::string TempFolder;  // private temporary folder with a trailing "/"; empty until prepared
+    std::string KeyFile;     // the proxy password's key inside a --home; empty: the user's own
     bool Developer = false;
     std::string FileVersion;
     std::string InternalName;
@@ -75,6 +76,11 @@ std::string ResolveHomeFolder(const std::string& homeOption);
 // The private temporary folder's default path (without trailing "/"):
 // $TMPDIR, else TEMP, else TMP, else /tmp, then "/<InternalName>-<uid>".
 std::string DefaultTempPath(const std::string& internalName);
+
+// Takes the group's and others' access away from the home folder (0700),
+// its data folder and the program's files in it (0600: the database, the
+// log, the output page, the key) where they have it. Links are left alone.
+void MakeHomePrivate(const std::string& homeFolder);
 
 // Empties and recreates a private temporary folder (mode 0700, owned by us).
 // False when it cannot be used.

@@ -55,8 +55,12 @@ void ScriptRun::BeginBookmark(int tag) {
         extra.push_back(log->LogFilePath());
         extra.push_back(log->LogFilePath() + kOldLogSuffix);
     }
-    std::vector<std::string> folders{settings_.FeaturePathName, settings_.SupportPathName,
-                                     settings_.TemplatePathName};
+    // Templates are code the viewer runs: scripts may read them through the
+    // viewer only, never write them.
+    const std::string templates = FullFolder(places.homeFolder, settings_.TemplatePathName);
+    if (WithTrailingSlash(SlashPath(templates)) != WithTrailingSlash(places.homeFolder))
+        extra.push_back(templates);
+    std::vector<std::string> folders{settings_.FeaturePathName, settings_.SupportPathName};
     // Resolving the folders costs path look-ups; they are made again only
     // when a setting changed since the last bookmark.
     std::vector<std::string> key = folders;

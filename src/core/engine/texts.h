@@ -56,10 +56,10 @@ constexpr const char* kSupportServerPath = "//PWSupport//";
 // The bookmark variable set from a feed's blogChannel element.
 constexpr const char* kChangeSiteVariable = "CHANGESITE";
 
-// A script named a file outside the content, support and template folders,
+// A script named a file outside the content and support folders,
 // or one of the program's own files.
 constexpr const char* kPathRefused =
-    "Path refused (only the content, support and template folders are open to scripts): ";
+    "Path refused (only the content and support folders are open to scripts): ";
 
 // The validators of an answer, kept for a conditional GET.
 constexpr const char* kETagName = "ETag";

@@ -101,6 +101,7 @@ PreferencesForm FillPreferences(const GlobalSettings& s) {
     f.SoundName = s.CompletedSound;
     f.RSSRefresh = s.AutoRefresh;
     f.NotifyNewItems = s.NotifyNewItems;
+    f.LoadRemoteImages = s.LoadRemoteImages;
     f.RefreshTime = std::to_string(s.TimeIntervals);
     f.TTL = std::to_string(s.RSS_TTL);
     return f;
@@ -110,6 +111,7 @@ void AcceptPreferences(const PreferencesForm& f, GlobalSettings& s) {
     s.ShowTip = f.TipOfTheDay;
     s.AutoRefresh = f.RSSRefresh;
     s.NotifyNewItems = f.NotifyNewItems;
+    s.LoadRemoteImages = f.LoadRemoteImages;
     s.TimeIntervals = ParseInt(f.RefreshTime, 60);
     s.RSS_TTL = ParseInt(f.TTL, 60);
     if (!f.FeatureFileName.empty()) s.FeaturePathName = PathSettingValue(f.FeatureFileName);
@@ -259,6 +261,8 @@ const std::vector<SettingKey>& Keys() {
         integer("DatabaseVersion", &GlobalSettings::DatabaseVersion);
         check("AutoRefresh", &GlobalSettings::AutoRefresh, &PreferencesForm::RSSRefresh);
         check("NotifyNewItems", &GlobalSettings::NotifyNewItems, &PreferencesForm::NotifyNewItems);
+        check("LoadRemoteImages", &GlobalSettings::LoadRemoteImages,
+              &PreferencesForm::LoadRemoteImages);
         form(
             "RSS_TTL", [](const GlobalSettings& s) { return std::to_string(s.RSS_TTL); },
             [](PreferencesForm& f, const std::string& v) { f.TTL = v; });

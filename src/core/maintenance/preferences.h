@@ -27,6 +27,7 @@ struct PreferencesForm : ProxyForm {
     std::string SoundName;
     bool RSSRefresh = false;
     bool NotifyNewItems = false;
+    bool LoadRemoteImages = false;
     std::string RefreshTime;
     std::string TTL;
     bool operator==(const PreferencesForm&) const = default;

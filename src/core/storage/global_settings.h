@@ -67,7 +67,8 @@ struct GlobalSettings {
     bool FeedSeen = false;    // not stored; set by NextDueContent
     int32_t RSS_TTL = 60;
     bool AutoRefresh = true;
-    bool NotifyNewItems = true;  // a desktop notification when a run brings items
+    bool NotifyNewItems = true;    // a desktop notification when a run brings items
+    bool LoadRemoteImages = true;  // remote images of item pages load in the viewer
     int32_t TimeIntervals = 60;
     int32_t Threads = 1;
     int32_t LastShownTip = 0;

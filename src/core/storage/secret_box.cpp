@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/app/global_startup.h"
 #include "core/base/paths.h"
 #include "core/base/text.h"
 
@@ -165,6 +166,7 @@ std::string ReadMachineId(const std::string& path) {
 }  // namespace
 
 std::string SecretBox::DefaultKeyFile() {
+    if (!TheStartup().KeyFile.empty()) return TheStartup().KeyFile;
     std::string base;
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') {
         base = xdg;

@@ -16,8 +16,8 @@ class SecretBox {
     static constexpr size_t kMaxSecretBytes = 62;
     static constexpr size_t kMaxProtectedSize = 128;
 
-    // The default key file: $XDG_CONFIG_HOME/pagewren/key, else
-    // ~/.config/pagewren/key.
+    // The default key file: "key" in a home named with --home, else
+    // $XDG_CONFIG_HOME/pagewren/key, else ~/.config/pagewren/key.
     static std::string DefaultKeyFile();
 
     // Uses the default key file and /etc/machine-id.

@@ -58,6 +58,7 @@ void LoadSettings(TDM& dm, WindowPlacement& placement, const SecretBox& box) {
     s.LastSystemMessage = dm.GetSettingInt("LastSystemMessage", 0);
     s.AutoRefresh = YesNo(dm, "AutoRefresh", true);
     s.NotifyNewItems = YesNo(dm, "NotifyNewItems", true);
+    s.LoadRemoteImages = YesNo(dm, "LoadRemoteImages", true);
     s.RSS_TTL = dm.GetSettingInt("RSS_TTL", 60);
     s.TimeIntervals = dm.GetSettingInt("TimeIntervals", 60);
 
@@ -124,6 +125,7 @@ void SaveSettings(TDM& dm, const WindowPlacement& placement, const SecretBox& bo
     dm.SetSettingInt("DatabaseVersion", s.DatabaseVersion);
     dm.SetSettingInt("AutoRefresh", s.AutoRefresh);
     dm.SetSettingInt("NotifyNewItems", s.NotifyNewItems);
+    dm.SetSettingInt("LoadRemoteImages", s.LoadRemoteImages);
     dm.SetSettingInt("RSS_TTL", s.RSS_TTL);
     dm.SetSettingInt("TimeIntervals", s.TimeIntervals);
     dm.SetSettingInt("Filter", s.Filter);

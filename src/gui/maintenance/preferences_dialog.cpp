@@ -238,6 +238,7 @@ QWidget* TGeneralSettings::BuildRssPage() {
     ttlLabel->setBuddy(ttl_);
     notifyNewItems_ =
         Check("NotifyNewItems", "Show a desktop notification when new items arrive", page);
+    loadRemoteImages_ = Check("LoadRemoteImages", "Load remote images in items", page);
 
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(every);
@@ -246,6 +247,7 @@ QWidget* TGeneralSettings::BuildRssPage() {
     layout->addWidget(ttl_);
     layout->addSpacing(12);
     layout->addWidget(notifyNewItems_);
+    layout->addWidget(loadRemoteImages_);
     layout->addStretch(1);
     return page;
 }
@@ -273,6 +275,7 @@ void TGeneralSettings::Fill() {
     proxy_->Write(f);
     rssRefresh_->setChecked(f.RSSRefresh);
     notifyNewItems_->setChecked(f.NotifyNewItems);
+    loadRemoteImages_->setChecked(f.LoadRemoteImages);
     refreshTime_->setText(Q(f.RefreshTime));
     ttl_->setText(Q(f.TTL));
     tipOfTheDay_->setFocus();
@@ -297,6 +300,7 @@ PreferencesForm TGeneralSettings::ReadForm() const {
     f.SoundName = S(soundName_->text());
     f.RSSRefresh = rssRefresh_->isChecked();
     f.NotifyNewItems = notifyNewItems_->isChecked();
+    f.LoadRemoteImages = loadRemoteImages_->isChecked();
     f.RefreshTime = S(refreshTime_->text());
     f.TTL = S(ttl_->text());
     return f;

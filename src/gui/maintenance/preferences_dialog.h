@@ -83,6 +83,7 @@ class TGeneralSettings : public QDialog {
     ProxyGroup* proxy_ = nullptr;
     QCheckBox* rssRefresh_ = nullptr;
     QCheckBox* notifyNewItems_ = nullptr;
+    QCheckBox* loadRemoteImages_ = nullptr;
     QLineEdit* refreshTime_ = nullptr;
     QLineEdit* ttl_ = nullptr;
     PreferencesForm filled_;  // what Fill showed, so only changes are refused

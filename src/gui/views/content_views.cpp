@@ -29,6 +29,7 @@
 #include "core/base/clock.h"
 #include "core/base/paths.h"
 #include "core/base/text.h"
+#include "core/storage/secret_box.h"
 #include "core/storage/tdm.h"
 #include "core/views/content_state.h"
 #include "core/views/viewer_rules.h"
@@ -196,7 +197,11 @@ struct ContentViews::Impl : public ContentViewsHost {
             file.write(text.data(), static_cast<std::streamsize>(text.size()));
             if (!file) return;
         }
-        viewer->load(QUrl::fromLocalFile(QString::fromStdString(path)));
+        const GlobalSettings& s = dm.Settings();
+        ShowItemFile(viewer, path,
+                     ViewerPlaces(home, s.FeaturePathName, s.SupportPathName, s.TemplatePathName,
+                                  {SecretBox::DefaultKeyFile()}),
+                     s.LoadRemoteImages);
     }
 
     // ---- Widgets ----

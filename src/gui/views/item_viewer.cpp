@@ -8,18 +8,15 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
-#include "core/views/viewer_rules.h"
 #include "gui/views/viewer_schemes.h"
 
 namespace pw {
 
 namespace {
 
-// How the page script hands over an "int:" link, exactly as written.
-const QString kInternalMessage = QStringLiteral("\u0001pagewren-internal ");
-
-// A window a page asked for (a link with a target, window.open): its first
-// address is routed like a click in the viewer, then it goes away.
+// A window a page asked for: a link with a target is routed like a click in
+// the viewer, then the window goes away. Item pages run no scripts and
+// scripts may not open windows, so only the user's click gets here.
 class NewWindowCatcher : public QWebEnginePage {
   public:
     NewWindowCatcher(QWebEngineProfile* profile, ViewerPage* viewer)
@@ -29,7 +26,8 @@ class NewWindowCatcher : public QWebEnginePage {
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
         if (!done_) {
             done_ = true;
-            if (viewer_->Route(url.toString(), true)) viewer_->load(url);
+            const QUrl target = viewer_->Route(url.toString());
+            if (!target.isEmpty()) viewer_->load(target);
             deleteLater();
         }
         return false;
@@ -47,6 +45,19 @@ QString ShimSource() {
     return QString::fromUtf8(file.readAll());
 }
 
+bool IsOwnPage(const QUrl& url) {
+    return url.scheme() == QLatin1String("res") || url.scheme() == QLatin1String(kItemScheme);
+}
+
+// What a link may open in the viewer: pages and images, not XML or SVG
+// documents, which could carry scripts the page policy does not cover.
+bool ShowableInViewer(const QUrl& url) {
+    if (url.scheme() != QLatin1String(kItemScheme)) return true;
+    const QString ext = url.path().section('.', -1).toLower();
+    return ext == "htm" || ext == "html" || ext == "gif" || ext == "png" || ext == "jpg" ||
+           ext == "jpeg" || ext == "jpe" || ext == "webp" || ext == "bmp" || ext == "txt";
+}
+
 }  // namespace
 
 ViewerPage::ViewerPage(QWebEngineProfile* profile, const QString& homeFolder, QObject* parent)
@@ -55,56 +66,69 @@ ViewerPage::ViewerPage(QWebEngineProfile* profile, const QString& homeFolder, QO
     shim.setName("pagewren-viewer");
     shim.setSourceCode(ShimSource());
     shim.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    shim.setWorldId(QWebEngineScript::MainWorld);
-    shim.setRunsOnSubFrames(true);
+    // Out of the pages' reach: they can neither call it nor change what it
+    // uses.
+    shim.setWorldId(QWebEngineScript::ApplicationWorld);
+    shim.setRunsOnSubFrames(false);
     scripts().insert(shim);
-    // Feed pages read the saved feed and the template from files.
-    settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    settings()->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    settings()->setAttribute(QWebEngineSettings::AllowRunningInsecureContent, false);
 }
 
-bool ViewerPage::Route(const QString& address, bool fromUser) {
+QUrl ViewerPage::Route(const QString& address) {
     const NavigationDecision decision =
         DecideNavigation(address.toStdString(), homeFolder_.toStdString());
     switch (decision.kind) {
-        case NavigationDecision::Allow:
-            return true;
+        case NavigationDecision::Allow: {
+            const QUrl target(QString::fromStdString(decision.address));
+            return ShowableInViewer(target) ? target : QUrl();
+        }
         case NavigationDecision::Internal:
             if (!decision.command.empty())
                 emit InternalCommand(QString::fromStdString(decision.command));
-            return false;
+            return {};
         case NavigationDecision::OpenOutside:
-            // Only what the user or the page itself asked for leaves the
-            // program, not every frame an item page embeds.
-            if (fromUser) QDesktopServices::openUrl(QUrl(address));
-            return false;
+            QDesktopServices::openUrl(QUrl(address));
+            return {};
+        case NavigationDecision::Refuse:
+            return {};
     }
-    return false;
+    return {};
 }
 
 bool ViewerPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
-    if (url.scheme() == QLatin1String("about")) return true;
+    if (!isMainFrame) {
+        // The policy keeps item pages free of frames; the program's own
+        // pages have none but blank ones.
+        return url.scheme() == QLatin1String("about");
+    }
+    // The program's own loads (load(), back and forward among the pages it
+    // showed) stay on its own pages.
+    if (type == NavigationTypeTyped || type == NavigationTypeBackForward ||
+        type == NavigationTypeReload)
+        return IsOwnPage(url) || url.scheme() == QLatin1String("about");
+    // Script navigations, redirects, meta refreshes and form posts go
+    // nowhere and run nothing: only a click of the user does.
+    if (type != NavigationTypeLinkClicked) return false;
     QString address = url.toString();
     if (url.scheme() == QLatin1String("int")) {
-        // Clicks on "int:" links arrive through the page script with their
-        // case; what still comes here (a script's navigation) has lost it.
+        // The engine lowers the case of the part after "int://".
         address = QStringLiteral("int:") + address.mid(4).toUpper();
     }
-    return Route(address, isMainFrame || type == NavigationTypeLinkClicked);
+    const QUrl target = Route(address);
+    if (target.isEmpty()) return false;
+    // The engine does not let an item page open one of the program's pages
+    // (another scheme) itself; the program does.
+    if (target == url && url.scheme() == this->url().scheme()) return true;
+    load(target);
+    return false;
 }
 
 QWebEnginePage* ViewerPage::createWindow(WebWindowType) {
     return new NewWindowCatcher(profile(), this);
-}
-
-void ViewerPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level,
-                                          const QString& message, int lineNumber,
-                                          const QString& sourceId) {
-    if (message.startsWith(kInternalMessage)) {
-        Route(message.mid(kInternalMessage.size()), true);
-        return;
-    }
-    QWebEnginePage::javaScriptConsoleMessage(level, message, lineNumber, sourceId);
 }
 
 QWebEngineView* CreateViewer(const QString& homeFolder, QWidget* parent) {
@@ -113,6 +137,12 @@ QWebEngineView* CreateViewer(const QString& homeFolder, QWidget* parent) {
     view->setPage(new ViewerPage(QWebEngineProfile::defaultProfile(), homeFolder, view));
     view->setContextMenuPolicy(Qt::NoContextMenu);
     return view;
+}
+
+void ShowItemFile(QWebEngineView* viewer, const std::string& file, const ItemPlaces& places,
+                  bool remoteImages) {
+    SetItemPlaces(viewer->page()->profile(), places, remoteImages);
+    viewer->load(QUrl(QString::fromStdString(ItemAddress(file))));
 }
 
 }  // namespace pw

@@ -1,26 +1,30 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 #include <QWebEnginePage>
+
+#include "core/views/viewer_rules.h"
 
 class QWebEngineView;
 class QWidget;
 
 namespace pw {
 
-// The viewer's page: filters every navigation the way the program wants it.
-// Its own pages (res:) and files inside the home folder stay in the viewer,
-// "int:" addresses become commands, anything else goes to the desktop's
-// browser. It also carries the script that stands in for the feed pages'
-// XML object and page transitions.
+// The viewer's page. Item pages come through the item scheme, never as
+// file: pages, and cannot run their own scripts; the program's script (the
+// feed transformation, the page transitions) runs in a world of its own.
+// Only a click of the user on a link of the shown page runs an "int:"
+// command or opens an address outside the program, and only http, https
+// and mailto addresses leave it.
 class ViewerPage : public QWebEnginePage {
     Q_OBJECT
   public:
     ViewerPage(QWebEngineProfile* profile, const QString& homeFolder, QObject* parent);
 
-    // Handles an address as a click on a link to it would. Returns whether
-    // the viewer may load it.
-    bool Route(const QString& address, bool fromUser);
+    // Handles an address the user clicked. Returns the address the viewer
+    // should load, empty when it loads nothing.
+    QUrl Route(const QString& address);
 
   signals:
     // An "int:" address named a command: ANR, ANB, WN, QUIT or CONTINUE.
@@ -29,8 +33,6 @@ class ViewerPage : public QWebEnginePage {
   protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage* createWindow(WebWindowType type) override;
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
-                                  int lineNumber, const QString& sourceId) override;
 
   private:
     QString homeFolder_;
@@ -38,5 +40,10 @@ class ViewerPage : public QWebEnginePage {
 
 // The viewer widget: a web view on a ViewerPage, without a context menu.
 QWebEngineView* CreateViewer(const QString& homeFolder, QWidget* parent);
+
+// Shows a file of the home (the output page) through the item scheme, which
+// serves only `places`; remote images load when `remoteImages`.
+void ShowItemFile(QWebEngineView* viewer, const std::string& file, const ItemPlaces& places,
+                  bool remoteImages);
 
 }  // namespace pw

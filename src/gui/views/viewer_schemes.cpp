@@ -54,6 +54,69 @@ class ResourceSchemeHandler : public QWebEngineUrlSchemeHandler {
     QString server_;
 };
 
+// Files of the home for the viewer: read-only, only inside the places, and
+// every HTML page with the policy that keeps its scripts from running.
+class ItemSchemeHandler : public QWebEngineUrlSchemeHandler {
+  public:
+    explicit ItemSchemeHandler(QObject* parent) : QWebEngineUrlSchemeHandler(parent) {}
+    void Set(const ItemPlaces& places, bool remoteImages) {
+        places_ = places;
+        remoteImages_ = remoteImages;
+    }
+
+    void requestStarted(QWebEngineUrlRequestJob* job) override {
+        const QUrl url = job->requestUrl();
+        if (job->requestMethod() != "GET" || url.host() != QLatin1String("home")) {
+            job->fail(QWebEngineUrlRequestJob::RequestDenied);
+            return;
+        }
+        const std::string file =
+            ServableItemFile(url.path(QUrl::FullyDecoded).toStdString(), places_);
+        if (file.empty()) {
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        }
+        QFile in(QString::fromStdString(file));
+        if (!in.open(QIODevice::ReadOnly)) {
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        }
+        QByteArray data = in.readAll();
+        const QByteArray type = ContentType(QString::fromStdString(file));
+        if (type == "text/html") {
+            const std::string page =
+                WithItemPolicy(data.toStdString(), ItemPagePolicy(remoteImages_));
+            data = QByteArray::fromStdString(page);
+        }
+        auto* buffer = new QBuffer(job);
+        buffer->setData(data);
+        buffer->open(QIODevice::ReadOnly);
+        job->reply(type, buffer);
+    }
+
+  private:
+    // By the file's extension; what is not known is plain bytes, which the
+    // engine never runs.
+    static QByteArray ContentType(const QString& file) {
+        const QString ext = file.section('.', -1).toLower();
+        if (ext == "htm" || ext == "html") return "text/html";
+        if (ext == "xml" || ext == "xsl" || ext == "rss" || ext == "rdf" || ext == "atom")
+            return "text/xml";
+        if (ext == "css") return "text/css";
+        if (ext == "gif") return "image/gif";
+        if (ext == "png") return "image/png";
+        if (ext == "jpg" || ext == "jpeg" || ext == "jpe") return "image/jpeg";
+        if (ext == "webp") return "image/webp";
+        if (ext == "bmp") return "image/bmp";
+        if (ext == "ico") return "image/x-icon";
+        if (ext == "txt") return "text/plain";
+        return "application/octet-stream";
+    }
+
+    ItemPlaces places_;
+    bool remoteImages_ = true;
+};
+
 // "int:" addresses are commands; nothing is ever loaded from them.
 class InternalSchemeHandler : public QWebEngineUrlSchemeHandler {
   public:
@@ -83,8 +146,15 @@ void RegisterViewerSchemes() {
     registered = true;
     QWebEngineUrlScheme res(kResScheme);
     res.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-    res.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed);
+    // Not a local scheme: a link of an item page may open the program's pages,
+    // and they need no files.
+    res.setFlags(QWebEngineUrlScheme::SecureScheme);
     QWebEngineUrlScheme::registerScheme(res);
+    QWebEngineUrlScheme item(kItemScheme);
+    item.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    item.setDefaultPort(QWebEngineUrlScheme::PortUnspecified);
+    item.setFlags(QWebEngineUrlScheme::SecureScheme);
+    QWebEngineUrlScheme::registerScheme(item);
     QWebEngineUrlScheme internal(kIntScheme);
     internal.setSyntax(QWebEngineUrlScheme::Syntax::Path);
     QWebEngineUrlScheme::registerScheme(internal);
@@ -103,6 +173,16 @@ void InstallViewerSchemes(QWebEngineProfile* profile, const QString& featureServ
     if (profile->urlSchemeHandler(kIntScheme) == nullptr) {
         profile->installUrlSchemeHandler(kIntScheme, new InternalSchemeHandler(profile));
     }
+}
+
+void SetItemPlaces(QWebEngineProfile* profile, const ItemPlaces& places, bool remoteImages) {
+    auto* item = dynamic_cast<ItemSchemeHandler*>(
+        const_cast<QWebEngineUrlSchemeHandler*>(profile->urlSchemeHandler(kItemScheme)));
+    if (item == nullptr) {
+        item = new ItemSchemeHandler(profile);
+        profile->installUrlSchemeHandler(kItemScheme, item);
+    }
+    item->Set(places, remoteImages);
 }
 
 QString ResourcePageUrl(const QString& name) {

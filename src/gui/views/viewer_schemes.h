@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "core/views/viewer_rules.h"
+
 class QWebEngineProfile;
 
 namespace pw {
@@ -14,6 +16,11 @@ void RegisterViewerSchemes();
 // Installs the handlers of both schemes on a profile (once per profile).
 // `featureServer` is the server address the pages link to.
 void InstallViewerSchemes(QWebEngineProfile* profile, const QString& featureServer);
+
+// What the item scheme ("pagewren://home" + an absolute path) of a profile
+// may serve: only files of `places`, read-only, never a folder listing; its
+// HTML pages carry the item page policy. Installs the handler when needed.
+void SetItemPlaces(QWebEngineProfile* profile, const ItemPlaces& places, bool remoteImages);
 
 // The address of one of the program's pages: "res://" + the program's path +
 // "/HTML/" + the name (START, WHATSNEW, LOCKDOWN, MSXML...).

@@ -1,9 +1,9 @@
-// Runs in every document of the viewer before the page's own scripts.
-// Feed pages are written for the MSXML 4.0 document object and for page
-// transitions of an older browser: this stands in for both on top of what
-// the engine has (XMLHttpRequest, DOMParser, XSLTProcessor, animations), and
-// it hands "int:" links to the program with their address exactly as written
-// (the engine lowers the case of an address before the program sees it).
+// Runs in a world of its own in every page of the viewer. Item pages may not
+// run scripts of their own; a feed page's script was written for the MSXML
+// 4.0 document object, so this does what it asks (loads the feed and the
+// template, transforms one with the other and shows the result) without
+// running it, and it plays the page transitions of an older browser with
+// the engine's animations.
 (function () {
     'use strict';
     if (window.__pagewrenShim) return;
@@ -21,6 +21,7 @@
     // Reads an XML file synchronously; the declared encoding is honoured
     // because the response is taken as XML whatever its file extension.
     function fetchXml(url) {
+        url = url.replace(/^file:\/\/(localhost)?/i, 'pagewren://home');
         var request = new XMLHttpRequest();
         request.open('GET', url, false);
         request.overrideMimeType('text/xml');
@@ -122,39 +123,102 @@
         get: function () { return this._doc ? new XMLSerializer().serializeToString(this._doc) : ''; }
     });
 
-    function ActiveXObject(progId) {
-        var id = String(progId).toLowerCase();
-        if (/^(msxml2\.)?(free\w*)?domdocument(\.\d\.\d)?$/.test(id) || id === 'microsoft.xmldom') {
-            return new DOMDocument();
+    // ---- Feed pages ----
+
+    // The addresses and the failure text the page's script names, read from
+    // its text (it never runs).
+    function feedPageOf(doc) {
+        var scripts = doc.getElementsByTagName('script');
+        for (var i = 0; i < scripts.length; i++) {
+            var text = scripts[i].text || '';
+            if (text.indexOf('ActiveXObject') < 0) continue;
+            var source = /source\.load\('([^']*)'\)/.exec(text);
+            var sheet = /stylesheet\.load\('([^']*)'\)/.exec(text);
+            if (!source || !sheet) continue;
+            var failure = /target\.innerHTML\s*=\s*'((?:[^'\\]|\\.)*)'/.exec(text);
+            return {
+                source: source[1],
+                sheet: sheet[1],
+                failure: failure ? failure[1].replace(/\\(.)/g, '$1') : ''
+            };
         }
-        if (/xmlhttp(\.\d\.\d)?$/.test(id)) return new XMLHttpRequest();
-        throw new Error('Automation server can\'t create object');
+        return null;
     }
-    Object.defineProperty(window, 'ActiveXObject', { value: ActiveXObject, writable: true, configurable: true });
+
+    // A feed's item text that holds HTML comes out of the template as text
+    // in an element of class "pw-html"; it is shown as HTML without what
+    // could run or load a document (the page policy stops the rest).
+    function expandHtmlTexts(doc) {
+        var nodes = doc.querySelectorAll('.pw-html');
+        for (var i = 0; i < nodes.length; i++) {
+            var e = nodes[i];
+            if (e.children.length > 0 || !/<[a-zA-Z!\/]/.test(e.textContent)) continue;
+            var body = new DOMParser().parseFromString(e.textContent, 'text/html').body;
+            var bad = body.querySelectorAll('script,iframe,frame,object,embed,base,meta,link,form');
+            for (var j = 0; j < bad.length; j++) bad[j].remove();
+            var all = body.querySelectorAll('*');
+            for (j = 0; j < all.length; j++) {
+                for (var k = all[j].attributes.length - 1; k >= 0; k--) {
+                    var a = all[j].attributes[k];
+                    if (/^on/i.test(a.name) || /^\s*javascript:/i.test(a.value)) {
+                        all[j].removeAttribute(a.name);
+                    }
+                }
+            }
+            e.textContent = '';
+            while (body.firstChild) e.appendChild(doc.adoptNode(body.firstChild));
+        }
+    }
 
     // ---- Internal links ----
 
-    function internalAddress(target) {
+    // The engine lowers the case of an "int:" address before the program
+    // sees it; a link that is not one of the commands as written is stopped
+    // here, so "INT://ANR" or "int://anr" runs nothing.
+    var commands = ['int://ANR', 'int://ANB', 'int://WN', 'int://QUIT', 'int://CONTINUE'];
+
+    function linkOf(target) {
         for (var node = target; node; node = node.parentNode) {
             if (node.nodeType === 1 && (node.localName === 'a' || node.localName === 'area') &&
                 node.hasAttribute('href')) {
-                var raw = node.getAttribute('href').replace(/^[\s]+|[\s]+$/g, '');
-                return /^int:/i.test(raw) ? raw : null;
+                return node.getAttribute('href').replace(/^\s+|\s+$/g, '');
             }
         }
         return null;
     }
 
-    function onClick(event) {
-        if (event.button !== 0) return;
-        var raw = internalAddress(event.target);
-        if (raw === null) return;
+    document.addEventListener('click', function (event) {
+        var raw = linkOf(event.target);
+        if (raw === null || !/^int:/i.test(raw)) return;
+        for (var i = 0; i < commands.length; i++) {
+            if (raw.indexOf(commands[i]) === 0) return;
+        }
         event.preventDefault();
-        console.info('\u0001pagewren-internal ' + raw);
-    }
+    }, true);
 
-    function listen() {
-        document.addEventListener('click', onClick, true);
+    function showFeed(feed) {
+        var source = new DOMDocument();
+        var sheet = new DOMDocument();
+        var ok = source.load(feed.source) && sheet.load(feed.sheet);
+        var result = null;
+        if (ok) {
+            try {
+                result = source.transformNode(sheet);
+            } catch (e) {
+                result = null;
+            }
+        }
+        if (result === null) {
+            var target = document.getElementById('target');
+            if (target) target.innerHTML = feed.failure;
+            return;
+        }
+        document.open();
+        document.write(result);
+        document.close();
+        expandHtmlTexts(document);
+        var transition = transitionOf(document) || lastTransition;
+        if (transition) play(transition);
     }
 
     // ---- Page-Enter transitions ----
@@ -202,34 +266,16 @@
         }
     }
 
-    // A page that replaces itself with document.open/write (the feed page)
-    // loses its listeners; the written page plays the transition the first
-    // page asked for.
-    var nativeOpen = Document.prototype.open;
-    var nativeClose = Document.prototype.close;
-    var rewritten = false;
-    Document.prototype.open = function () {
-        var result = nativeOpen.apply(this, arguments);
-        if (this === document) {
-            rewritten = true;
-            listen();
-        }
-        return result;
-    };
-    Document.prototype.close = function () {
-        var result = nativeClose.apply(this, arguments);
-        if (this === document && rewritten) {
-            rewritten = false;
-            var transition = transitionOf(document) || lastTransition;
-            if (transition) play(transition);
-        }
-        return result;
-    };
-
-    listen();
-    if (document.readyState === 'loading') {
-        document.addEventListener('DOMContentLoaded', enter, { once: true });
-    } else {
+    function start() {
         enter();
+        expandHtmlTexts(document);
+        var feed = feedPageOf(document);
+        if (feed) showFeed(feed);
+    }
+
+    if (document.readyState === 'loading') {
+        document.addEventListener('DOMContentLoaded', start, { once: true });
+    } else {
+        start();
     }
 })();

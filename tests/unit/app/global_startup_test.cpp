@@ -84,6 +84,34 @@ TEST_F(StartupTest, HomeIsTheCurrentFolderAndImportPathsAreCollected) {
     EXPECT_EQ(WithTrailingSlash(cwd), home.Path());
     EXPECT_EQ(TheStartup().ImportPaths, (std::vector<std::string>{"/x/a.pwb", "B.pwb"}));
     EXPECT_EQ(TheStartup().InternalName, "Pagewren");
+    EXPECT_EQ(TheStartup().KeyFile, home.Path() + "key");  // --home keeps its own key
+}
+
+// The database, the log, the output page and the key are the user's alone,
+// also when an older run or a copy left them open to others.
+TEST_F(StartupTest, TheHomeAndItsFilesArePrivateAfterTheStart) {
+    for (const char* name : {"Data/pagewren.db", "Pagewren.ERR", "PWOutput.htm", "key"})
+        ASSERT_TRUE(test::WriteFile(home / name, "x"));
+    ASSERT_TRUE(test::WriteFile(tmp / "shared.txt", "x"));
+    ASSERT_EQ(symlink((tmp / "shared.txt").c_str(), (home / "Pagewren.ERR.old").c_str()), 0);
+    ASSERT_EQ(chmod((tmp / "shared.txt").c_str(), 0644), 0);
+    for (const char* name : {"Data/pagewren.db", "Pagewren.ERR", "PWOutput.htm", "key"})
+        ASSERT_EQ(chmod((home / name).c_str(), 0664), 0);
+    ASSERT_EQ(chmod(home.Path().c_str(), 0755), 0);
+    ASSERT_EQ(Start({}), 1);
+    auto mode = [](const std::string& path) {
+        struct stat st {};
+        EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+        return st.st_mode & 0777;
+    };
+    EXPECT_EQ(mode(home.Path()), 0700u);
+    EXPECT_EQ(mode(home / "Data"), 0700u);
+    for (const char* name : {"Data/pagewren.db", "Pagewren.ERR", "PWOutput.htm", "key"})
+        EXPECT_EQ(mode(home / name), 0600u) << name;
+    EXPECT_EQ(mode(tmp / "shared.txt"), 0644u);  // a link is not followed
+    // Files made after the start are private from the first moment.
+    ASSERT_TRUE(test::WriteFile(home / "later.txt", "x"));
+    EXPECT_EQ(mode(home / "later.txt") & 077, 0u);
 }
 
 TEST_F(StartupTest, TemporaryFolderIsEmptiedAtEveryStart) {

@@ -100,6 +100,7 @@ TEST_F(SettingsTest, EmptyTableLoadsDefaultsAndFirstSaveWritesEveryKey) {
     EXPECT_DEFAULT(LastSystemMessage);
     EXPECT_DEFAULT(AutoRefresh);
     EXPECT_DEFAULT(NotifyNewItems);
+    EXPECT_DEFAULT(LoadRemoteImages);
     EXPECT_DEFAULT(RSS_TTL);
     EXPECT_DEFAULT(TimeIntervals);
     EXPECT_DEFAULT(ProxyActive);
@@ -132,6 +133,7 @@ TEST_F(SettingsTest, EmptyTableLoadsDefaultsAndFirstSaveWritesEveryKey) {
                                            "DatabaseVersion",
                                            "AutoRefresh",
                                            "NotifyNewItems",
+                                           "LoadRemoteImages",
                                            "RSS_TTL",
                                            "TimeIntervals",
                                            "Filter",
@@ -159,7 +161,7 @@ TEST_F(SettingsTest, EmptyTableLoadsDefaultsAndFirstSaveWritesEveryKey) {
                                            "MW_Top",
                                            "MW_Left",
                                            "MW_TabSize"};
-    ASSERT_EQ(keys.size(), 43u);
+    ASSERT_EQ(keys.size(), 44u);
     auto rows = Rows();
     ASSERT_EQ(rows.size(), keys.size());
     for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(rows[i].first, ToUpperAscii(keys[i]));
