@@ -58,10 +58,16 @@ bool QueueMainThread::PumpUntil(const std::function<bool()>& done,
                                 std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
+        // Taken before `done` is asked: a Wake between that question and the
+        // wait below is then seen, not lost until the deadline.
+        unsigned long seen = 0;
+        {
+            std::lock_guard lock(mutex_);
+            seen = wakeCount_;
+        }
         Pump();
         if (done()) return true;
         std::unique_lock lock(mutex_);
-        const unsigned long seen = wakeCount_;
         if (!wake_.wait_until(lock, deadline,
                               [&] { return !queue_.empty() || wakeCount_ != seen; })) {
             lock.unlock();
