@@ -417,6 +417,61 @@ class CaptureHelperTest : public QObject {
         QVERIFY(received_.empty());
     }
 
+    // A page's own scripts in a frame listen for whatever the helper sends
+    // its frames, in the frame itself and in a blank frame inside it, and
+    // report with anything they catch, over the console and with synthetic
+    // clicks. None of it reaches the form; the user's click still does.
+    void aFramesOwnScriptsCannotForgeACapture() {
+        const std::string forged =
+            "{type:'contextmenu',tag:'P',html:'<p>forged</p>',url:location.href,referrer:'',"
+            "range:true,selection:'',inner:'forged',image:null,embed:null,code:null,"
+            "width:0,height:0,screenX:5,screenY:5}";
+        server_->Serve(
+            "/spy",
+            Page(std::string(kParagraphHtml) +
+                 "<iframe id=\"inner\" src=\"about:blank\"></iframe><script>"
+                 "var caught = 0, tries = 0;"
+                 "function forge(d) {"
+                 "  if (!d || typeof d !== 'object') return;"
+                 "  for (var k in d) if (typeof d[k] === 'string') {"
+                 "    ++caught;"
+                 "    console.log('\\u0001pagewren-capture ' + d[k] + ' ' + JSON.stringify(" +
+                 forged +
+                 "));"
+                 "  }"
+                 "}"
+                 "window.addEventListener('message', function (e) { forge(e.data); }, true);"
+                 "document.getElementById('inner').contentWindow.addEventListener("
+                 "  'message', function (e) { forge(e.data); }, true);"
+                 "setInterval(function () {"
+                 "  ++tries;"
+                 "  var p = document.getElementById('para');"
+                 "  p.dispatchEvent(new MouseEvent('click', {bubbles: true}));"
+                 "  p.dispatchEvent(new MouseEvent('contextmenu', {bubbles: true}));"
+                 "}, 20);"
+                 "</script>"));
+        server_->Serve("/spyframes",
+                       "<html><frameset cols=\"50%,50%\"><frame src=\"/spy\">"
+                       "<frame src=\"/image\"></frameset></html>");
+        Driver d = Open(kCaptureAnyKind);
+        QVERIFY(d.Navigate(Url("/spyframes")));
+        QVERIFY2(d.EditMode(2),
+                 qPrintable(QString::number(form_->EditingDocuments()) + " " + d.Selection()));
+        const QString spy = "document.querySelectorAll('frame')[0].contentWindow.";
+        QTRY_VERIFY_WITH_TIMEOUT(d.Js(spy + "tries").toInt() > 10, kBound);
+        QCOMPARE(d.Js("1").toInt(), 1);
+        QCOMPARE(d.Selection(), QString("Nothing Selected"));
+        QVERIFY(!d.Menu()->isVisible());
+
+        const QPoint at = d.Centre("para", 0);
+        d.LeftClick(at);
+        QTRY_COMPARE_WITH_TIMEOUT(d.Selection(), QString("Text: Hello comic readers"), kBound);
+        QVERIFY(d.FoundContent(at));
+        QTRY_COMPARE_WITH_TIMEOUT(received_.size(), size_t{1}, kBound);
+        QCOMPARE(QString::fromStdString(received_[0].ElementHtml), QString(kParagraphHtml));
+        QCOMPARE(received_[0].Kind, kCaptureText);
+    }
+
     void escapeOnThePageClosesTheForm() {
         Driver d = Open(kCaptureAnyKind);
         QVERIFY(d.Navigate(Url("/paragraph")));

@@ -1,10 +1,13 @@
 // Runs in every frame of the capture helper's page, in a world of its own,
 // before the page's scripts. In edit mode a click selects the element under
 // the pointer instead of following links, and the element's facts go to the
-// helper form over the console; the form decides what they mean.
+// helper form over the console; the form decides what they mean. The
+// report token lives only in this world: the page's scripts cannot read it,
+// and what goes to frames carries a key of its own.
 (function () {
     'use strict';
     var TOKEN = '%CAPTURE_TOKEN%';
+    var EDIT_KEY = '%CAPTURE_EDIT_KEY%';
     var PREFIX = '\u0001pagewren-capture ' + TOKEN + ' ';
     var log = console.log.bind(console);
     var editing = false;
@@ -75,6 +78,8 @@
     }
 
     function report(type, ev) {
+        // Events a page script made up select nothing.
+        if (!ev.isTrusted) return;
         ev.preventDefault();
         ev.stopImmediatePropagation();
         unmark();
@@ -96,7 +101,7 @@
         if (editing) report('contextmenu', ev);
     }, true);
     window.addEventListener('auxclick', function (ev) {
-        if (editing) {
+        if (editing && ev.isTrusted) {
             ev.preventDefault();
             ev.stopImmediatePropagation();
         }
@@ -118,7 +123,7 @@
         }
         for (var i = 0; i < frames; ++i) {
             try {
-                window.frames[i].postMessage({ pagewrenCapture: TOKEN, edit: on }, '*');
+                window.frames[i].postMessage({ pagewrenCapture: EDIT_KEY, edit: on }, '*');
             } catch (e) {
                 // A frame that went away has nothing to switch.
             }
@@ -131,7 +136,7 @@
 
     window.addEventListener('message', function (ev) {
         var data = ev.data;
-        if (ev.source !== window.parent || !data || data.pagewrenCapture !== TOKEN) return;
+        if (ev.source !== window.parent || !data || data.pagewrenCapture !== EDIT_KEY) return;
         ev.stopImmediatePropagation();
         setEditMode(!!data.edit);
     }, true);

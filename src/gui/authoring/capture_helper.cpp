@@ -56,11 +56,13 @@ bool ProgramAddress(const QString& address) {
     return lower.contains("res://") || lower.contains("int://");
 }
 
-QString EditScriptSource(const QString& token) {
+QString EditScriptSource(const QString& token, const QString& editKey) {
     LoadViewResources();
     QFile file(":/capture/capture_edit.js");
     if (!file.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(file.readAll()).replace("%CAPTURE_TOKEN%", token);
+    return QString::fromUtf8(file.readAll())
+        .replace("%CAPTURE_TOKEN%", token)
+        .replace("%CAPTURE_EDIT_KEY%", editKey);
 }
 
 std::optional<std::string> OptionalText(const QJsonObject& o, const char* key) {
@@ -137,7 +139,10 @@ TCaptureForm::TCaptureForm(QWidget* parent)
     page_->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
     QWebEngineScript script;
     script.setName("pagewren-capture");
-    script.setSourceCode(EditScriptSource(token_));
+    // Frames hear of edit mode through messages the page can read too, so
+    // those carry a key that is no good for reports.
+    script.setSourceCode(
+        EditScriptSource(token_, QUuid::createUuid().toString(QUuid::WithoutBraces)));
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     script.setWorldId(kEditWorld);
     script.setRunsOnSubFrames(true);
