@@ -331,19 +331,68 @@ class ContentViewsTest : public QObject {
         SaveScreenshot(QString("%1-%2").arg(f.name, templateName));
     }
 
-    void feedItemWithoutItsTemplateAsksForAReport() {
+    // A chosen template that is gone, broken or gives nothing falls back to
+    // the bundled one of its name, else Pagewren; only a feed that cannot be
+    // read leaves the page's own failure text.
+    void aTemplateThatCannotBeUsedFallsBackToTheBundledOne_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("templateText");  // empty: the file is removed
+        QTest::addColumn<bool>("feedReadable");
+        QTest::addColumn<QString>("expected");  // a text on the page
+        const QString noResult =
+            "<xsl:stylesheet version=\"1.0\" "
+            "xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\"></xsl:stylesheet>";
+        QTest::newRow("bundled name removed") << "Midnight"
+                                              << "" << true << "First story";
+        QTest::newRow("bundled name broken") << "Pagewren"
+                                             << "<xsl:oops" << true << "First story";
+        QTest::newRow("own template broken") << "Blue"
+                                             << "not xml at all" << true << "First story";
+        QTest::newRow("own template gives nothing") << "Blue" << noResult << true << "First story";
+        QTest::newRow("feed unreadable") << "Pagewren"
+                                         << "keep" << false << "is unable to be viewed by the";
+    }
+    void aTemplateThatCannotBeUsedFallsBackToTheBundledOne() {
+        QFETCH(QString, chosen);
+        QFETCH(QString, templateText);
+        QFETCH(bool, feedReadable);
+        QFETCH(QString, expected);
+        std::vector<std::string> logged;
+        dm_->SetLog(
+            [&](const std::string& text, int, const std::string&) { logged.push_back(text); });
         test::LocalHttpServer server;
         server.Serve("/feed.xml", kFeeds[0].text, "application/rss+xml");
         RunFeed(server.Url("/feed.xml"));
         if (QTest::currentTestFailed()) return;
         views_->Initialise();
-        QVERIFY(QFile::remove(Q(home_->Path() + "Templates/" +
-                                views_->TemplateBox()->currentText().toStdString() + ".xsl")));
+        const std::string file = home_->Path() + "Templates/" + chosen.toStdString() + ".xsl";
+        if (!templateText.isEmpty() && templateText != "keep") {
+            QVERIFY(test::WriteFile(file, templateText.toStdString()));
+        }
+        views_->Initialise();
+        views_->TemplateBox()->setCurrentIndex(views_->TemplateBox()->findText(chosen));
+        QCOMPARE(views_->TemplateBox()->currentText(), chosen);
+        if (templateText.isEmpty()) QVERIFY(QFile::remove(Q(file)));
+        const RetrievedRow item = dm_->DateContent(kToday).at(0);
+        if (!feedReadable) {
+            const QRegularExpression source("source\\.load\\('([^']*)'\\)");
+            const QRegularExpressionMatch m = source.match(Q(item.Output));
+            QVERIFY2(m.hasMatch(), item.Output.c_str());
+            QString feedFile = m.captured(1);
+            feedFile.remove(
+                QRegularExpression("^file://", QRegularExpression::CaseInsensitiveOption));
+            QVERIFY2(QFile::exists(feedFile), qPrintable(feedFile));
+            QVERIFY(test::WriteFile(feedFile.toStdString(), "<rss><broken"));
+        }
 
-        QVERIFY(
-            Loads([&] { QVERIFY(Choose("RetrievedListBox", dm_->DateContent(kToday).at(0).id)); }));
-        QVERIFY2(WaitForText("is unable to be viewed by the"), qPrintable(BodyText()));
-        QVERIFY(BodyText().contains(Q(server.Url("/feed.xml"))));
+        QVERIFY(Loads([&] { QVERIFY(Choose("RetrievedListBox", item.id)); }));
+        QVERIFY2(WaitForText(expected), qPrintable(BodyText()));
+        if (feedReadable) {
+            QVERIFY(WaitPumping([&] { return !logged.empty(); }, kBound));
+            QVERIFY2(logged.front().find("bundled") != std::string::npos, logged.front().c_str());
+        } else {
+            QVERIFY(BodyText().contains(Q(server.Url("/feed.xml"))));
+        }
     }
 
     // Where the engine ignores disable-output-escaping, the templates' own

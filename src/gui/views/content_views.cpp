@@ -438,11 +438,15 @@ ContentViews::ContentViews(TDM& dm, const QString& homeFolder, QWidget* parent)
     LoadViewResources();
     InstallViewerSchemes(QWebEngineProfile::defaultProfile(),
                          QString::fromStdString(dm.Settings().FeatureServer));
+    SetTemplateFallbackLog(QWebEngineProfile::defaultProfile(),
+                           [&dm](const std::string& text) { dm.Log(text, 1, kLogLocation); });
     impl_->Build(parent);
     impl_->Connect();
 }
 
-ContentViews::~ContentViews() = default;
+ContentViews::~ContentViews() {
+    SetTemplateFallbackLog(QWebEngineProfile::defaultProfile(), {});
+}
 
 QWidget* ContentViews::CalendarTab() const {
     return impl_->calendarTab;
