@@ -20,13 +20,13 @@ constexpr int32_t kRetrievedReplace = 4;  // a later write of the same day updat
 constexpr size_t kTitleDateSize = 128;
 constexpr size_t kListFileSize = 80;
 
-// One row of the list of new items.
+// One row of the list of new items: what the list shows and selects by. The
+// item's Output stays in the database until the item is shown.
 struct RetrievedListRow {
     std::string TitleDate;  // "<title> (<content date>)"
     int32_t id = 0;         // id of the Retrieved row
     int32_t Content_Id = 0;
     int32_t Viewed = 0;
-    std::string Output;
     DayNumber Content_Date = 0;
     int32_t Flags = 0;
     std::string File;  // cut to kListFileSize

@@ -73,7 +73,7 @@ TEST_F(RetrievedTest, SecondWriteOfADayAddsOrReplacesByTheReplaceBit) {
         EXPECT_EQ(Dm().RetrievedItems().Size(), c.rows);
         const RetrievedListRow* entry = Dm().RetrievedItems().Find(second);
         ASSERT_NE(entry, nullptr);
-        EXPECT_EQ(entry->Output, "new");
+        EXPECT_EQ(Dm().RetrievedOutput(entry->id), "new");
         EXPECT_EQ(entry->Viewed, 0);
         EXPECT_EQ(entry->Flags, c.flags);
 
@@ -159,7 +159,7 @@ TEST_F(RetrievedTest, FillTakesTodaysVisibleItemsOfExistingBookmarks) {
     const RetrievedListRow& row = list.SortedAt(1);
     EXPECT_EQ(row.TitleDate, "Daily Strip (1/5/03)");
     EXPECT_EQ(row.Viewed, 1);
-    EXPECT_EQ(row.Output, "strip");
+    EXPECT_EQ(Dm().RetrievedOutput(row.id), "strip") << "read from the table when shown";
     EXPECT_EQ(row.File, longFile.substr(0, 80));
     EXPECT_EQ(Dm().DateContent(k5Jan2003).at(0).File, longFile) << "the table keeps it whole";
 
@@ -188,7 +188,8 @@ TEST_F(RetrievedTest, OutputBytesComeBackExactly) {
     const std::optional<RetrievedRow> found = Dm().FindRetrieved(strip, kToday);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->Output, output);
-    EXPECT_EQ(Dm().RetrievedItems().SortedAt(0).Output, output);
+    EXPECT_EQ(Dm().RetrievedOutput(found->id), output);
+    EXPECT_EQ(Dm().RetrievedOutput(found->id + 1), std::nullopt);
 }
 
 TEST_F(RetrievedTest, CalendarAndCleanupQueriesIncludeBothEnds) {
