@@ -303,7 +303,8 @@ TEST_F(RetrievedTest, SearchFindsEveryStoredItemWhoseBookmarkTitleHasTheTextLite
     const int32_t old = Write(news, kToday - 40, 0, 1);
     const int32_t recent = Write(news, kToday, 0);
     const int32_t comic = Write(percent, kToday - 1, kRetrievedHidden);
-    Write(other, kToday, 0);
+    // The text only in an item's Output is no match: the search reads titles.
+    Write(other, kToday, 0, 0, "w.gif", "<p>Daily News of 100% Comics_Weekly</p>");
     struct Case {
         std::string text;
         std::vector<int32_t> ids;  // newest first
@@ -319,9 +320,14 @@ TEST_F(RetrievedTest, SearchFindsEveryStoredItemWhoseBookmarkTitleHasTheTextLite
         {"Nothing like it", {}},
     };
     for (const Case& c : cases) {
-        std::vector<int32_t> ids;
+        std::vector<int32_t> ids, streamed;
         for (const RetrievedRow& r : Dm().SearchContent(c.text)) ids.push_back(r.id);
+        Dm().SearchContent(c.text, [&](const RetrievedRow& r) {
+            streamed.push_back(r.id);
+            EXPECT_EQ(r.Output, "") << "the search leaves the blobs in the table";
+        });
         EXPECT_EQ(ids, c.ids) << c.text;
+        EXPECT_EQ(streamed, c.ids) << c.text;
     }
     EXPECT_EQ(Dm().SearchContent("news").at(0).Title, "Daily News");
 }
