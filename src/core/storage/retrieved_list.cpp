@@ -10,11 +10,20 @@ namespace pw {
 
 namespace {
 
+// Inline: a fill of the list sorts 100,000 rows, some 1.7 million calls.
+inline unsigned char LowerAscii(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
+}
+
 int CompareNoCase(const std::string& a, const std::string& b) {
-    size_t n = std::min(a.size(), b.size());
+    const size_t n = std::min(a.size(), b.size());
+    const char* pa = a.data();
+    const char* pb = b.data();
     for (size_t i = 0; i < n; ++i) {
-        unsigned char ca = static_cast<unsigned char>(ToLowerAscii(a[i]));
-        unsigned char cb = static_cast<unsigned char>(ToLowerAscii(b[i]));
+        if (pa[i] == pb[i]) continue;
+        const unsigned char ca = LowerAscii(pa[i]);
+        const unsigned char cb = LowerAscii(pb[i]);
         if (ca != cb) return ca < cb ? -1 : 1;
     }
     if (a.size() == b.size()) return 0;
