@@ -1,6 +1,7 @@
 #include "core/storage/retrieved_list.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -87,10 +88,32 @@ void RetrievedList::InsertSorted(const RetrievedListRow& row) {
 
 void RetrievedList::EnsureSorted() const {
     if (sortedValid_) return;
+    // A whole sort works on one lower-case copy of every TitleDate, side by
+    // side in one buffer: comparing there is a memcmp, not a case fold per
+    // character of two rows that lie anywhere in memory. Same order as
+    // SortedBefore.
+    struct Entry {
+        size_t offset;
+        size_t size;
+        const RetrievedListRow* row;
+    };
+    std::string keys;
+    std::vector<Entry> entries;
+    entries.reserve(rows_.size());
+    for (const auto& [id, row] : rows_) {
+        entries.push_back({keys.size(), row.TitleDate.size(), &row});
+        for (char c : row.TitleDate) keys.push_back(static_cast<char>(LowerAscii(c)));
+    }
+    const char* base = keys.data();
+    std::sort(entries.begin(), entries.end(), [base](const Entry& a, const Entry& b) {
+        const int c = std::memcmp(base + a.offset, base + b.offset, std::min(a.size, b.size));
+        if (c != 0) return c < 0;
+        if (a.size != b.size) return a.size < b.size;
+        return a.row->id < b.row->id;
+    });
     sorted_.clear();
-    sorted_.reserve(rows_.size());
-    for (const auto& [id, row] : rows_) sorted_.push_back(&row);
-    std::sort(sorted_.begin(), sorted_.end(), SortedBefore);
+    sorted_.reserve(entries.size());
+    for (const Entry& e : entries) sorted_.push_back(e.row);
     sortedValid_ = true;
 }
 

@@ -296,6 +296,34 @@ TEST(RetrievedListTest, SortedViewFollowsTitleDateIgnoringCase) {
     EXPECT_EQ(changes, 1);
 }
 
+// A fill sorts the whole list at its end; that order must be the one that
+// rows put one at a time keep.
+TEST(RetrievedListTest, AFillSortsAsRowsPutOneByOne) {
+    const std::vector<std::pair<int32_t, std::string>> rows = {
+        {7, "b (1/1/03)"},        {2, "B (1/1/03)"},    {9, "B"},           {4, "b (1/1/03) x"},
+        {1, "\xC3\xA9t\xC3\xA9"}, {6, "Zulu (1/2/03)"}, {3, "a_b"},         {8, "A[b"},
+        {5, "a (1/10/03)"},       {10, "a (1/2/03)"},   {11, "b (1/1/03)"}, {12, ""},
+    };
+    RetrievedList single, filled;
+    filled.BeginUpdate();
+    for (const auto& [id, titleDate] : rows) {
+        RetrievedListRow r;
+        r.id = id;
+        r.TitleDate = titleDate;
+        r.Content_Id = id;
+        single.Put(r, false);
+        filled.Put(r, false);
+    }
+    filled.EndUpdate();
+    std::vector<int32_t> one, whole;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        one.push_back(single.SortedAt(i).id);
+        whole.push_back(filled.SortedAt(i).id);
+    }
+    EXPECT_EQ(one, (std::vector<int32_t>{12, 5, 10, 8, 3, 9, 2, 7, 11, 4, 6, 1}));
+    EXPECT_EQ(whole, one);
+}
+
 TEST_F(RetrievedTest, SearchFindsEveryStoredItemWhoseBookmarkTitleHasTheTextLiterally) {
     const int32_t news = AddBookmark("Daily News");
     const int32_t percent = AddBookmark("100% Comics_Weekly");
