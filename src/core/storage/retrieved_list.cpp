@@ -46,27 +46,51 @@ void RetrievedList::Put(RetrievedListRow row, bool replace) {
 
     auto target = rows_.find(row.id);
     if (target == rows_.end() && replace) {
-        auto it = byItem_.lower_bound(
-            {row.Content_Id, row.Content_Date, std::numeric_limits<int32_t>::min()});
+        EnsureByItem();
+        auto it = std::lower_bound(
+            byItem_.begin(), byItem_.end(),
+            ItemKey{row.Content_Id, row.Content_Date, std::numeric_limits<int32_t>::min()});
         if (it != byItem_.end() && std::get<0>(*it) == row.Content_Id &&
             std::get<1>(*it) == row.Content_Date) {
             target = rows_.find(std::get<2>(*it));
         }
     }
 
+    const bool held = updateDepth_ > 0;
     if (target != rows_.end()) {
         // Take the old row out of both orders before its keys change.
         const RetrievedListRow& old = target->second;
         EraseSorted(old);
-        byItem_.erase({old.Content_Id, old.Content_Date, old.id});
+        if (held || !byItemValid_) {
+            byItemValid_ = false;
+        } else {
+            const ItemKey key{old.Content_Id, old.Content_Date, old.id};
+            auto it = std::lower_bound(byItem_.begin(), byItem_.end(), key);
+            if (it != byItem_.end() && *it == key) byItem_.erase(it);
+        }
         if (old.id != row.id) rows_.erase(target);
     }
-    int32_t id = row.id;
-    byItem_.insert({row.Content_Id, row.Content_Date, id});
-    RetrievedListRow& stored = rows_[id];
+    const ItemKey key{row.Content_Id, row.Content_Date, row.id};
+    if (held || !byItemValid_) {
+        byItemValid_ = false;
+    } else {
+        byItem_.insert(std::upper_bound(byItem_.begin(), byItem_.end(), key), key);
+    }
+    // A fill hands the rows over in id order: each goes at the end.
+    const int32_t id = row.id;
+    RetrievedListRow& stored = rows_.try_emplace(rows_.end(), id)->second;
     stored = std::move(row);
     InsertSorted(stored);
     Changed();
+}
+
+void RetrievedList::EnsureByItem() const {
+    if (byItemValid_) return;
+    byItem_.clear();
+    byItem_.reserve(rows_.size());
+    for (const auto& [id, row] : rows_) byItem_.emplace_back(row.Content_Id, row.Content_Date, id);
+    std::sort(byItem_.begin(), byItem_.end());
+    byItemValid_ = true;
 }
 
 void RetrievedList::EraseSorted(const RetrievedListRow& row) {
@@ -134,6 +158,7 @@ void RetrievedList::Clear() {
     sorted_.clear();
     sortedValid_ = true;
     byItem_.clear();
+    byItemValid_ = true;
     rows_.clear();
     Changed();
 }

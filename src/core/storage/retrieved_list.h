@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -68,7 +67,11 @@ class RetrievedList {
 
   private:
     std::map<int32_t, RetrievedListRow> rows_;
-    std::set<std::tuple<int32_t, DayNumber, int32_t>> byItem_;  // (bookmark, date, id)
+    // (bookmark, date, id) in order, for the replace look-up; like the sorted
+    // view, rebuilt as a whole after a held update.
+    using ItemKey = std::tuple<int32_t, DayNumber, int32_t>;
+    mutable std::vector<ItemKey> byItem_;
+    mutable bool byItemValid_ = true;
     // The sorted view. Kept in order row by row; after a held update (a
     // refill) it is sorted again as a whole, so a fill is never quadratic.
     mutable std::vector<const RetrievedListRow*> sorted_;
@@ -78,6 +81,7 @@ class RetrievedList {
 
     void Changed();
     void EnsureSorted() const;
+    void EnsureByItem() const;
     void EraseSorted(const RetrievedListRow& row);
     void InsertSorted(const RetrievedListRow& row);
 };

@@ -13,6 +13,13 @@ constexpr const char* kFirstItemOfDay =
     "SELECT id, Viewed, File, Flags, Output FROM Retrieved WHERE Content_Id = ? AND "
     "Content_Date = ? ORDER BY id LIMIT 1";
 
+// ListContent's rows without the hidden ones and without its order: the
+// list sorts itself, and SQLite need not sort 100,000 rows by title first.
+constexpr const char* kFillListSql =
+    "SELECT a.Flags, a.File, a.Viewed, a.id, a.Content_id, a.Content_Date, b.Title "
+    "FROM Retrieved a, Content b WHERE a.Download_Date = ? AND a.Content_id = b.id "
+    "AND (a.Flags & 2) = 0";
+
 // The one mapping of an item to a row of the list of new items.
 RetrievedListRow ListRow(std::string titleDate, int32_t id, int32_t contentId,
                          DayNumber contentDate, int32_t flags, std::string file, int32_t viewed) {
@@ -150,16 +157,21 @@ void TDM::DeleteRetrieved(int32_t id) {
 }
 
 void TDM::FillRetrievedList(DayNumber date) {
+    static_assert(kRetrievedHidden == 2, "kFillListSql leaves out the hidden items");
     RetrievedList& list = impl_->list;
     list.BeginUpdate();
     try {
         // Rows go into the list as they are read; Output stays in the table.
-        ListContent(date, [&](const RetrievedRow& r) {
-            if (r.Flags & kRetrievedHidden) return;
+        auto q = impl_->db.Use(kFillListSql);
+        q->Bind(1, date);
+        const RetrievedRowReader reader(*q);
+        RetrievedRow r;
+        while (q->Step()) {
+            reader.ReadInto(*q, r);
             list.Put(ListRow(TitleDate(r.Title, r.Content_Date), r.id, r.Content_Id, r.Content_Date,
                              r.Flags, r.File, r.Viewed),
                      false);
-        });
+        }
     } catch (...) {
         list.EndUpdate();
         throw;

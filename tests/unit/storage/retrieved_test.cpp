@@ -322,6 +322,32 @@ TEST(RetrievedListTest, AFillSortsAsRowsPutOneByOne) {
     }
     EXPECT_EQ(one, (std::vector<int32_t>{12, 5, 10, 8, 3, 9, 2, 7, 11, 4, 6, 1}));
     EXPECT_EQ(whole, one);
+
+    // Replacing finds the filled rows, after the fill and while held.
+    auto replaceIn = [](RetrievedList& list) {
+        RetrievedListRow r;
+        r.id = 50;
+        r.TitleDate = "c";
+        r.Content_Id = 7;
+        list.Put(r, true);
+        list.BeginUpdate();
+        r.id = 51;
+        r.TitleDate = "0";
+        r.Content_Id = 6;
+        list.Put(r, true);
+        r.id = 52;
+        r.Content_Id = 51;
+        list.Put(r, true);  // nothing of bookmark 51: added
+        list.EndUpdate();
+        std::vector<int32_t> ids;
+        for (size_t i = 0; i < list.Size(); ++i) ids.push_back(list.SortedAt(i).id);
+        return ids;
+    };
+    const std::vector<int32_t> expected = {12, 51, 52, 5, 10, 8, 3, 9, 2, 11, 4, 50, 1};
+    EXPECT_EQ(replaceIn(single), expected);
+    EXPECT_EQ(replaceIn(filled), expected);
+    EXPECT_EQ(filled.Find(7), nullptr);
+    EXPECT_EQ(filled.Find(6), nullptr);
 }
 
 TEST_F(RetrievedTest, SearchFindsEveryStoredItemWhoseBookmarkTitleHasTheTextLiterally) {
