@@ -80,8 +80,8 @@ struct GroupRow {
 // read of a whole bookmark (LoadContent, AllContent, SaveContent, ...);
 // RetrievedLock for every record routine of Retrieved and for every change
 // of the list of new items (WriteRetrieved, AddToRetrievedList,
-// FindRetrieved, GetRetrievedViewed, RetrievedById, MarkViewed,
-// DeleteRetrieved). The view queries (ListContent, CalendarDates,
+// FindRetrieved, GetRetrievedViewed, RetrievedById, RetrievedOutput,
+// MarkViewed, DeleteRetrieved). The view queries (ListContent, CalendarDates,
 // DateContent, SearchContent, DiskCleanupRetrievedList, ContentCount), settings, groups and
 // tips take none. Callbacks (OnContentAdded, OnDateContentChanged) run after
 // the lock is released, so they may call back into the data module. The
