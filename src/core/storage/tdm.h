@@ -152,7 +152,9 @@ class TDM {
     int32_t LastSubscribedId() const { return lastSubscribedId_; }
     // Rows of the lists as they are read, one at a time: every field but
     // Output, which is read only for the item shown. The row handed over is
-    // reused for the next one.
+    // reused for the next one. The visitor may use other routines of the
+    // data module but not the read that calls it (it would start that read
+    // over).
     using RowVisitor = std::function<void(const RetrievedRow&)>;
     // Items written on day cdate whose bookmark exists, by title, then
     // content date (without Output, in both forms).
