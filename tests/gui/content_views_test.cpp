@@ -598,6 +598,58 @@ class ContentViewsTest : public QObject {
                  QString("<meta charset=\"utf-8\"><p>third item</p>"));
     }
 
+    // Both lists hand the view one batch of rows at start; moving on past a
+    // batch, by key or by choosing an item further down, brings the next, and
+    // every item shown reads its own Output.
+    void listsLongerThanABatchShowEveryRowInOrder() {
+        const int total = 2 * ItemListModel::kFetchBatch + 7;
+        auto name = [](int i) { return QString("Item %1").arg(i, 4, 10, QChar('0')); };
+        auto output = [](int i) { return "<p>output " + std::to_string(i) + "</p>"; };
+        std::vector<int32_t> ids;
+        {
+            TDM::Batch batch(*dm_);
+            for (int i = 0; i < total; ++i)
+                ids.push_back(AddItem(name(i).toStdString(), output(i)));
+            batch.Commit();
+        }
+        views_->Initialise();
+        auto shownFile = [&] { return test::ReadFile(OutputPath()); };
+        auto expectShown = [&](int i) {
+            return shownFile() == "<meta charset=\"utf-8\">" + output(i);
+        };
+
+        for (const char* listName : {"RetrievedListBox", "CalendarList"}) {
+            QListView* list = List(listName);
+            QAbstractItemModel* model = list->model();
+            QCOMPARE(model->rowCount(), ItemListModel::kFetchBatch);
+            tabs_->setCurrentWidget(QByteArray(listName) == "CalendarList" ? views_->CalendarTab()
+                                                                           : views_->ListTab());
+            // The last row of the first batch, then Enter: the next batch's first.
+            const int last = ItemListModel::kFetchBatch - 1;
+            QVERIFY(Loads([&] { QVERIFY(Choose(listName, ids[size_t(last)])); }));
+            list->setFocus();
+            QVERIFY(Loads([&] { QTest::keyClick(list, Qt::Key_Return); }));
+            QCOMPARE(list->currentIndex().row(), last + 1);
+            QVERIFY2(expectShown(last + 1), shownFile().c_str());
+            // End as often as it takes reaches the very last item.
+            for (int press = 0; press < total && list->currentIndex().row() < total - 1; ++press)
+                QVERIFY(Loads([&] { QTest::keyClick(list, Qt::Key_End); }));
+            QCOMPARE(list->currentIndex().row(), total - 1);
+            QVERIFY2(expectShown(total - 1), shownFile().c_str());
+            QCOMPARE(model->rowCount(), total);
+            for (int i = 0; i < total; ++i)
+                QCOMPARE(model->index(i, 0).data().toString().section(" (", 0, 0), name(i));
+        }
+
+        // Choosing an item beyond what the view holds fetches up to it.
+        window_.reset();
+        MakeViews();
+        views_->Initialise();
+        QVERIFY(Loads([&] { QVERIFY(Choose("RetrievedListBox", ids.back())); }));
+        QCOMPARE(List("RetrievedListBox")->currentIndex().row(), total - 1);
+        QVERIFY2(expectShown(total - 1), shownFile().c_str());
+    }
+
     void programPagesAreServedByName_data() {
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("text");

@@ -70,7 +70,9 @@ class NextEntryKeys : public QObject {
         if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) return false;
         auto* list = static_cast<QListView*>(watched);
         const int next = list->currentIndex().isValid() ? list->currentIndex().row() + 1 : 0;
-        if (next < list->model()->rowCount()) list->setCurrentIndex(list->model()->index(next, 0));
+        QAbstractItemModel* model = list->model();
+        if (next >= model->rowCount() && model->canFetchMore({})) model->fetchMore({});
+        if (next < model->rowCount()) list->setCurrentIndex(model->index(next, 0));
         return true;
     }
 };
