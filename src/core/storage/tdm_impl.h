@@ -18,6 +18,9 @@ struct TDM::Impl {
     std::vector<int32_t> dueIds;
     size_t duePos = 0;
     bool dueOpen = false;
+    // The article tables are there (checked once; read-only old files lack them).
+    bool articlesChecked = false;
+    bool articlesReady = false;
 };
 
 // The one mapping of a result row to a RetrievedRow, by column name
