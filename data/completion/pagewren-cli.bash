@@ -102,7 +102,7 @@ _pagewren_cli() {
             return
             ;;
         --threads | --title | --author | --date | --to | --filetype | --handling | --offset | \
-            --counter | --variables | --days | --downloaded)
+            --counter | --variables | --days | --downloaded | --search)
             return
             ;;
     esac
@@ -130,7 +130,13 @@ _pagewren_cli() {
             ;;
         list)
             if ((position == 1)); then
-                mapfile -t COMPREPLY < <(compgen -W "bookmarks groups items" -- "$cur")
+                mapfile -t COMPREPLY < <(compgen -W "bookmarks groups items articles" -- "$cur")
+            fi
+            ;;
+        read)
+            # Article ids, unread ones first asked for: the ones worth marking.
+            if [[ " ${COMP_WORDS[*]:_pwc_command_at} " != *" --id "* ]] && _pagewren_cli_home_exists; then
+                mapfile -t COMPREPLY < <(compgen -W "$("$_pwc_program" "${_pwc_globals[@]}" list articles --unread 2>/dev/null | cut -f1)" -- "$cur")
             fi
             ;;
         subscribe)
