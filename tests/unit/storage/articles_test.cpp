@@ -85,6 +85,8 @@ TEST_F(ArticlesTest, ReadStateSurvivesAChangedFeedAndKnownArticlesTakeTheNewText
     std::optional<Article> b = Dm().ReadArticle(bId);
     ASSERT_TRUE(b);
     EXPECT_EQ(b->Title, "B changed");
+    EXPECT_EQ(b->Summary, "summary of B changed");
+    EXPECT_EQ(b->Content, "<p>content of B changed</p>");
     EXPECT_TRUE(b->Read);
     EXPECT_EQ(b->FeedTitle, "Feed");
     // Newest first; A stays (archive days 0 keep it with its item).
@@ -204,7 +206,8 @@ TEST_F(ArticlesTest, AnOlderDatabaseGainsTheArticleTablesInPlace) {
     Close();
     // The database as the first version left it.
     RawExec(DbPath(),
-            "DROP TABLE Articles; DROP TABLE Enclosures; DROP TABLE FeedOptions; "
+            "DROP TABLE Articles; DROP TABLE ArticleTexts; DROP TABLE Enclosures; "
+            "DROP TABLE FeedOptions; "
             "PRAGMA user_version = 1;");
 
     // Opened read-only it lacks them: article routines find nothing.
