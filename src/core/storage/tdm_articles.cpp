@@ -217,6 +217,19 @@ void TDM::DeleteArticlesOfItem(int32_t retrievedId) {
     tx.Commit();
 }
 
+std::vector<std::string> TDM::NewArticleKeys(int32_t contentId,
+                                             const std::vector<std::string>& keys) {
+    if (!ArticlesReady()) return keys;
+    std::vector<std::string> fresh;
+    auto q = impl_->db.Use("SELECT 1 FROM Articles WHERE Content_Id = ? AND ArticleKey = ?");
+    for (const std::string& key : keys) {
+        q->Bind(1, contentId).BindText(2, key);
+        if (!q->Step()) fresh.push_back(key);
+        q->Reset();
+    }
+    return fresh;
+}
+
 std::map<int32_t, int64_t> TDM::UnreadArticleCounts() {
     std::map<int32_t, int64_t> counts;
     if (!ArticlesReady()) return counts;
