@@ -110,7 +110,15 @@ _pagewren_cli() {
     if [[ $cur == -* ]]; then
         local options
         options=$("$_pwc_program" "$command" --help 2>/dev/null | sed -n 1p |
-            grep -o -- '--[a-z][a-z-]*' | grep -vx -- '--home\|--today')
+            grep -o -- '--[a-z][a-z-]*' | grep -vx -- '--home\|--today' | sort -u)
+        # list's two forms take options of their own: the synopsis names
+        # the articles form's after "list articles".
+        if [[ $command == list ]]; then
+            local form=${COMP_WORDS[_pwc_command_at + 1]}
+            options=$("$_pwc_program" "$command" --help 2>/dev/null | sed -n 1p |
+                sed 's/ | list articles/\n/' | { [[ $form == articles ]] && sed 1d || sed -n 1p; } |
+                grep -o -- '--[a-z][a-z-]*' | grep -vx -- '--home\|--today' | sort -u)
+        fi
         mapfile -t COMPREPLY < <(compgen -W "$options --help" -- "$cur")
         return
     fi

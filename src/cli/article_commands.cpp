@@ -36,6 +36,7 @@ int ListArticles(Context& context, const std::vector<std::string>& idTexts, bool
     if (hasSearch && Trim(search).empty()) throw UsageError{"--search needs a text to look for"};
     TDM& dm = context.Dm();
     ArticleQuery query;
+    query.ContentIds.reserve(idTexts.size());
     for (const std::string& t : idTexts) query.ContentIds.push_back(ParseIdArg(t));
     RequireBookmarks(context, query.ContentIds);
     query.UnreadOnly = unread;
@@ -70,6 +71,7 @@ int ReadCommand(Context& context, Args& args) {
             throw UsageError{"read takes article ids, or --id N or --all, not both"};
         // Every id is checked before any is changed.
         std::vector<int64_t> ids;
+        ids.reserve(rest.size());
         for (const std::string& t : rest) {
             const int64_t id = ParseArticleId(t);
             if (!dm.ReadArticle(id)) throw CommandError{"there is no article " + t};
@@ -83,6 +85,7 @@ int ReadCommand(Context& context, Args& args) {
     if (all == !idTexts.empty())
         throw UsageError{"read takes article ids, or one or more --id N, or --all"};
     std::vector<int32_t> feeds;
+    feeds.reserve(idTexts.size());
     for (const std::string& t : idTexts) feeds.push_back(ParseIdArg(t));
     RequireBookmarks(context, feeds);
     if (!unread) {
