@@ -82,6 +82,57 @@ INSERT INTO LocalContentIds (NextId) VALUES (1);
 INSERT INTO Groups (id, "Group", Parent) VALUES (1, 'General', 0);
 )sql";
 
+// The articles of feed items (with their texts, enclosures and the per-feed
+// options), added to databases of every age on open (IF
+// NOT EXISTS: an older database gains them in place). An article names the
+// newest item that held it (Retrieved_Id) and the day it was last in the
+// feed (LastSeen); its key is unique per bookmark.
+constexpr const char* kCreateArticles = R"sql(
+CREATE TABLE IF NOT EXISTS Articles (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  Content_Id INTEGER NOT NULL,
+  Retrieved_Id INTEGER NOT NULL DEFAULT 0,
+  ArticleKey TEXT NOT NULL,
+  Title TEXT NOT NULL DEFAULT '',
+  Link TEXT NOT NULL DEFAULT '',
+  Author TEXT NOT NULL DEFAULT '',
+  Published INTEGER NOT NULL DEFAULT 0,
+  Thumbnail TEXT NOT NULL DEFAULT '',
+  Read INTEGER NOT NULL DEFAULT 0,
+  FirstSeen INTEGER NOT NULL DEFAULT 0,
+  LastSeen INTEGER NOT NULL DEFAULT 0,
+  Enclosures INTEGER NOT NULL DEFAULT 0,
+  Digest INTEGER NOT NULL DEFAULT 0
+);
+-- The long texts apart, so that counts and lists read small rows only.
+CREATE TABLE IF NOT EXISTS ArticleTexts (
+  Article_Id INTEGER PRIMARY KEY,
+  Summary TEXT NOT NULL DEFAULT '',
+  Content TEXT NOT NULL DEFAULT ''
+);
+CREATE UNIQUE INDEX IF NOT EXISTS Articles_Key ON Articles(Content_Id, ArticleKey);
+CREATE INDEX IF NOT EXISTS Articles_Unread ON Articles(Read, Content_Id);
+CREATE INDEX IF NOT EXISTS Articles_Feed_Newest ON Articles(Content_Id, Published DESC, id DESC);
+CREATE INDEX IF NOT EXISTS Articles_Newest ON Articles(Published DESC, id DESC);
+CREATE INDEX IF NOT EXISTS Articles_Retrieved ON Articles(Retrieved_Id);
+
+CREATE TABLE IF NOT EXISTS Enclosures (
+  Article_Id INTEGER NOT NULL,
+  Position INTEGER NOT NULL DEFAULT 0,
+  Url TEXT NOT NULL DEFAULT '',
+  Type TEXT NOT NULL DEFAULT '',
+  Length INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS Enclosures_Article ON Enclosures(Article_Id, Position);
+
+-- Per feed bookmark: download new enclosures by themselves, up to a size.
+CREATE TABLE IF NOT EXISTS FeedOptions (
+  Content_Id INTEGER PRIMARY KEY,
+  AutoEnclosures INTEGER NOT NULL DEFAULT 0,
+  MaxEnclosureMB INTEGER NOT NULL DEFAULT 0
+);
+)sql";
+
 }  // namespace
 
 const std::vector<std::string>& RequiredTables() {
@@ -164,6 +215,7 @@ int64_t PragmaInt(SqliteDb& db, const char* sql) {
 void CreateSchema(SqliteDb& db) {
     WriteTransaction tx(db);
     db.Exec(kCreateSchema);
+    db.Exec(kCreateArticles);
     {
         auto insert = db.Use("INSERT INTO Tips (id, Tip) VALUES (?, ?)");
         int64_t number = 1;
@@ -206,8 +258,22 @@ void PrepareSchema(SqliteDb& db, bool readOnly) {
         }
     }
 
-    if (!readOnly) db.Exec("PRAGMA journal_mode = WAL");
+    if (!readOnly) {
+        db.Exec("PRAGMA journal_mode = WAL");
+        if (PragmaInt(db, "PRAGMA user_version") < kSchemaVersion || !HasArticleTables(db)) {
+            WriteTransaction tx(db);
+            db.Exec(kCreateArticles);
+            db.Exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
+            tx.Commit();
+        }
+    }
     db.Exec("PRAGMA synchronous = NORMAL");
+}
+
+bool HasArticleTables(SqliteDb& db) {
+    std::set<std::string> tables = TableNames(db);
+    return tables.count("articles") && tables.count("articletexts") && tables.count("enclosures") &&
+           tables.count("feedoptions");
 }
 
 }  // namespace pw

@@ -9,7 +9,8 @@ class SqliteDb;
 
 // Marks a database file as ours (PRAGMA application_id, "PWrd").
 constexpr int kApplicationId = 0x50577264;
-constexpr int kSchemaVersion = 1;
+// 2: the article tables (Articles, ArticleTexts, Enclosures, FeedOptions).
+constexpr int kSchemaVersion = 2;
 
 // The tables every database of ours must have.
 const std::vector<std::string>& RequiredTables();
@@ -18,6 +19,9 @@ const std::vector<std::string>& SeedTips();
 
 // Checks that the open file is ours and complete, creating the schema in an
 // empty file. Raises StorageError naming the file, or the missing table.
+// An older database writable here gains the article tables in place.
 void PrepareSchema(SqliteDb& db, bool readOnly);
+// The article tables are there (an old database opened read-only lacks them).
+bool HasArticleTables(SqliteDb& db);
 
 }  // namespace pw

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "core/base/day.h"
+#include "core/storage/articles.h"
 #include "core/storage/content_info.h"
 #include "core/storage/global_settings.h"
 #include "core/storage/retrieved_list.h"
@@ -124,6 +126,7 @@ class TDM {
         void Commit();
 
       private:
+        TDM& dm_;
         std::unique_ptr<WriteTransaction> tx_;
     };
 
@@ -251,6 +254,35 @@ class TDM {
     // "<title> (<date in the DateFormat setting>)", cut to 128 bytes.
     std::string TitleDate(const std::string& title, DayNumber contentDate) const;
 
+    // ---- Articles (tdm_articles.cpp; no lock: rows of their own) ----
+    // Stores one parse of a feed item: articles new to the bookmark come in
+    // unread, known ones (same key) keep their read state and take the new
+    // texts; every one present now names `retrievedId` and today. Articles
+    // that left the feed stay for the bookmark's ArchiveDays (for ever with
+    // 0) and then go. One transaction; OnArticlesStored follows.
+    void StoreArticles(int32_t contentId, int32_t retrievedId, const ParsedFeed& feed);
+    // Unread articles per feed bookmark (bookmarks without any are left out).
+    std::map<int32_t, int64_t> UnreadArticleCounts();
+    // Newest first (unknown dates last, then by id, newest first).
+    std::vector<ArticleSummary> ListArticles(const ArticleQuery& query);
+    std::optional<Article> ReadArticle(int64_t id);
+    void SetArticleRead(int64_t id, bool read);
+    // Marks every article of these bookmarks read (empty: all); how many changed.
+    int64_t MarkArticlesRead(const std::vector<int32_t>& contentIds);
+    // The keys of `keys` that the bookmark has no article for yet.
+    std::vector<std::string> NewArticleKeys(int32_t contentId,
+                                            const std::vector<std::string>& keys);
+    // Removes the articles whose newest item this was (DeleteRetrieved does).
+    void DeleteArticlesOfItem(int32_t retrievedId);
+    // The bookmark's enclosure options (defaults when none are stored).
+    FeedOptions LoadFeedOptions(int32_t contentId);
+    void SaveFeedOptions(int32_t contentId, const FeedOptions& options);
+    // Called on the main thread after StoreArticles stored a bookmark's
+    // articles (a run's commit): the window reads its counts again. Inside
+    // a Batch it waits for the batch's commit, so it never reports rows
+    // that are rolled back.
+    std::function<void(int32_t contentId)> OnArticlesStored;
+
   private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
@@ -261,6 +293,9 @@ class TDM {
     int32_t lastSubscribedId_ = -1;
     DayNumber calendarDay_ = 0;
 
+    bool ArticlesReady();
+    void NoteArticlesStored(int32_t contentId);
+    void FlushArticleNotices(bool committed);
     bool ReadContentRow(int32_t id, Content_Info& info, std::string& variablesText);
     void FinishContentInfo(Content_Info& info, const std::string& variablesText) const;
     int32_t NextLocalId();

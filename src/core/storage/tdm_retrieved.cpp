@@ -150,10 +150,16 @@ void TDM::MarkViewed(int32_t id, DayNumber contentDate) {
 }
 
 void TDM::DeleteRetrieved(int32_t id) {
-    std::lock_guard<std::mutex> lock(RetrievedLock);
-    auto q = impl_->db.Use("DELETE FROM Retrieved WHERE id = ?");
-    q->Bind(1, id);
-    q->Run();
+    WriteTransaction tx(impl_->db);
+    {
+        std::lock_guard<std::mutex> lock(RetrievedLock);
+        auto q = impl_->db.Use("DELETE FROM Retrieved WHERE id = ?");
+        q->Bind(1, id);
+        q->Run();
+    }
+    // Articles whose newest item this was left the feed with it.
+    DeleteArticlesOfItem(id);
+    tx.Commit();
 }
 
 void TDM::FillRetrievedList(DayNumber date) {
