@@ -27,6 +27,7 @@
 #include <optional>
 #include <thread>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "server/record_store.h"
@@ -42,14 +43,19 @@ using Clock = std::chrono::steady_clock;
 // The request line and headers together; more is no client of ours.
 constexpr size_t kMaxHeaderBytes = 8 * 1024;
 // Requests on one connection before it is closed, and how long it may sit
-// idle between them.
-constexpr int kMaxRequestsPerConnection = 20;
+// idle between them. A client checks in with three requests; kept
+// connections save the kernel a connection per request.
+constexpr int kMaxRequestsPerConnection = 1000;
 constexpr std::chrono::seconds kKeepAliveIdle{5};
 // Connections kept open at once, below the descriptor limit.
 constexpr size_t kMaxConnectionsCap = 10000;
 constexpr size_t kSpareDescriptors = 64;
 constexpr size_t kFileChunk = 64 * 1024;
 constexpr std::chrono::seconds kDrainTime{2};
+// On SIGTERM, how long answers under way may take to go out.
+constexpr std::chrono::milliseconds kStopGrace{1500};
+// Check-ins recorded in one transaction at most.
+constexpr size_t kMaxBatch = 1024;
 
 struct Request {
     std::string method;
@@ -264,10 +270,21 @@ struct Parser {
             request.headers.emplace_back(Lower(header.substr(0, colon)),
                                          TrimBlanks(header.substr(colon + 1)));
         }
-        const std::string connection = Lower(request.Header("connection"));
-        request.keepAlive = version == "HTTP/1.1"
-                                ? connection.find("close") == std::string::npos
-                                : connection.find("keep-alive") != std::string::npos;
+        bool close = false;
+        bool keep = false;
+        for (const auto& [name, value] : request.headers) {
+            if (name != "connection") continue;
+            size_t at = 0;
+            while (at <= value.size()) {
+                size_t comma = value.find(',', at);
+                if (comma == std::string::npos) comma = value.size();
+                const std::string token = Lower(TrimBlanks(value.substr(at, comma - at)));
+                close = close || token == "close";
+                keep = keep || token == "keep-alive";
+                at = comma + 1;
+            }
+        }
+        request.keepAlive = !close && (version == "HTTP/1.1" || keep);
         wantsContinue = Lower(request.Header("expect")) == "100-continue";
 
         const size_t bodyStart = headEnd + 4;
@@ -361,6 +378,8 @@ struct Connection {
     bool closeAfter = false;
     int served = 0;
     bool clientClosed = false;
+    uint32_t events = 0;     // what epoll watches for
+    bool advancing = false;  // inside Advance, which takes the next request itself
 };
 
 struct Job {
@@ -373,6 +392,13 @@ struct Done {
     uint64_t connection;
     Response response;
     bool keepAlive;
+};
+
+// A post waiting for the writer.
+struct CheckInJob {
+    uint64_t connection;
+    bool keepAlive;
+    PendingCheckIn checkIn;
 };
 
 class Front {
@@ -389,13 +415,19 @@ class Front {
     void OnWritable(Connection& c);
     void OnDrainable(Connection& c);
     void Advance(Connection& c);
+    bool TakeRequest(Connection& c);
+    std::optional<Response> AnswerHere(Connection& c, const Request& req);
     void Refuse(Connection& c, int status, const std::string& why);
     void StartWriting(Connection& c, Response response, bool keepAlive);
     void Close(uint64_t id);
     void Watch(Connection& c, uint32_t events, int op = EPOLL_CTL_MOD);
     void SweepDeadlines();
     void TakeFinished();
+    void Finish(Done done);
     void Worker();
+    void Writer();
+    void BeginStop();
+    bool MakeRoom();
     Response Handle(const Request& req, const std::string& peer);
     Response ServeInstaller(const std::string& name, const std::string& peer);
 
@@ -415,6 +447,14 @@ class Front {
     std::deque<Job> jobs_;
     std::deque<Done> finished_;
     bool stopping_ = false;
+    // Check-ins for the writer, which records all that wait in one
+    // transaction.
+    std::condition_variable checkInReady_;
+    std::deque<CheckInJob> checkIns_;
+    bool writerStopping_ = false;
+    // After SIGTERM: nothing new is read, answers under way go out.
+    bool draining_ = false;
+    Clock::time_point drainBy_;
 };
 
 // Epoll user data: the listener, the wake-up, the signal, or a connection id.
@@ -457,6 +497,8 @@ bool Front::Listen() {
 }
 
 void Front::Watch(Connection& c, uint32_t events, int op) {
+    if (op == EPOLL_CTL_MOD && c.events == events) return;
+    c.events = events;
     epoll_event event{};
     event.events = events;
     event.data.u64 = c.id;
@@ -478,7 +520,7 @@ void Front::Accept() {
         getnameinfo(reinterpret_cast<sockaddr*>(&address), length, host, sizeof host, service,
                     sizeof service, NI_NUMERICHOST | NI_NUMERICSERV);
         const std::string peer = std::string(host) + ":" + service;
-        if (connections_.size() >= maxConnections_) {
+        if (connections_.size() >= maxConnections_ && !MakeRoom()) {
             LogError(peer + ": too many open connections; closed");
             ::close(fd);
             continue;
@@ -500,6 +542,21 @@ void Front::Accept() {
     }
 }
 
+// At the cap, a kept connection that waits idle for its next request gives
+// way to a new one (the longest idle first), so idle connections cannot
+// crowd out clients with a request to make.
+bool Front::MakeRoom() {
+    const Connection* oldest = nullptr;
+    for (const auto& [id, c] : connections_) {
+        if (c.state == Connection::State::Reading && c.idle && c.served > 0 &&
+            (!oldest || c.deadline < oldest->deadline))
+            oldest = &c;
+    }
+    if (!oldest) return false;
+    Close(oldest->id);
+    return true;
+}
+
 void Front::Close(uint64_t id) {
     auto it = connections_.find(id);
     if (it == connections_.end()) return;
@@ -518,7 +575,7 @@ void Front::Refuse(Connection& c, int status, const std::string& why) {
 }
 
 void Front::StartWriting(Connection& c, Response response, bool keepAlive) {
-    const bool keep = keepAlive && c.served + 1 < kMaxRequestsPerConnection;
+    const bool keep = keepAlive && !draining_ && c.served + 1 < kMaxRequestsPerConnection;
     const size_t length = response.file ? response.fileSize : response.body.size();
     c.out = Head(response, length, keep) + (response.file ? std::string() : response.body);
     c.outAt = 0;
@@ -528,8 +585,7 @@ void Front::StartWriting(Connection& c, Response response, bool keepAlive) {
     c.state = Connection::State::Writing;
     // A client that stops reading is let go when no byte moves for this long.
     c.deadline = Clock::now() + std::chrono::seconds(options_.writeTimeoutSeconds);
-    Watch(c, EPOLLOUT);
-    OnWritable(c);
+    OnWritable(c);  // most answers go out at once; EPOLLOUT waits for the rest
 }
 
 void Front::OnReadable(Connection& c) {
@@ -558,11 +614,26 @@ void Front::OnReadable(Connection& c) {
     Advance(c);
 }
 
+// Takes in the requests that have arrived, one after the other: pipelined
+// requests are answered in order, each only after the one before.
 void Front::Advance(Connection& c) {
-    if (c.state != Connection::State::Reading) return;
+    const uint64_t id = c.id;
+    while (TakeRequest(c)) {
+        auto it = connections_.find(id);
+        if (it == connections_.end()) return;
+        it->second.advancing = false;
+    }
+    auto it = connections_.find(id);
+    if (it != connections_.end()) it->second.advancing = false;
+}
+
+// True when a request was answered here and the connection waits for the
+// next one; false when it waits for bytes, a worker or the writer, or is gone.
+bool Front::TakeRequest(Connection& c) {
+    if (c.state != Connection::State::Reading) return false;
     if (c.in.empty()) {
         if (c.clientClosed) Close(c.id);
-        return;
+        return false;
     }
     size_t used = 0;
     const Parsed parsed = c.parser.Parse(c.in, used, c.clientClosed);
@@ -573,7 +644,7 @@ void Front::Advance(Connection& c) {
                 LogError(c.peer + ": connection closed in the middle of a request (" +
                          std::to_string(c.in.size()) + " bytes)");
                 Close(c.id);
-                return;
+                return false;
             }
             if (c.in.size() > kMaxHeaderBytes + 8 * options_.maxBodyBytes + 1024) {
                 Refuse(c, 413, "413 for " + req.method + " " + Printable(req.rawPath));
@@ -582,30 +653,79 @@ void Front::Advance(Connection& c) {
                 static const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
                 (void)::send(c.fd, kContinue, sizeof kContinue - 1, MSG_NOSIGNAL);
             }
-            return;
+            return false;
         case Parsed::Bad:
             Refuse(c, 400, "400 for a malformed request");
-            return;
+            return false;
         case Parsed::HeadersTooLarge:
             Refuse(c, 431, "431 for a request with endless headers");
-            return;
+            return false;
         case Parsed::Unsupported:
             Refuse(c, 501, "501 for a body in an unknown transfer encoding");
-            return;
+            return false;
         case Parsed::TooLarge:
             Refuse(c, 413, "413 for " + req.method + " " + Printable(req.rawPath));
-            return;
+            return false;
         case Parsed::Done:
             break;
     }
     c.in.erase(0, used);
     c.state = Connection::State::Working;
+    const Request& request = c.parser.request;
+    if (request.path == "/pw/login.php" || request.path == "/pw/RecordKeeper.php") {
+        // The protocol's steps take microseconds: answered on this thread,
+        // without a hand-over to a worker and back.
+        std::optional<Response> response = AnswerHere(c, request);
+        if (!response) {
+            Watch(c, 0);  // the writer records it and answers
+            return false;
+        }
+        const uint64_t id = c.id;
+        c.advancing = true;
+        StartWriting(c, std::move(*response), request.keepAlive);
+        auto it = connections_.find(id);
+        return it != connections_.end() && it->second.state == Connection::State::Reading;
+    }
     Watch(c, 0);
     {
         std::lock_guard lock(mutex_);
         jobs_.push_back({c.id, c.peer, std::move(c.parser.request)});
     }
     jobReady_.notify_one();
+    return false;
+}
+
+// A login step or a check-in post; nothing when the post went to the writer.
+std::optional<Response> Front::AnswerHere(Connection& c, const Request& req) {
+    Response response;
+    try {
+        if (req.method == "GET" && req.path == "/pw/login.php") {
+            response = FromReply(req.Param("LoginType") == "1"
+                                     ? service_.LoginStep2(req.Param("PWLoginId"), c.peer)
+                                     : service_.LoginStep1(req.Param("PWMachine"), c.peer));
+        } else if (req.method == "POST" && req.path == "/pw/RecordKeeper.php") {
+            std::variant<Reply, PendingCheckIn> begun =
+                service_.BeginCheckIn(req.body, InstallerBase(options_, req, port_), c.peer);
+            if (auto* checkIn = std::get_if<PendingCheckIn>(&begun)) {
+                {
+                    std::lock_guard lock(mutex_);
+                    checkIns_.push_back({c.id, req.keepAlive, std::move(*checkIn)});
+                }
+                checkInReady_.notify_one();
+                return std::nullopt;
+            }
+            response = FromReply(std::get<Reply>(begun));
+        } else {
+            response = NotFound();
+        }
+    } catch (const std::exception& e) {
+        LogError(c.peer + ": " + e.what());
+        response = {500, "text/plain", "ERROR: internal error", {}, 0};
+    }
+    if (response.status >= 400 && response.status != 403 && response.status != 503)
+        LogError(c.peer + ": " + std::to_string(response.status) + " for " + req.method + " " +
+                 Printable(req.rawPath));
+    return response;
 }
 
 void Front::OnWritable(Connection& c) {
@@ -630,6 +750,10 @@ void Front::OnWritable(Connection& c) {
             c.file.reset();
             c.out.clear();
             c.outAt = 0;
+            if (draining_) {
+                Close(c.id);  // nothing more is taken in
+                return;
+            }
             if (c.closeAfter) {
                 ::shutdown(c.fd, SHUT_WR);
                 c.state = Connection::State::Draining;
@@ -647,7 +771,7 @@ void Front::OnWritable(Connection& c) {
                 Clock::now() + (c.idle ? std::chrono::seconds(kKeepAliveIdle)
                                        : std::chrono::seconds(options_.readTimeoutSeconds));
             Watch(c, EPOLLIN | EPOLLRDHUP);
-            Advance(c);  // a request sent right behind the last one
+            if (!c.advancing) Advance(c);  // a request sent right behind the last one
             return;
         }
         const ssize_t n =
@@ -657,7 +781,10 @@ void Front::OnWritable(Connection& c) {
             c.deadline = Clock::now() + std::chrono::seconds(options_.writeTimeoutSeconds);
             continue;
         }
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            Watch(c, EPOLLOUT);
+            return;
+        }
         if (n < 0 && errno == EINTR) continue;
         Close(c.id);
         return;
@@ -712,19 +839,31 @@ void Front::TakeFinished() {
     }
 }
 
+void Front::Finish(Done done) {
+    {
+        std::lock_guard lock(mutex_);
+        finished_.push_back(std::move(done));
+    }
+    const uint64_t one = 1;
+    (void)::write(wake_, &one, sizeof one);
+}
+
 void Front::Worker() {
     for (;;) {
         Job job;
         {
             std::unique_lock lock(mutex_);
+            // On stop the jobs taken in are still done: a post among them
+            // reaches the writer.
             jobReady_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (stopping_) return;
+            if (jobs_.empty()) return;
             job = std::move(jobs_.front());
             jobs_.pop_front();
         }
+        const Request& req = job.request;
         Response response;
         try {
-            response = Handle(job.request, job.peer);
+            response = Handle(req, job.peer);
         } catch (const std::exception& e) {
             LogError(job.peer + ": " + e.what());
             response = {500, "text/plain", "ERROR: internal error", {}, 0};
@@ -732,15 +871,59 @@ void Front::Worker() {
         // Refusals of the protocol are logged where they are decided; these
         // are the transport's (unknown path and the like).
         if (response.status >= 400 && response.status != 403 && response.status != 503)
-            LogError(job.peer + ": " + std::to_string(response.status) + " for " +
-                     job.request.method + " " + Printable(job.request.rawPath));
-        {
-            std::lock_guard lock(mutex_);
-            finished_.push_back({job.connection, std::move(response), job.request.keepAlive});
-        }
-        const uint64_t one = 1;
-        (void)::write(wake_, &one, sizeof one);
+            LogError(job.peer + ": " + std::to_string(response.status) + " for " + req.method +
+                     " " + Printable(req.rawPath));
+        Finish({job.connection, std::move(response), req.keepAlive});
     }
+}
+
+// Records every check-in that waits in one transaction, so that one sync
+// serves them all; while it commits, the next batch gathers. Each answer
+// goes out only after its commit.
+void Front::Writer() {
+    for (;;) {
+        std::vector<CheckInJob> batch;
+        {
+            std::unique_lock lock(mutex_);
+            checkInReady_.wait(lock, [this] { return writerStopping_ || !checkIns_.empty(); });
+            if (checkIns_.empty()) return;
+            while (!checkIns_.empty() && batch.size() < kMaxBatch) {
+                batch.push_back(std::move(checkIns_.front()));
+                checkIns_.pop_front();
+            }
+        }
+        std::vector<CheckInRecord> records;
+        records.reserve(batch.size());
+        for (const CheckInJob& job : batch) records.push_back(job.checkIn.record);
+        std::vector<CheckInResult> results;
+        std::string failure;
+        try {
+            std::lock_guard lock(service_.StoreLock());
+            results = service_.Store().CheckIns(records, UtcNow());
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+        for (size_t i = 0; i < batch.size(); ++i) {
+            const Reply reply = failure.empty() ? UpdateService::AnswerCheckIn(
+                                                      batch[i].checkIn, std::move(results[i]))
+                                                : UpdateService::NotRecorded(failure);
+            Finish({batch[i].connection, FromReply(reply), batch[i].keepAlive});
+        }
+    }
+}
+
+// SIGTERM: no new connections or requests; what was taken in is answered
+// within the grace time, then the loop ends.
+void Front::BeginStop() {
+    draining_ = true;
+    drainBy_ = Clock::now() + kStopGrace;
+    epoll_ctl(epoll_, EPOLL_CTL_DEL, listener_, nullptr);
+    std::vector<uint64_t> quiet;
+    for (const auto& [id, c] : connections_) {
+        if (c.state == Connection::State::Reading || c.state == Connection::State::Draining)
+            quiet.push_back(id);
+    }
+    for (uint64_t id : quiet) Close(id);
 }
 
 Response Front::ServeInstaller(const std::string& name, const std::string& peer) {
@@ -761,15 +944,9 @@ Response Front::ServeInstaller(const std::string& name, const std::string& peer)
     return {200, "application/octet-stream", {}, file, size};
 }
 
+// What the workers answer: installers, and anything that is no request of
+// the protocol.
 Response Front::Handle(const Request& req, const std::string& peer) {
-    if (req.method == "GET" && req.path == "/pw/login.php") {
-        if (req.Param("LoginType") == "1")
-            return FromReply(service_.LoginStep2(req.Param("PWLoginId"), peer));
-        return FromReply(service_.LoginStep1(req.Param("PWMachine"), peer));
-    }
-    if (req.method == "POST" && req.path == "/pw/RecordKeeper.php")
-        return FromReply(
-            service_.RecordKeeper(req.body, InstallerBase(options_, req, port_), peer));
     const std::string installers = kInstallerPath;
     if (req.method == "GET" && req.path.rfind(installers, 0) == 0) {
         const std::string name = req.path.substr(installers.size());
@@ -805,6 +982,7 @@ int Front::Run(const sigset_t& stopSignals) {
     std::vector<std::thread> workers;
     for (int i = 0; i < std::max(1, options_.threads); ++i)
         workers.emplace_back([this] { Worker(); });
+    std::thread writer([this] { Writer(); });
 
     LogInfo("Listening on http://" + options_.bind + ":" + std::to_string(port_));
     std::vector<epoll_event> events(256);
@@ -816,17 +994,19 @@ int Front::Run(const sigset_t& stopSignals) {
             const uint64_t tag = events[static_cast<size_t>(i)].data.u64;
             const uint32_t what = events[static_cast<size_t>(i)].events;
             if (tag == kListenerTag) {
-                Accept();
+                if (!draining_) Accept();
             } else if (tag == kWakeTag) {
                 TakeFinished();
             } else if (tag == kSignalTag) {
-                running = false;
+                if (!draining_) BeginStop();
             } else {
                 auto it = connections_.find(tag);
                 if (it == connections_.end()) continue;
                 Connection& c = it->second;
-                if (c.state == Connection::State::Reading &&
-                    (what & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR))) {
+                if (draining_ && c.state == Connection::State::Reading) {
+                    Close(tag);  // between requests: nothing new is taken in
+                } else if (c.state == Connection::State::Reading &&
+                           (what & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR))) {
                     OnReadable(c);
                 } else if (c.state == Connection::State::Writing &&
                            (what & (EPOLLOUT | EPOLLHUP | EPOLLERR))) {
@@ -844,14 +1024,30 @@ int Front::Run(const sigset_t& stopSignals) {
             SweepDeadlines();
             lastSweep = Clock::now();
         }
+        if (draining_) {
+            // Until the answers under way are out, or the grace time ends.
+            const bool busy = std::any_of(connections_.begin(), connections_.end(), [](auto& e) {
+                return e.second.state == Connection::State::Working ||
+                       e.second.state == Connection::State::Writing;
+            });
+            running = busy && Clock::now() < drainBy_;
+        }
     }
 
+    // Jobs still queued are done and posts among them recorded; their
+    // answers have nobody to go to.
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
     jobReady_.notify_all();
     for (std::thread& t : workers) t.join();
+    {
+        std::lock_guard lock(mutex_);
+        writerStopping_ = true;
+    }
+    checkInReady_.notify_all();
+    writer.join();
     std::vector<uint64_t> open;
     for (const auto& [id, c] : connections_) open.push_back(id);
     for (uint64_t id : open) Close(id);

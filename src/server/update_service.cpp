@@ -255,8 +255,9 @@ Reply UpdateService::LoginStep2(const std::string& loginId, const std::string& p
     return {200, "OK"};
 }
 
-Reply UpdateService::RecordKeeper(const std::string& body, const std::string& installerBase,
-                                  const std::string& peer) {
+std::variant<Reply, PendingCheckIn> UpdateService::BeginCheckIn(const std::string& body,
+                                                                const std::string& installerBase,
+                                                                const std::string& peer) {
     std::map<std::string, std::string> form = ParsePostedForm(body);
     Login login;
     {
@@ -276,24 +277,25 @@ Reply UpdateService::RecordKeeper(const std::string& body, const std::string& in
     if (!request || !IsVersionText(version)) {
         return Refuse(400, "malformed check-in \"" + Printable(body) + "\"", peer);
     }
+    return PendingCheckIn{
+        {login.installation, version, request->bookmarkCount, request->lastSystemMessage},
+        installerBase,
+        peer};
+}
 
-    CheckInResult result;
-    try {
-        std::lock_guard lock(storeMutex_);
-        result = store_.CheckIn(
-            {login.installation, version, request->bookmarkCount, request->lastSystemMessage},
-            UtcNow());
-    } catch (const std::exception& e) {
-        LogError(std::string("check-in not recorded: ") + e.what());
-        return {503, "ERROR: try again later"};
-    }
-    if (result.firstSeen) LogInfo(peer + ": new installation, version " + version);
+Reply UpdateService::NotRecorded(const std::string& why) {
+    LogError("check-in not recorded: " + why);
+    return {503, "ERROR: try again later"};
+}
 
+Reply UpdateService::AnswerCheckIn(const PendingCheckIn& checkIn, CheckInResult result) {
+    if (result.firstSeen)
+        LogInfo(checkIn.peer + ": new installation, version " + checkIn.record.version);
     ServerAnswer answer;
     const Publication& p = result.publication;
     answer.version = p.version;
     if (!p.version.empty() && !p.installer.empty())
-        answer.versionLocation = installerBase + kInstallerPath + p.installer;
+        answer.versionLocation = checkIn.installerBase + kInstallerPath + p.installer;
     answer.lockDown = p.lockDown;
     if (result.sendNotice) answer.message = p.notice;
     answer.server = p.server;

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "server/record_store.h"
 
@@ -16,6 +17,13 @@ struct Reply {
     int status = 200;
     std::string body;
     std::string contentType = "text/plain";
+};
+
+// A post that passed its checks and waits to be recorded.
+struct PendingCheckIn {
+    CheckInRecord record;
+    std::string installerBase;
+    std::string peer;
 };
 
 // The server's half of the update protocol, without HTTP: the two login
@@ -44,12 +52,19 @@ class UpdateService {
     Reply LoginStep1(const std::string& machine, const std::string& peer);
     // Step 2: login.php?LoginType=1&PWLoginId=... . "OK" or an ERROR text.
     Reply LoginStep2(const std::string& loginId, const std::string& peer);
-    // RecordKeeper.php: the posted form. The answer text on success; status
-    // 403 for a login id that is unknown, unconfirmed, stale or used, 400 for
-    // a malformed form. `installerBase` is the address the installer link
-    // starts with (no trailing "/").
-    Reply RecordKeeper(const std::string& body, const std::string& installerBase,
-                       const std::string& peer);
+    // RecordKeeper.php, in two halves, so that many check-ins can be
+    // recorded in one transaction (RecordStore::CheckIns) between them.
+    // First the posted form's checks: a refusal (status 403 for a login id
+    // that is unknown, unconfirmed, stale or used, 400 for a malformed form)
+    // or what to record. `installerBase` is the address the installer link
+    // starts with (no trailing "/"). Then the answer text from what the
+    // store returned.
+    std::variant<Reply, PendingCheckIn> BeginCheckIn(const std::string& body,
+                                                     const std::string& installerBase,
+                                                     const std::string& peer);
+    static Reply AnswerCheckIn(const PendingCheckIn& checkIn, CheckInResult result);
+    // The answer to a check-in the store could not record.
+    static Reply NotRecorded(const std::string& why);
 
     // The store, for other handlers of the same server; hold StoreLock().
     RecordStore& Store() { return store_; }
