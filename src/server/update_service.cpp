@@ -158,13 +158,11 @@ UpdateService::UpdateService(RecordStore& store, const std::string& secret)
       streamKey_(Hmac(secret, "login id stream")),
       store_(store) {}
 
-std::string UpdateService::MakeLoginId(const std::string& installation,
-                                       const std::string& version) const {
+std::string UpdateService::MakeLoginId(const std::string& installation, const std::string& version,
+                                       std::chrono::system_clock::time_point now) const {
     const std::string random = RandomBytes(kRandomBytes);
-    const auto issued =
-        static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(
-                                  std::chrono::system_clock::now().time_since_epoch())
-                                  .count());
+    const auto issued = static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count());
     std::string time(kTimeBytes, '\0');
     for (size_t i = 0; i < kTimeBytes; ++i)
         time[i] = static_cast<char>((issued >> (8 * (kTimeBytes - 1 - i))) & 0xFF);
@@ -230,13 +228,49 @@ Reply UpdateService::LoginStep1(const std::string& machine, const std::string& p
         LogError(peer + ": unreadable machine record \"" + Printable(machine) + "\"");
         return {200, kRefusedLogin};
     }
-    return {200, MakeLoginId(InstallationKey(*record), record->version)};
+    const std::string installation = InstallationKey(*record);
+    const auto now = std::chrono::system_clock::now();
+    std::string id = MakeLoginId(installation, record->version, now);
+    std::lock_guard lock(loginMutex_);
+    // Confirmed ids leave at once; the ones never confirmed are swept out
+    // when the table is full, at most once a second (a flood fills it with
+    // live ones, and their ids are then deciphered from themselves).
+    if (issued_.size() >= kMaxIssuedKept && now - lastIssuedSweep_ >= std::chrono::seconds(1)) {
+        lastIssuedSweep_ = now;
+        std::erase_if(issued_, [now](const auto& entry) { return entry.second.expires <= now; });
+    }
+    if (issued_.size() < kMaxIssuedKept) {
+        Login login;
+        login.installation = installation;
+        login.version = record->version;
+        // The id's own time, in whole seconds, as its confirmation reads it.
+        login.expires = std::chrono::time_point_cast<std::chrono::seconds>(now) + kLoginLifetime;
+        issued_.emplace(id, std::move(login));
+    }
+    return {200, std::move(id)};
+}
+
+std::optional<UpdateService::Login> UpdateService::TakeIssued(
+    const std::string& id, std::chrono::system_clock::time_point now) {
+    auto it = issued_.find(id);
+    if (it == issued_.end()) return std::nullopt;
+    Login login = std::move(it->second);
+    issued_.erase(it);
+    if (login.expires <= now) return std::nullopt;
+    return login;
 }
 
 Reply UpdateService::LoginStep2(const std::string& loginId, const std::string& peer) {
     const auto now = std::chrono::system_clock::now();
-    std::optional<Login> login = OpenLoginId(loginId, now);
-    std::lock_guard lock(loginMutex_);
+    std::unique_lock lock(loginMutex_);
+    // An id issued here lately was deciphered when it was made; any other
+    // (from before a restart, or beyond the kept ones) proves itself.
+    std::optional<Login> login = TakeIssued(loginId, now);
+    if (!login) {
+        lock.unlock();
+        login = OpenLoginId(loginId, now);
+        lock.lock();
+    }
     if (!login || logins_.count(loginId) != 0) {
         // The id itself stays out of the log: a replayed one may still be live.
         LogError(peer + ": confirmation of a login id that is unknown, stale or replayed");

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <variant>
 
 #include "server/record_store.h"
@@ -43,6 +44,10 @@ class UpdateService {
     // Ids kept (until they expire) so that none confirms twice; the memory
     // a flood of real check-ins can take.
     static constexpr size_t kMaxUsedLogins = 200000;
+    // Ids just issued whose installation and version are kept, so that the
+    // confirmation need not decipher them again; beyond this many (a flood
+    // of first steps) ids are deciphered from themselves, as after a restart.
+    static constexpr size_t kMaxIssuedKept = 20000;
 
     // `secret`: the key login ids are signed with (LoadLoginSecret).
     UpdateService(RecordStore& store, const std::string& secret);
@@ -78,17 +83,23 @@ class UpdateService {
         std::string address;  // the client's, while not posted
         bool posted = false;
     };
-    std::string MakeLoginId(const std::string& installation, const std::string& version) const;
+    std::string MakeLoginId(const std::string& installation, const std::string& version,
+                            std::chrono::system_clock::time_point now) const;
     std::optional<Login> OpenLoginId(const std::string& id,
                                      std::chrono::system_clock::time_point now) const;
+    // The login of an id this server issued lately, taken out of the kept ones.
+    std::optional<Login> TakeIssued(const std::string& id,
+                                    std::chrono::system_clock::time_point now);
     void DropStaleLogins(std::chrono::system_clock::time_point now);
     void MarkPosted(Login& login);
 
     std::string macKey_;
     std::string streamKey_;
     std::mutex loginMutex_;
-    std::map<std::string, Login> logins_;     // confirmed, by id, until they expire
-    std::map<std::string, size_t> unposted_;  // by client address
+    std::map<std::string, Login> logins_;            // confirmed, by id, until they expire
+    std::map<std::string, size_t> unposted_;         // by client address
+    std::unordered_map<std::string, Login> issued_;  // by id, not yet confirmed
+    std::chrono::system_clock::time_point lastIssuedSweep_;
     std::mutex storeMutex_;
     RecordStore& store_;
 };

@@ -206,6 +206,43 @@ TEST_F(ServerConnectionTest, AnAnsweredCheckInSurvivesAKillRightAfterTheAnswer) 
     }
 }
 
+// A login id carries its installation and version: the server that issued
+// it takes them from what it kept, a restarted one deciphers them from the
+// id; both record the same.
+TEST_F(ServerConnectionTest, ALoginIdConfirmsWithTheServerThatIssuedItAndAfterARestart) {
+    auto checkIn = [&](bool restartBetween) {
+        RawConnection first(port);
+        EXPECT_TRUE(first.Send(Get(FirstStep(restartBetween ? 21 : 20))));
+        const std::string id = first.ReadAnswer().value_or(RawConnection::Answer{}).body;
+        EXPECT_TRUE(IsLoginId(id)) << id;
+        if (restartBetween) {
+            server->Signal(SIGTERM);
+            EXPECT_EQ(server->Wait(), 0);
+            Start();
+        }
+        RawConnection raw(port);
+        const std::string form = "Login_Id=" + id + "&Version=&Request=2003-01-01|0|0|NA|10|7";
+        EXPECT_TRUE(raw.Send(Get(Confirm(id)) +
+                             "POST /pw/RecordKeeper.php HTTP/1.1\r\nContent-Length: " +
+                             std::to_string(form.size()) + "\r\n\r\n" + form));
+        EXPECT_EQ(raw.ReadAnswer().value_or(RawConnection::Answer{}).body, "OK");
+        auto answer = raw.ReadAnswer();
+        ASSERT_TRUE(answer);
+        EXPECT_TRUE(Has(answer->head, "HTTP/1.1 200")) << answer->head << answer->body;
+        // A forged id (one digit changed) is refused either way.
+        std::string forged = id;
+        forged[forged.size() / 2] = forged[forged.size() / 2] == '0' ? '1' : '0';
+        EXPECT_TRUE(raw.Send(Get(Confirm(forged))));
+        EXPECT_EQ(raw.ReadAnswer().value_or(RawConnection::Answer{}).body, "ERROR: login refused");
+    };
+    checkIn(false);
+    checkIn(true);
+    const std::string stats = Ok({"stats"});
+    // The version came from the machine record, through the id.
+    EXPECT_TRUE(Has(stats, "Installations: 2\n")) << stats;
+    EXPECT_TRUE(Has(stats, "Version 2.0.0.6: 2\n")) << stats;
+}
+
 // SIGTERM ends the server within two seconds however many connections wait
 // idle, half-way through a request or before their first byte.
 TEST_F(ServerConnectionTest, SigtermWithOpenIdleConnectionsEndsWithinTwoSeconds) {
