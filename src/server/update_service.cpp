@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <exception>
@@ -197,9 +198,7 @@ std::optional<UpdateService::Login> UpdateService::OpenLoginId(
     return login;
 }
 
-void UpdateService::MarkPosted(Login& login) {
-    if (login.posted) return;
-    login.posted = true;
+void UpdateService::Unposted(const Login& login) {
     auto it = unposted_.find(login.address);
     if (it != unposted_.end() && --it->second == 0) unposted_.erase(it);
 }
@@ -207,12 +206,55 @@ void UpdateService::MarkPosted(Login& login) {
 void UpdateService::DropStaleLogins(std::chrono::system_clock::time_point now) {
     for (auto it = logins_.begin(); it != logins_.end();) {
         if (it->second.expires <= now) {
-            MarkPosted(it->second);
+            Unposted(it->second);
             it = logins_.erase(it);
         } else {
             ++it;
         }
     }
+}
+
+namespace {
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+int64_t Minute(std::chrono::system_clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::minutes>(t.time_since_epoch()).count();
+}
+
+// 8 bytes of the id's tag: made by the server under its secret, so nobody
+// can choose ids that collide.
+uint64_t TagBits(const std::string& id) {
+    uint64_t bits = 0;
+    for (size_t i = id.size() >= 16 ? id.size() - 16 : 0; i < id.size(); ++i)
+        bits = (bits << 4) | static_cast<uint64_t>(std::max(0, HexValue(id[i])));
+    return bits;
+}
+
+}  // namespace
+
+bool UpdateService::WasPosted(const std::string& id,
+                              std::chrono::system_clock::time_point expires) const {
+    auto it = posted_.find(Minute(expires));
+    return it != posted_.end() && it->second.count(TagBits(id)) != 0;
+}
+
+void UpdateService::DropStalePosted(std::chrono::system_clock::time_point now) {
+    // A minute whose ids have all expired can confirm none of them again.
+    while (!posted_.empty() && posted_.begin()->first < Minute(now)) {
+        postedCount_ -= posted_.begin()->second.size();
+        posted_.erase(posted_.begin());
+    }
+}
+
+void UpdateService::AddPosted(const std::string& id, std::chrono::system_clock::time_point expires,
+                              std::chrono::system_clock::time_point now) {
+    DropStalePosted(now);
+    if (posted_[Minute(expires)].insert(TagBits(id)).second) ++postedCount_;
 }
 
 Reply UpdateService::LoginStep1(const std::string& machine, const std::string& peer) {
@@ -271,15 +313,17 @@ Reply UpdateService::LoginStep2(const std::string& loginId, const std::string& p
         login = OpenLoginId(loginId, now);
         lock.lock();
     }
-    if (!login || logins_.count(loginId) != 0) {
+    if (!login || logins_.count(loginId) != 0 || WasPosted(loginId, login->expires)) {
         // The id itself stays out of the log: a replayed one may still be live.
         LogError(peer + ": confirmation of a login id that is unknown, stale or replayed");
         return {200, kRefusedLogin};
     }
     if (logins_.size() >= kMaxUsedLogins) DropStaleLogins(now);
+    if (postedCount_ >= kMaxPostedLogins) DropStalePosted(now);
     login->address = PeerAddress(peer);
     size_t& unposted = unposted_[login->address];
-    if (unposted >= kMaxUnpostedPerAddress || logins_.size() >= kMaxUsedLogins) {
+    if (unposted >= kMaxUnpostedPerAddress || logins_.size() >= kMaxUsedLogins ||
+        postedCount_ >= kMaxPostedLogins) {
         if (unposted == 0) unposted_.erase(login->address);
         LogError(peer + ": too many confirmed logins without a check-in; login refused");
         return {200, kRefusedLogin};
@@ -298,13 +342,16 @@ std::variant<Reply, PendingCheckIn> UpdateService::BeginCheckIn(const std::strin
         const auto now = std::chrono::system_clock::now();
         std::lock_guard lock(loginMutex_);
         auto it = logins_.find(form["Login_Id"]);
-        if (it == logins_.end() || it->second.expires <= now || it->second.posted) {
+        if (it == logins_.end() || it->second.expires <= now) {
             return Refuse(
                 403, "check-in with a login id that is unknown, unconfirmed, stale or used", peer);
         }
-        // One post per login: a replayed post finds it used.
-        MarkPosted(it->second);
-        login = it->second;
+        // One post per login: a replayed post finds it gone, a replayed
+        // confirmation finds it posted.
+        login = std::move(it->second);
+        logins_.erase(it);
+        Unposted(login);
+        AddPosted(form["Login_Id"], login.expires, now);
     }
     std::optional<RequestRecord> request = ParseRequestRecord(form["Request"]);
     const std::string version = form["Version"].empty() ? login.version : form["Version"];

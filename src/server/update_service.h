@@ -2,11 +2,13 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <variant>
 
 #include "server/record_store.h"
@@ -41,9 +43,12 @@ class UpdateService {
     // Confirmed logins not yet posted, per client address: a client posts
     // right after it confirms, so only a flood holds more.
     static constexpr size_t kMaxUnpostedPerAddress = 64;
-    // Ids kept (until they expire) so that none confirms twice; the memory
-    // a flood of real check-ins can take.
+    // Confirmed ids not yet posted, kept until they expire.
     static constexpr size_t kMaxUsedLogins = 200000;
+    // Posted ids are kept as 8 bytes of their tag until they expire, so that
+    // none confirms twice: five minutes of check-ins at 13,000 a second; a
+    // flood beyond that is refused its confirmations.
+    static constexpr size_t kMaxPostedLogins = 4000000;
     // Ids just issued whose installation and version are kept, so that the
     // confirmation need not decipher them again; beyond this many (a flood
     // of first steps) ids are deciphered from themselves, as after a restart.
@@ -81,7 +86,6 @@ class UpdateService {
         std::string version;
         std::chrono::system_clock::time_point expires;
         std::string address;  // the client's, while not posted
-        bool posted = false;
     };
     std::string MakeLoginId(const std::string& installation, const std::string& version,
                             std::chrono::system_clock::time_point now) const;
@@ -91,12 +95,19 @@ class UpdateService {
     std::optional<Login> TakeIssued(const std::string& id,
                                     std::chrono::system_clock::time_point now);
     void DropStaleLogins(std::chrono::system_clock::time_point now);
-    void MarkPosted(Login& login);
+    void Unposted(const Login& login);
+    // Posted ids, by the minute they expire in: whole minutes are dropped.
+    bool WasPosted(const std::string& id, std::chrono::system_clock::time_point expires) const;
+    void DropStalePosted(std::chrono::system_clock::time_point now);
+    void AddPosted(const std::string& id, std::chrono::system_clock::time_point expires,
+                   std::chrono::system_clock::time_point now);
 
     std::string macKey_;
     std::string streamKey_;
     std::mutex loginMutex_;
-    std::map<std::string, Login> logins_;            // confirmed, by id, until they expire
+    std::map<std::string, Login> logins_;  // confirmed, not posted, by id, until they expire
+    std::map<int64_t, std::unordered_set<uint64_t>> posted_;
+    size_t postedCount_ = 0;
     std::map<std::string, size_t> unposted_;         // by client address
     std::unordered_map<std::string, Login> issued_;  // by id, not yet confirmed
     std::chrono::system_clock::time_point lastIssuedSweep_;

@@ -229,11 +229,15 @@ TEST_F(ServerConnectionTest, ALoginIdConfirmsWithTheServerThatIssuedItAndAfterAR
         auto answer = raw.ReadAnswer();
         ASSERT_TRUE(answer);
         EXPECT_TRUE(Has(answer->head, "HTTP/1.1 200")) << answer->head << answer->body;
-        // A forged id (one digit changed) is refused either way.
+        // A forged id (one digit changed) is refused either way, and so is
+        // the posted one confirmed again.
         std::string forged = id;
         forged[forged.size() / 2] = forged[forged.size() / 2] == '0' ? '1' : '0';
-        EXPECT_TRUE(raw.Send(Get(Confirm(forged))));
-        EXPECT_EQ(raw.ReadAnswer().value_or(RawConnection::Answer{}).body, "ERROR: login refused");
+        for (const std::string& again : {forged, id}) {
+            EXPECT_TRUE(raw.Send(Get(Confirm(again))));
+            EXPECT_EQ(raw.ReadAnswer().value_or(RawConnection::Answer{}).body,
+                      "ERROR: login refused");
+        }
     };
     checkIn(false);
     checkIn(true);
