@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -100,7 +101,9 @@ struct Client {
 
 class Load {
   public:
-    Load(int port, int clients, double rate) : port_(port), rate_(rate) {
+    // Clients `first` to `first + clients - 1` of the run, sharing `rate`.
+    Load(int port, int first, int clients, double rate)
+        : port_(port), first_(static_cast<size_t>(first)), rate_(rate) {
         epoll_ = epoll_create1(EPOLL_CLOEXEC);
         clients_.resize(static_cast<size_t>(clients));
         std::mt19937 random(7);
@@ -109,8 +112,8 @@ class Load {
         for (size_t i = 0; i < clients_.size(); ++i) {
             Client& c = clients_[i];
             // A distinct installation per client.
-            c.machine =
-                pw::EncipherMachineRecord("0|0||||" + std::to_string(1000 + i) + "|1|2.0.0.6");
+            c.machine = pw::EncipherMachineRecord("0|0||||" + std::to_string(1000 + first_ + i) +
+                                                  "|1|2.0.0.6");
             // Spread over one period, so the rate is even from the start.
             c.due = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
                               period * std::uniform_real_distribution<double>(0, 1)(random)));
@@ -161,10 +164,11 @@ class Load {
         setsockopt(c.fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
         // Each client from an address of its own, as installations are: the
         // server keeps some limits per client address.
+        const size_t n = first_ + i;
         sockaddr_in self{};
         self.sin_family = AF_INET;
         self.sin_addr.s_addr = htonl(
-            static_cast<uint32_t>((127u << 24) | (1u << 16) | ((i / 250) << 8) | (i % 250 + 1)));
+            static_cast<uint32_t>((127u << 24) | (1u << 16) | ((n / 250) << 8) | (n % 250 + 1)));
         (void)bind(c.fd, reinterpret_cast<sockaddr*>(&self), sizeof self);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -300,6 +304,7 @@ class Load {
     }
 
     int port_;
+    size_t first_;
     double rate_;
     int epoll_ = -1;
     std::vector<Client> clients_;
@@ -326,13 +331,29 @@ int main(int argc, char** argv) {
     }
     const auto idle = Memory(pid);
 
-    Load load(port, clients, rate);
+    // The clients spread over a few threads, so that the load itself is no
+    // bottleneck.
+    const int threads = std::max(1, std::min(clients, 4));
+    std::vector<std::unique_ptr<Load>> loads;
+    for (int t = 0; t < threads; ++t) {
+        const int first = clients * t / threads;
+        const int count = clients * (t + 1) / threads - first;
+        loads.push_back(
+            std::make_unique<Load>(port, first, count, rate * count / std::max(1, clients)));
+    }
+    auto runAll = [&](Clock::time_point end) {
+        std::vector<std::thread> running;
+        for (auto& load : loads) running.emplace_back([&load, end] { load->Run(end); });
+        for (std::thread& t : running) t.join();
+    };
     // One second to warm up (connections, the database's first pages), then
     // the measured run.
-    load.Run(Clock::now() + std::chrono::seconds(1));
-    load.latencies.clear();
-    load.failed = 0;
-    load.connections = 0;
+    runAll(Clock::now() + std::chrono::seconds(1));
+    for (auto& load : loads) {
+        load->latencies.clear();
+        load->failed = 0;
+        load->connections = 0;
+    }
     const auto start = Clock::now();
     long peakDuringLoad = 0;
     std::thread watch([&, pid = pid] {
@@ -341,12 +362,19 @@ int main(int argc, char** argv) {
             peakDuringLoad = std::max(peakDuringLoad, Memory(pid).first);
         }
     });
-    load.Run(start + std::chrono::seconds(seconds));
+    runAll(start + std::chrono::seconds(seconds));
     watch.join();
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     const auto after = Memory(pid);
 
-    std::vector<double>& all = load.latencies;
+    std::vector<double> all;
+    long failed = 0;
+    long connections = 0;
+    for (auto& load : loads) {
+        all.insert(all.end(), load->latencies.begin(), load->latencies.end());
+        failed += load->failed;
+        connections += load->connections;
+    }
     std::sort(all.begin(), all.end());
     auto percentile = [&](double p) {
         return all.empty() ? 0.0
@@ -355,8 +383,8 @@ int main(int argc, char** argv) {
     std::printf(
         "clients %d, rate %.0f/s asked, %.1f s: %zu check-ins (%.0f per second), %ld "
         "failed, %ld new connections\n",
-        clients, rate, elapsed, all.size(), static_cast<double>(all.size()) / elapsed, load.failed,
-        load.connections);
+        clients, rate, elapsed, all.size(), static_cast<double>(all.size()) / elapsed, failed,
+        connections);
     std::printf("check-in latency: median %.2f ms, 99th percentile %.2f ms, max %.2f ms\n",
                 percentile(0.5), percentile(0.99), all.empty() ? 0.0 : all.back());
     std::printf("server memory: %ld KiB idle, %ld KiB at most under load, peak %ld KiB\n",
@@ -368,5 +396,5 @@ int main(int argc, char** argv) {
     std::printf("stop on SIGTERM: %.0f ms\n",
                 std::chrono::duration<double, std::milli>(Clock::now() - stopAt).count());
     pw::DeleteFolderTree(data);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && load.failed == 0 ? 0 : 1;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && failed == 0 ? 0 : 1;
 }

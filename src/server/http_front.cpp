@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -56,6 +57,8 @@ constexpr std::chrono::seconds kDrainTime{2};
 constexpr std::chrono::milliseconds kStopGrace{1500};
 // Check-ins recorded in one transaction at most.
 constexpr size_t kMaxBatch = 1024;
+// Event loops at most.
+constexpr size_t kMaxLoops = 4;
 
 struct Request {
     std::string method;
@@ -382,7 +385,10 @@ struct Connection {
     bool advancing = false;  // inside Advance, which takes the next request itself
 };
 
+class Front;
+
 struct Job {
+    Front* front;  // whose connection
     uint64_t connection;
     std::string peer;
     Request request;
@@ -396,20 +402,54 @@ struct Done {
 
 // A post waiting for the writer.
 struct CheckInJob {
+    Front* front;
     uint64_t connection;
     bool keepAlive;
     PendingCheckIn checkIn;
 };
 
+// What the event loops share: the workers' jobs, the writer's check-ins,
+// the stop.
+struct Shared {
+    std::mutex mutex;
+    std::condition_variable jobReady;
+    std::deque<Job> jobs;
+    bool stopping = false;
+    // Check-ins for the writer, which records all that wait in one
+    // transaction.
+    std::condition_variable checkInReady;
+    std::deque<CheckInJob> checkIns;
+    bool writerStopping = false;
+    std::atomic<bool> stop{false};
+    std::vector<Front*> fronts;
+};
+
+// One event loop with the connections it accepted. Several share the
+// listening socket, so that one busy core is not the bound.
 class Front {
   public:
-    Front(const ServeOptions& options, UpdateService& service)
-        : options_(options), service_(service) {}
+    Front(const ServeOptions& options, UpdateService& service, Shared& shared, int listener,
+          int port, size_t maxConnections)
+        : options_(options),
+          service_(service),
+          shared_(shared),
+          port_(port),
+          listener_(listener),
+          maxConnections_(maxConnections) {
+        epoll_ = epoll_create1(EPOLL_CLOEXEC);
+        wake_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    }
 
-    int Run(const sigset_t& stopSignals);
+    // `signals`: the signalfd this loop watches, or -1.
+    void Run(int signals);
+    // From any thread: an answer for one of this loop's connections.
+    void Finish(Done done);
+    // From any thread: the stop was asked for.
+    void Wake();
+    void Worker();
+    void Writer();
 
   private:
-    bool Listen();
     void Accept();
     void OnReadable(Connection& c);
     void OnWritable(Connection& c);
@@ -423,9 +463,6 @@ class Front {
     void Watch(Connection& c, uint32_t events, int op = EPOLL_CTL_MOD);
     void SweepDeadlines();
     void TakeFinished();
-    void Finish(Done done);
-    void Worker();
-    void Writer();
     void BeginStop();
     bool MakeRoom();
     Response Handle(const Request& req, const std::string& peer);
@@ -433,25 +470,19 @@ class Front {
 
     const ServeOptions& options_;
     UpdateService& service_;
+    Shared& shared_;
     int port_ = 0;
     int listener_ = -1;
+    size_t maxConnections_ = kMaxConnectionsCap;
     int epoll_ = -1;
     int wake_ = -1;
-    size_t maxConnections_ = kMaxConnectionsCap;
     uint64_t nextId_ = 1;
     std::map<uint64_t, Connection> connections_;
     std::map<int, uint64_t> byFd_;
 
-    std::mutex mutex_;
-    std::condition_variable jobReady_;
-    std::deque<Job> jobs_;
+    std::mutex finishMutex_;
     std::deque<Done> finished_;
-    bool stopping_ = false;
-    // Check-ins for the writer, which records all that wait in one
-    // transaction.
-    std::condition_variable checkInReady_;
-    std::deque<CheckInJob> checkIns_;
-    bool writerStopping_ = false;
+    bool ended_ = false;  // the loop is over: answers are dropped
     // After SIGTERM: nothing new is read, answers under way go out.
     bool draining_ = false;
     Clock::time_point drainBy_;
@@ -462,16 +493,18 @@ constexpr uint64_t kListenerTag = 0;
 constexpr uint64_t kWakeTag = UINT64_MAX;
 constexpr uint64_t kSignalTag = UINT64_MAX - 1;
 
-bool Front::Listen() {
+// The listening socket on `options.bind` and its port; -1 when it fails.
+std::pair<int, int> Listen(const ServeOptions& options) {
+    int listener = -1;
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = AI_PASSIVE;
     addrinfo* found = nullptr;
-    const std::string service = std::to_string(options_.port);
-    if (getaddrinfo(options_.bind.c_str(), service.c_str(), &hints, &found) != 0 || !found)
-        return false;
-    for (addrinfo* a = found; a && listener_ < 0; a = a->ai_next) {
+    const std::string service = std::to_string(options.port);
+    if (getaddrinfo(options.bind.c_str(), service.c_str(), &hints, &found) != 0 || !found)
+        return {-1, 0};
+    for (addrinfo* a = found; a && listener < 0; a = a->ai_next) {
         const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         if (fd < 0) continue;
         // SO_REUSEADDR only: SO_REUSEPORT would let a second server share the
@@ -479,21 +512,20 @@ bool Front::Listen() {
         int yes = 1;
         setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
         if (::bind(fd, a->ai_addr, a->ai_addrlen) == 0 && ::listen(fd, 1024) == 0) {
-            listener_ = fd;
+            listener = fd;
         } else {
             ::close(fd);
         }
     }
     freeaddrinfo(found);
-    if (listener_ < 0) return false;
+    if (listener < 0) return {-1, 0};
     sockaddr_storage bound{};
     socklen_t length = sizeof bound;
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&bound), &length);
+    getsockname(listener, reinterpret_cast<sockaddr*>(&bound), &length);
     char portText[16] = "";
     getnameinfo(reinterpret_cast<sockaddr*>(&bound), length, nullptr, 0, portText, sizeof portText,
                 NI_NUMERICSERV);
-    port_ = std::atoi(portText);
-    return true;
+    return {listener, std::atoi(portText)};
 }
 
 void Front::Watch(Connection& c, uint32_t events, int op) {
@@ -506,7 +538,8 @@ void Front::Watch(Connection& c, uint32_t events, int op) {
 }
 
 void Front::Accept() {
-    for (;;) {
+    // A few at a time, so that a burst spreads over the loops.
+    for (int taken = 0; taken < 32; ++taken) {
         sockaddr_storage address{};
         socklen_t length = sizeof address;
         const int fd = ::accept4(listener_, reinterpret_cast<sockaddr*>(&address), &length,
@@ -688,10 +721,10 @@ bool Front::TakeRequest(Connection& c) {
     }
     Watch(c, 0);
     {
-        std::lock_guard lock(mutex_);
-        jobs_.push_back({c.id, c.peer, std::move(c.parser.request)});
+        std::lock_guard lock(shared_.mutex);
+        shared_.jobs.push_back({this, c.id, c.peer, std::move(c.parser.request)});
     }
-    jobReady_.notify_one();
+    shared_.jobReady.notify_one();
     return false;
 }
 
@@ -708,10 +741,10 @@ std::optional<Response> Front::AnswerHere(Connection& c, const Request& req) {
                 service_.BeginCheckIn(req.body, InstallerBase(options_, req, port_), c.peer);
             if (auto* checkIn = std::get_if<PendingCheckIn>(&begun)) {
                 {
-                    std::lock_guard lock(mutex_);
-                    checkIns_.push_back({c.id, req.keepAlive, std::move(*checkIn)});
+                    std::lock_guard lock(shared_.mutex);
+                    shared_.checkIns.push_back({this, c.id, req.keepAlive, std::move(*checkIn)});
                 }
-                checkInReady_.notify_one();
+                shared_.checkInReady.notify_one();
                 return std::nullopt;
             }
             response = FromReply(std::get<Reply>(begun));
@@ -829,7 +862,7 @@ void Front::TakeFinished() {
     (void)::read(wake_, &count, sizeof count);
     std::deque<Done> done;
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(finishMutex_);
         done.swap(finished_);
     }
     for (Done& d : done) {
@@ -840,10 +873,16 @@ void Front::TakeFinished() {
 }
 
 void Front::Finish(Done done) {
-    {
-        std::lock_guard lock(mutex_);
-        finished_.push_back(std::move(done));
-    }
+    std::lock_guard lock(finishMutex_);
+    if (ended_) return;
+    finished_.push_back(std::move(done));
+    const uint64_t one = 1;
+    (void)::write(wake_, &one, sizeof one);
+}
+
+void Front::Wake() {
+    std::lock_guard lock(finishMutex_);
+    if (ended_) return;
     const uint64_t one = 1;
     (void)::write(wake_, &one, sizeof one);
 }
@@ -852,13 +891,13 @@ void Front::Worker() {
     for (;;) {
         Job job;
         {
-            std::unique_lock lock(mutex_);
-            // On stop the jobs taken in are still done: a post among them
-            // reaches the writer.
-            jobReady_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (jobs_.empty()) return;
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
+            std::unique_lock lock(shared_.mutex);
+            // On stop the jobs taken in are still done.
+            shared_.jobReady.wait(lock,
+                                  [this] { return shared_.stopping || !shared_.jobs.empty(); });
+            if (shared_.jobs.empty()) return;
+            job = std::move(shared_.jobs.front());
+            shared_.jobs.pop_front();
         }
         const Request& req = job.request;
         Response response;
@@ -873,7 +912,7 @@ void Front::Worker() {
         if (response.status >= 400 && response.status != 403 && response.status != 503)
             LogError(job.peer + ": " + std::to_string(response.status) + " for " + req.method +
                      " " + Printable(req.rawPath));
-        Finish({job.connection, std::move(response), req.keepAlive});
+        job.front->Finish({job.connection, std::move(response), req.keepAlive});
     }
 }
 
@@ -884,12 +923,13 @@ void Front::Writer() {
     for (;;) {
         std::vector<CheckInJob> batch;
         {
-            std::unique_lock lock(mutex_);
-            checkInReady_.wait(lock, [this] { return writerStopping_ || !checkIns_.empty(); });
-            if (checkIns_.empty()) return;
-            while (!checkIns_.empty() && batch.size() < kMaxBatch) {
-                batch.push_back(std::move(checkIns_.front()));
-                checkIns_.pop_front();
+            std::unique_lock lock(shared_.mutex);
+            shared_.checkInReady.wait(
+                lock, [this] { return shared_.writerStopping || !shared_.checkIns.empty(); });
+            if (shared_.checkIns.empty()) return;
+            while (!shared_.checkIns.empty() && batch.size() < kMaxBatch) {
+                batch.push_back(std::move(shared_.checkIns.front()));
+                shared_.checkIns.pop_front();
             }
         }
         std::vector<CheckInRecord> records;
@@ -907,7 +947,7 @@ void Front::Writer() {
             const Reply reply = failure.empty() ? UpdateService::AnswerCheckIn(
                                                       batch[i].checkIn, std::move(results[i]))
                                                 : UpdateService::NotRecorded(failure);
-            Finish({batch[i].connection, FromReply(reply), batch[i].keepAlive});
+            batch[i].front->Finish({batch[i].connection, FromReply(reply), batch[i].keepAlive});
         }
     }
 }
@@ -955,36 +995,18 @@ Response Front::Handle(const Request& req, const std::string& peer) {
     return NotFound();
 }
 
-int Front::Run(const sigset_t& stopSignals) {
-    if (!Listen()) {
-        LogError("cannot listen on " + options_.bind + ":" + std::to_string(options_.port));
-        return 1;
-    }
-    rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
-        maxConnections_ =
-            std::min<size_t>(kMaxConnectionsCap, limit.rlim_cur > kSpareDescriptors * 2
-                                                     ? limit.rlim_cur - kSpareDescriptors
-                                                     : kSpareDescriptors);
-    epoll_ = epoll_create1(EPOLL_CLOEXEC);
-    wake_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    const int signals = signalfd(-1, &stopSignals, SFD_NONBLOCK | SFD_CLOEXEC);
-    auto add = [this](int fd, uint64_t tag) {
+void Front::Run(int signals) {
+    auto add = [this](int fd, uint32_t events, uint64_t tag) {
         epoll_event event{};
-        event.events = EPOLLIN;
+        event.events = events;
         event.data.u64 = tag;
         epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event);
     };
-    add(listener_, kListenerTag);
-    add(wake_, kWakeTag);
-    add(signals, kSignalTag);
+    // Each new connection wakes one loop only.
+    add(listener_, EPOLLIN | EPOLLEXCLUSIVE, kListenerTag);
+    add(wake_, EPOLLIN, kWakeTag);
+    if (signals >= 0) add(signals, EPOLLIN, kSignalTag);
 
-    std::vector<std::thread> workers;
-    for (int i = 0; i < std::max(1, options_.threads); ++i)
-        workers.emplace_back([this] { Worker(); });
-    std::thread writer([this] { Writer(); });
-
-    LogInfo("Listening on http://" + options_.bind + ":" + std::to_string(port_));
     std::vector<epoll_event> events(256);
     auto lastSweep = Clock::now();
     bool running = true;
@@ -997,8 +1019,10 @@ int Front::Run(const sigset_t& stopSignals) {
                 if (!draining_) Accept();
             } else if (tag == kWakeTag) {
                 TakeFinished();
+                if (shared_.stop && !draining_) BeginStop();
             } else if (tag == kSignalTag) {
-                if (!draining_) BeginStop();
+                shared_.stop = true;
+                for (Front* front : shared_.fronts) front->Wake();
             } else {
                 auto it = connections_.find(tag);
                 if (it == connections_.end()) continue;
@@ -1034,29 +1058,15 @@ int Front::Run(const sigset_t& stopSignals) {
         }
     }
 
-    // Jobs still queued are done and posts among them recorded; their
-    // answers have nobody to go to.
     {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
+        std::lock_guard lock(finishMutex_);
+        ended_ = true;
     }
-    jobReady_.notify_all();
-    for (std::thread& t : workers) t.join();
-    {
-        std::lock_guard lock(mutex_);
-        writerStopping_ = true;
-    }
-    checkInReady_.notify_all();
-    writer.join();
     std::vector<uint64_t> open;
     for (const auto& [id, c] : connections_) open.push_back(id);
     for (uint64_t id : open) Close(id);
-    ::close(signals);
     ::close(wake_);
     ::close(epoll_);
-    ::close(listener_);
-    LogInfo("stopped");
-    return 0;
 }
 
 }  // namespace
@@ -1080,8 +1090,57 @@ int Serve(const ServeOptions& options) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    Front front(options, service);
-    return front.Run(stopSignals);
+    const auto [listener, port] = Listen(options);
+    if (listener < 0) {
+        LogError("cannot listen on " + options.bind + ":" + std::to_string(options.port));
+        return 1;
+    }
+    size_t maxConnections = kMaxConnectionsCap;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        maxConnections =
+            std::min<size_t>(kMaxConnectionsCap, limit.rlim_cur > kSpareDescriptors * 2
+                                                     ? limit.rlim_cur - kSpareDescriptors
+                                                     : kSpareDescriptors);
+    // A loop per few cores: the loops, not the workers, carry the protocol.
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t loops = std::clamp<size_t>(cores / 3, 1, kMaxLoops);
+
+    Shared shared;
+    std::vector<std::unique_ptr<Front>> fronts;
+    for (size_t i = 0; i < loops; ++i) {
+        fronts.push_back(std::make_unique<Front>(options, service, shared, listener, port,
+                                                 std::max<size_t>(1, maxConnections / loops)));
+        shared.fronts.push_back(fronts.back().get());
+    }
+    const int signals = signalfd(-1, &stopSignals, SFD_NONBLOCK | SFD_CLOEXEC);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < std::max(1, options.threads); ++i)
+        threads.emplace_back([&] { fronts.front()->Worker(); });
+    std::thread writer([&] { fronts.front()->Writer(); });
+    for (size_t i = 1; i < loops; ++i) threads.emplace_back([&, i] { fronts[i]->Run(-1); });
+    LogInfo("Listening on http://" + options.bind + ":" + std::to_string(port));
+    fronts.front()->Run(signals);
+
+    // The loops end once their answers under way are out (or the grace time
+    // passed). Jobs still queued are done and the check-ins among them
+    // recorded; their answers have nobody to go to.
+    {
+        std::lock_guard lock(shared.mutex);
+        shared.stopping = true;
+    }
+    shared.jobReady.notify_all();
+    for (std::thread& t : threads) t.join();
+    {
+        std::lock_guard lock(shared.mutex);
+        shared.writerStopping = true;
+    }
+    shared.checkInReady.notify_all();
+    writer.join();
+    ::close(signals);
+    ::close(listener);
+    LogInfo("stopped");
+    return 0;
 }
 
 }  // namespace pw::server
