@@ -1027,8 +1027,12 @@ void Front::Run(int signals) {
                 auto it = connections_.find(tag);
                 if (it == connections_.end()) continue;
                 Connection& c = it->second;
-                if (draining_ && c.state == Connection::State::Reading) {
-                    Close(tag);  // between requests: nothing new is taken in
+                // After SIGTERM nothing new is taken in between requests; a
+                // client gone before its answer has it dropped when it comes.
+                const bool gone =
+                    c.state == Connection::State::Working && (what & (EPOLLHUP | EPOLLERR)) != 0;
+                if (gone || (draining_ && c.state == Connection::State::Reading)) {
+                    Close(tag);
                 } else if (c.state == Connection::State::Reading &&
                            (what & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR))) {
                     OnReadable(c);
@@ -1037,10 +1041,6 @@ void Front::Run(int signals) {
                     OnWritable(c);
                 } else if (c.state == Connection::State::Draining) {
                     OnDrainable(c);
-                } else if (c.state == Connection::State::Working &&
-                           (what & (EPOLLHUP | EPOLLERR))) {
-                    // Gone before its answer: the answer is dropped when it comes.
-                    Close(tag);
                 }
             }
         }
