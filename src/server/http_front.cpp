@@ -1118,6 +1118,33 @@ int Serve(const ServeOptions& options) {
     for (int i = 0; i < std::max(1, options.threads); ++i)
         threads.emplace_back([&] { fronts.front()->Worker(); });
     std::thread writer([&] { fronts.front()->Writer(); });
+    // The log is merged into the database beside the writer, once a second.
+    std::mutex checkpointMutex;
+    std::condition_variable checkpointWake;
+    bool checkpointStop = false;
+    std::thread checkpointer([&] {
+        std::unique_ptr<RecordStore> merger;
+        try {
+            merger = std::make_unique<RecordStore>(options.dataDir);
+            std::lock_guard storeLock(service.StoreLock());
+            store.LeaveCheckpointsToOthers();
+        } catch (const std::exception& e) {
+            // The writer goes on merging the log itself.
+            LogError(std::string("checkpoints stay with the writer: ") + e.what());
+            return;
+        }
+        std::unique_lock lock(checkpointMutex);
+        while (!checkpointWake.wait_for(lock, std::chrono::seconds(1),
+                                        [&] { return checkpointStop; })) {
+            lock.unlock();
+            try {
+                merger->Checkpoint();
+            } catch (const std::exception& e) {
+                LogError(std::string("checkpoint: ") + e.what());
+            }
+            lock.lock();
+        }
+    });
     for (size_t i = 1; i < loops; ++i) threads.emplace_back([&, i] { fronts[i]->Run(-1); });
     LogInfo("Listening on http://" + options.bind + ":" + std::to_string(port));
     fronts.front()->Run(signals);
@@ -1137,6 +1164,12 @@ int Serve(const ServeOptions& options) {
     }
     shared.checkInReady.notify_all();
     writer.join();
+    {
+        std::lock_guard lock(checkpointMutex);
+        checkpointStop = true;
+    }
+    checkpointWake.notify_all();
+    checkpointer.join();
     ::close(signals);
     ::close(listener);
     LogInfo("stopped");

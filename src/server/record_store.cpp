@@ -59,6 +59,14 @@ RecordStore::RecordStore(const std::string& dataDir) {
     db_.Exec(kSchema);
 }
 
+void RecordStore::LeaveCheckpointsToOthers() {
+    db_.Exec("PRAGMA wal_autocheckpoint = 0");
+}
+
+void RecordStore::Checkpoint() {
+    db_.Exec("PRAGMA wal_checkpoint(PASSIVE)");
+}
+
 std::string RecordStore::Value(const char* key) {
     auto s = db_.Use("SELECT Value FROM State WHERE Name = ?");
     s->BindText(1, key);

@@ -81,6 +81,13 @@ class RecordStore {
     // An empty address stops announcing one.
     void SetServerAddress(const std::string& address);
 
+    // The server's writer leaves the merging of the log into the database to
+    // Checkpoint() on another connection, so that no check-in waits for it.
+    void LeaveCheckpointsToOthers();
+    // Merges what the log holds into the database, as far as no reader
+    // needs it; never waits for a writer.
+    void Checkpoint();
+
     Publication Current();
     // Whether `name` is the installer of a published release.
     bool IsPublishedInstaller(const std::string& name);
