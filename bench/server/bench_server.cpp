@@ -24,8 +24,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,6 +48,20 @@ std::pair<long, long> Memory(int pid) {
         if (line.rfind("VmHWM:", 0) == 0) peak = std::stol(line.substr(6));
     }
     return {rss, peak};
+}
+
+// CPU time (user and system) a process has used, in seconds.
+double CpuSeconds(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The fields after the command name, which is in parentheses.
+    std::istringstream rest(text.substr(text.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14 || i == 15) ticks += std::stod(field);
+    }
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 // The server on a free port with its data in `dir`; its pid and port.
@@ -355,6 +371,7 @@ int main(int argc, char** argv) {
         load->connections = 0;
     }
     const auto start = Clock::now();
+    const double cpuBefore = CpuSeconds(pid);
     long peakDuringLoad = 0;
     std::thread watch([&, pid = pid] {
         while (Clock::now() - start < std::chrono::seconds(seconds)) {
@@ -365,6 +382,7 @@ int main(int argc, char** argv) {
     runAll(start + std::chrono::seconds(seconds));
     watch.join();
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    const double cpu = CpuSeconds(pid) - cpuBefore;
     const auto after = Memory(pid);
 
     std::vector<double> all;
@@ -387,6 +405,8 @@ int main(int argc, char** argv) {
         connections);
     std::printf("check-in latency: median %.2f ms, 99th percentile %.2f ms, max %.2f ms\n",
                 percentile(0.5), percentile(0.99), all.empty() ? 0.0 : all.back());
+    std::printf("server CPU: %.1f s, %.0f us per check-in\n", cpu,
+                all.empty() ? 0.0 : cpu * 1e6 / static_cast<double>(all.size()));
     std::printf("server memory: %ld KiB idle, %ld KiB at most under load, peak %ld KiB\n",
                 idle.first, peakDuringLoad, after.second);
     const auto stopAt = Clock::now();
