@@ -57,6 +57,8 @@ constexpr std::chrono::seconds kDrainTime{2};
 constexpr std::chrono::milliseconds kStopGrace{1500};
 // Check-ins recorded in one transaction at most.
 constexpr size_t kMaxBatch = 1024;
+// Requests of one connection answered on the loop before the others' turn.
+constexpr int kAnswersPerTurn = 16;
 // Event loops at most.
 constexpr size_t kMaxLoops = 4;
 
@@ -480,6 +482,7 @@ class Front {
     std::map<uint64_t, Connection> connections_;
     std::map<int, uint64_t> byFd_;
 
+    std::vector<uint64_t> later_;  // connections with requests still to take in
     std::mutex finishMutex_;
     std::deque<Done> finished_;
     bool ended_ = false;  // the loop is over: answers are dropped
@@ -651,10 +654,19 @@ void Front::OnReadable(Connection& c) {
 // requests are answered in order, each only after the one before.
 void Front::Advance(Connection& c) {
     const uint64_t id = c.id;
+    int answered = 0;
     while (TakeRequest(c)) {
         auto it = connections_.find(id);
         if (it == connections_.end()) return;
         it->second.advancing = false;
+        // A client that sends many requests at once is not served all of
+        // them in one go: the others on this loop get their turn first.
+        if (++answered == kAnswersPerTurn) {
+            later_.push_back(id);
+            const uint64_t one = 1;
+            (void)::write(wake_, &one, sizeof one);
+            return;
+        }
     }
     auto it = connections_.find(id);
     if (it != connections_.end()) it->second.advancing = false;
@@ -1019,6 +1031,12 @@ void Front::Run(int signals) {
                 if (!draining_) Accept();
             } else if (tag == kWakeTag) {
                 TakeFinished();
+                std::vector<uint64_t> later;
+                later.swap(later_);
+                for (uint64_t id : later) {
+                    auto it = connections_.find(id);
+                    if (it != connections_.end()) Advance(it->second);
+                }
                 if (shared_.stop && !draining_) BeginStop();
             } else if (tag == kSignalTag) {
                 shared_.stop = true;
