@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -27,6 +28,7 @@
 #include <optional>
 #include <thread>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "server/record_store.h"
@@ -42,14 +44,23 @@ using Clock = std::chrono::steady_clock;
 // The request line and headers together; more is no client of ours.
 constexpr size_t kMaxHeaderBytes = 8 * 1024;
 // Requests on one connection before it is closed, and how long it may sit
-// idle between them.
-constexpr int kMaxRequestsPerConnection = 20;
+// idle between them. A client checks in with three requests; kept
+// connections save the kernel a connection per request.
+constexpr int kMaxRequestsPerConnection = 1000;
 constexpr std::chrono::seconds kKeepAliveIdle{5};
 // Connections kept open at once, below the descriptor limit.
 constexpr size_t kMaxConnectionsCap = 10000;
 constexpr size_t kSpareDescriptors = 64;
 constexpr size_t kFileChunk = 64 * 1024;
 constexpr std::chrono::seconds kDrainTime{2};
+// On SIGTERM, how long answers under way may take to go out.
+constexpr std::chrono::milliseconds kStopGrace{1500};
+// Check-ins recorded in one transaction at most.
+constexpr size_t kMaxBatch = 1024;
+// Requests of one connection answered on the loop before the others' turn.
+constexpr int kAnswersPerTurn = 16;
+// Event loops at most.
+constexpr size_t kMaxLoops = 4;
 
 struct Request {
     std::string method;
@@ -264,10 +275,21 @@ struct Parser {
             request.headers.emplace_back(Lower(header.substr(0, colon)),
                                          TrimBlanks(header.substr(colon + 1)));
         }
-        const std::string connection = Lower(request.Header("connection"));
-        request.keepAlive = version == "HTTP/1.1"
-                                ? connection.find("close") == std::string::npos
-                                : connection.find("keep-alive") != std::string::npos;
+        bool close = false;
+        bool keep = false;
+        for (const auto& [name, value] : request.headers) {
+            if (name != "connection") continue;
+            size_t at = 0;
+            while (at <= value.size()) {
+                size_t comma = value.find(',', at);
+                if (comma == std::string::npos) comma = value.size();
+                const std::string token = Lower(TrimBlanks(value.substr(at, comma - at)));
+                close = close || token == "close";
+                keep = keep || token == "keep-alive";
+                at = comma + 1;
+            }
+        }
+        request.keepAlive = !close && (version == "HTTP/1.1" || keep);
         wantsContinue = Lower(request.Header("expect")) == "100-continue";
 
         const size_t bodyStart = headEnd + 4;
@@ -361,9 +383,14 @@ struct Connection {
     bool closeAfter = false;
     int served = 0;
     bool clientClosed = false;
+    uint32_t events = 0;     // what epoll watches for
+    bool advancing = false;  // inside Advance, which takes the next request itself
 };
 
+class Front;
+
 struct Job {
+    Front* front;  // whose connection
     uint64_t connection;
     std::string peer;
     Request request;
@@ -375,46 +402,93 @@ struct Done {
     bool keepAlive;
 };
 
+// A post waiting for the writer.
+struct CheckInJob {
+    Front* front;
+    uint64_t connection;
+    bool keepAlive;
+    PendingCheckIn checkIn;
+};
+
+// What the event loops share: the workers' jobs, the writer's check-ins,
+// the stop.
+struct Shared {
+    std::mutex mutex;
+    std::condition_variable jobReady;
+    std::deque<Job> jobs;
+    bool stopping = false;
+    // Check-ins for the writer, which records all that wait in one
+    // transaction.
+    std::condition_variable checkInReady;
+    std::deque<CheckInJob> checkIns;
+    bool writerStopping = false;
+    std::atomic<bool> stop{false};
+    std::vector<Front*> fronts;
+};
+
+// One event loop with the connections it accepted. Several share the
+// listening socket, so that one busy core is not the bound.
 class Front {
   public:
-    Front(const ServeOptions& options, UpdateService& service)
-        : options_(options), service_(service) {}
+    Front(const ServeOptions& options, UpdateService& service, Shared& shared, int listener,
+          int port, size_t maxConnections)
+        : options_(options),
+          service_(service),
+          shared_(shared),
+          port_(port),
+          listener_(listener),
+          maxConnections_(maxConnections) {
+        epoll_ = epoll_create1(EPOLL_CLOEXEC);
+        wake_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    }
 
-    int Run(const sigset_t& stopSignals);
+    // `signals`: the signalfd this loop watches, or -1.
+    void Run(int signals);
+    // From any thread: an answer for one of this loop's connections.
+    void Finish(Done done);
+    // From any thread: the stop was asked for.
+    void Wake();
+    void Worker();
+    void Writer();
 
   private:
-    bool Listen();
     void Accept();
     void OnReadable(Connection& c);
     void OnWritable(Connection& c);
     void OnDrainable(Connection& c);
     void Advance(Connection& c);
+    bool TakeRequest(Connection& c);
+    std::optional<Response> AnswerHere(Connection& c, const Request& req);
     void Refuse(Connection& c, int status, const std::string& why);
     void StartWriting(Connection& c, Response response, bool keepAlive);
     void Close(uint64_t id);
     void Watch(Connection& c, uint32_t events, int op = EPOLL_CTL_MOD);
     void SweepDeadlines();
     void TakeFinished();
-    void Worker();
+    void BeginStop();
+    bool MakeRoom();
     Response Handle(const Request& req, const std::string& peer);
     Response ServeInstaller(const std::string& name, const std::string& peer);
 
     const ServeOptions& options_;
     UpdateService& service_;
+    Shared& shared_;
     int port_ = 0;
     int listener_ = -1;
+    size_t maxConnections_ = kMaxConnectionsCap;
     int epoll_ = -1;
     int wake_ = -1;
-    size_t maxConnections_ = kMaxConnectionsCap;
     uint64_t nextId_ = 1;
     std::map<uint64_t, Connection> connections_;
     std::map<int, uint64_t> byFd_;
 
-    std::mutex mutex_;
-    std::condition_variable jobReady_;
-    std::deque<Job> jobs_;
+    std::vector<uint64_t> later_;  // connections with requests still to take in
+    std::mutex finishMutex_;
     std::deque<Done> finished_;
-    bool stopping_ = false;
+    bool ended_ = false;  // the loop is over: answers are dropped
+    // After SIGTERM: nothing new is read, answers under way go out.
+    bool draining_ = false;
+    Clock::time_point drainBy_;
 };
 
 // Epoll user data: the listener, the wake-up, the signal, or a connection id.
@@ -422,16 +496,18 @@ constexpr uint64_t kListenerTag = 0;
 constexpr uint64_t kWakeTag = UINT64_MAX;
 constexpr uint64_t kSignalTag = UINT64_MAX - 1;
 
-bool Front::Listen() {
+// The listening socket on `options.bind` and its port; -1 when it fails.
+std::pair<int, int> Listen(const ServeOptions& options) {
+    int listener = -1;
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = AI_PASSIVE;
     addrinfo* found = nullptr;
-    const std::string service = std::to_string(options_.port);
-    if (getaddrinfo(options_.bind.c_str(), service.c_str(), &hints, &found) != 0 || !found)
-        return false;
-    for (addrinfo* a = found; a && listener_ < 0; a = a->ai_next) {
+    const std::string service = std::to_string(options.port);
+    if (getaddrinfo(options.bind.c_str(), service.c_str(), &hints, &found) != 0 || !found)
+        return {-1, 0};
+    for (addrinfo* a = found; a && listener < 0; a = a->ai_next) {
         const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         if (fd < 0) continue;
         // SO_REUSEADDR only: SO_REUSEPORT would let a second server share the
@@ -439,24 +515,25 @@ bool Front::Listen() {
         int yes = 1;
         setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
         if (::bind(fd, a->ai_addr, a->ai_addrlen) == 0 && ::listen(fd, 1024) == 0) {
-            listener_ = fd;
+            listener = fd;
         } else {
             ::close(fd);
         }
     }
     freeaddrinfo(found);
-    if (listener_ < 0) return false;
+    if (listener < 0) return {-1, 0};
     sockaddr_storage bound{};
     socklen_t length = sizeof bound;
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&bound), &length);
+    getsockname(listener, reinterpret_cast<sockaddr*>(&bound), &length);
     char portText[16] = "";
     getnameinfo(reinterpret_cast<sockaddr*>(&bound), length, nullptr, 0, portText, sizeof portText,
                 NI_NUMERICSERV);
-    port_ = std::atoi(portText);
-    return true;
+    return {listener, std::atoi(portText)};
 }
 
 void Front::Watch(Connection& c, uint32_t events, int op) {
+    if (op == EPOLL_CTL_MOD && c.events == events) return;
+    c.events = events;
     epoll_event event{};
     event.events = events;
     event.data.u64 = c.id;
@@ -464,7 +541,8 @@ void Front::Watch(Connection& c, uint32_t events, int op) {
 }
 
 void Front::Accept() {
-    for (;;) {
+    // A few at a time, so that a burst spreads over the loops.
+    for (int taken = 0; taken < 32; ++taken) {
         sockaddr_storage address{};
         socklen_t length = sizeof address;
         const int fd = ::accept4(listener_, reinterpret_cast<sockaddr*>(&address), &length,
@@ -478,7 +556,7 @@ void Front::Accept() {
         getnameinfo(reinterpret_cast<sockaddr*>(&address), length, host, sizeof host, service,
                     sizeof service, NI_NUMERICHOST | NI_NUMERICSERV);
         const std::string peer = std::string(host) + ":" + service;
-        if (connections_.size() >= maxConnections_) {
+        if (connections_.size() >= maxConnections_ && !MakeRoom()) {
             LogError(peer + ": too many open connections; closed");
             ::close(fd);
             continue;
@@ -500,6 +578,21 @@ void Front::Accept() {
     }
 }
 
+// At the cap, a kept connection that waits idle for its next request gives
+// way to a new one (the longest idle first), so idle connections cannot
+// crowd out clients with a request to make.
+bool Front::MakeRoom() {
+    const Connection* oldest = nullptr;
+    for (const auto& [id, c] : connections_) {
+        if (c.state == Connection::State::Reading && c.idle && c.served > 0 &&
+            (!oldest || c.deadline < oldest->deadline))
+            oldest = &c;
+    }
+    if (!oldest) return false;
+    Close(oldest->id);
+    return true;
+}
+
 void Front::Close(uint64_t id) {
     auto it = connections_.find(id);
     if (it == connections_.end()) return;
@@ -518,7 +611,7 @@ void Front::Refuse(Connection& c, int status, const std::string& why) {
 }
 
 void Front::StartWriting(Connection& c, Response response, bool keepAlive) {
-    const bool keep = keepAlive && c.served + 1 < kMaxRequestsPerConnection;
+    const bool keep = keepAlive && !draining_ && c.served + 1 < kMaxRequestsPerConnection;
     const size_t length = response.file ? response.fileSize : response.body.size();
     c.out = Head(response, length, keep) + (response.file ? std::string() : response.body);
     c.outAt = 0;
@@ -528,8 +621,7 @@ void Front::StartWriting(Connection& c, Response response, bool keepAlive) {
     c.state = Connection::State::Writing;
     // A client that stops reading is let go when no byte moves for this long.
     c.deadline = Clock::now() + std::chrono::seconds(options_.writeTimeoutSeconds);
-    Watch(c, EPOLLOUT);
-    OnWritable(c);
+    OnWritable(c);  // most answers go out at once; EPOLLOUT waits for the rest
 }
 
 void Front::OnReadable(Connection& c) {
@@ -558,11 +650,35 @@ void Front::OnReadable(Connection& c) {
     Advance(c);
 }
 
+// Takes in the requests that have arrived, one after the other: pipelined
+// requests are answered in order, each only after the one before.
 void Front::Advance(Connection& c) {
-    if (c.state != Connection::State::Reading) return;
+    const uint64_t id = c.id;
+    int answered = 0;
+    while (TakeRequest(c)) {
+        auto it = connections_.find(id);
+        if (it == connections_.end()) return;
+        it->second.advancing = false;
+        // A client that sends many requests at once is not served all of
+        // them in one go: the others on this loop get their turn first.
+        if (++answered == kAnswersPerTurn) {
+            later_.push_back(id);
+            const uint64_t one = 1;
+            (void)::write(wake_, &one, sizeof one);
+            return;
+        }
+    }
+    auto it = connections_.find(id);
+    if (it != connections_.end()) it->second.advancing = false;
+}
+
+// True when a request was answered here and the connection waits for the
+// next one; false when it waits for bytes, a worker or the writer, or is gone.
+bool Front::TakeRequest(Connection& c) {
+    if (c.state != Connection::State::Reading) return false;
     if (c.in.empty()) {
         if (c.clientClosed) Close(c.id);
-        return;
+        return false;
     }
     size_t used = 0;
     const Parsed parsed = c.parser.Parse(c.in, used, c.clientClosed);
@@ -573,7 +689,7 @@ void Front::Advance(Connection& c) {
                 LogError(c.peer + ": connection closed in the middle of a request (" +
                          std::to_string(c.in.size()) + " bytes)");
                 Close(c.id);
-                return;
+                return false;
             }
             if (c.in.size() > kMaxHeaderBytes + 8 * options_.maxBodyBytes + 1024) {
                 Refuse(c, 413, "413 for " + req.method + " " + Printable(req.rawPath));
@@ -582,30 +698,79 @@ void Front::Advance(Connection& c) {
                 static const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
                 (void)::send(c.fd, kContinue, sizeof kContinue - 1, MSG_NOSIGNAL);
             }
-            return;
+            return false;
         case Parsed::Bad:
             Refuse(c, 400, "400 for a malformed request");
-            return;
+            return false;
         case Parsed::HeadersTooLarge:
             Refuse(c, 431, "431 for a request with endless headers");
-            return;
+            return false;
         case Parsed::Unsupported:
             Refuse(c, 501, "501 for a body in an unknown transfer encoding");
-            return;
+            return false;
         case Parsed::TooLarge:
             Refuse(c, 413, "413 for " + req.method + " " + Printable(req.rawPath));
-            return;
+            return false;
         case Parsed::Done:
             break;
     }
     c.in.erase(0, used);
     c.state = Connection::State::Working;
+    const Request& request = c.parser.request;
+    if (request.path == "/pw/login.php" || request.path == "/pw/RecordKeeper.php") {
+        // The protocol's steps take microseconds: answered on this thread,
+        // without a hand-over to a worker and back.
+        std::optional<Response> response = AnswerHere(c, request);
+        if (!response) {
+            Watch(c, 0);  // the writer records it and answers
+            return false;
+        }
+        const uint64_t id = c.id;
+        c.advancing = true;
+        StartWriting(c, std::move(*response), request.keepAlive);
+        auto it = connections_.find(id);
+        return it != connections_.end() && it->second.state == Connection::State::Reading;
+    }
     Watch(c, 0);
     {
-        std::lock_guard lock(mutex_);
-        jobs_.push_back({c.id, c.peer, std::move(c.parser.request)});
+        std::lock_guard lock(shared_.mutex);
+        shared_.jobs.push_back({this, c.id, c.peer, std::move(c.parser.request)});
     }
-    jobReady_.notify_one();
+    shared_.jobReady.notify_one();
+    return false;
+}
+
+// A login step or a check-in post; nothing when the post went to the writer.
+std::optional<Response> Front::AnswerHere(Connection& c, const Request& req) {
+    Response response;
+    try {
+        if (req.method == "GET" && req.path == "/pw/login.php") {
+            response = FromReply(req.Param("LoginType") == "1"
+                                     ? service_.LoginStep2(req.Param("PWLoginId"), c.peer)
+                                     : service_.LoginStep1(req.Param("PWMachine"), c.peer));
+        } else if (req.method == "POST" && req.path == "/pw/RecordKeeper.php") {
+            std::variant<Reply, PendingCheckIn> begun =
+                service_.BeginCheckIn(req.body, InstallerBase(options_, req, port_), c.peer);
+            if (auto* checkIn = std::get_if<PendingCheckIn>(&begun)) {
+                {
+                    std::lock_guard lock(shared_.mutex);
+                    shared_.checkIns.push_back({this, c.id, req.keepAlive, std::move(*checkIn)});
+                }
+                shared_.checkInReady.notify_one();
+                return std::nullopt;
+            }
+            response = FromReply(std::get<Reply>(begun));
+        } else {
+            response = NotFound();
+        }
+    } catch (const std::exception& e) {
+        LogError(c.peer + ": " + e.what());
+        response = {500, "text/plain", "ERROR: internal error", {}, 0};
+    }
+    if (response.status >= 400 && response.status != 403 && response.status != 503)
+        LogError(c.peer + ": " + std::to_string(response.status) + " for " + req.method + " " +
+                 Printable(req.rawPath));
+    return response;
 }
 
 void Front::OnWritable(Connection& c) {
@@ -630,6 +795,10 @@ void Front::OnWritable(Connection& c) {
             c.file.reset();
             c.out.clear();
             c.outAt = 0;
+            if (draining_) {
+                Close(c.id);  // nothing more is taken in
+                return;
+            }
             if (c.closeAfter) {
                 ::shutdown(c.fd, SHUT_WR);
                 c.state = Connection::State::Draining;
@@ -647,7 +816,7 @@ void Front::OnWritable(Connection& c) {
                 Clock::now() + (c.idle ? std::chrono::seconds(kKeepAliveIdle)
                                        : std::chrono::seconds(options_.readTimeoutSeconds));
             Watch(c, EPOLLIN | EPOLLRDHUP);
-            Advance(c);  // a request sent right behind the last one
+            if (!c.advancing) Advance(c);  // a request sent right behind the last one
             return;
         }
         const ssize_t n =
@@ -657,7 +826,10 @@ void Front::OnWritable(Connection& c) {
             c.deadline = Clock::now() + std::chrono::seconds(options_.writeTimeoutSeconds);
             continue;
         }
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            Watch(c, EPOLLOUT);
+            return;
+        }
         if (n < 0 && errno == EINTR) continue;
         Close(c.id);
         return;
@@ -702,7 +874,7 @@ void Front::TakeFinished() {
     (void)::read(wake_, &count, sizeof count);
     std::deque<Done> done;
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(finishMutex_);
         done.swap(finished_);
     }
     for (Done& d : done) {
@@ -712,19 +884,37 @@ void Front::TakeFinished() {
     }
 }
 
+void Front::Finish(Done done) {
+    std::lock_guard lock(finishMutex_);
+    if (ended_) return;
+    finished_.push_back(std::move(done));
+    const uint64_t one = 1;
+    (void)::write(wake_, &one, sizeof one);
+}
+
+void Front::Wake() {
+    std::lock_guard lock(finishMutex_);
+    if (ended_) return;
+    const uint64_t one = 1;
+    (void)::write(wake_, &one, sizeof one);
+}
+
 void Front::Worker() {
     for (;;) {
         Job job;
         {
-            std::unique_lock lock(mutex_);
-            jobReady_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (stopping_) return;
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
+            std::unique_lock lock(shared_.mutex);
+            // On stop the jobs taken in are still done.
+            shared_.jobReady.wait(lock,
+                                  [this] { return shared_.stopping || !shared_.jobs.empty(); });
+            if (shared_.jobs.empty()) return;
+            job = std::move(shared_.jobs.front());
+            shared_.jobs.pop_front();
         }
+        const Request& req = job.request;
         Response response;
         try {
-            response = Handle(job.request, job.peer);
+            response = Handle(req, job.peer);
         } catch (const std::exception& e) {
             LogError(job.peer + ": " + e.what());
             response = {500, "text/plain", "ERROR: internal error", {}, 0};
@@ -732,15 +922,60 @@ void Front::Worker() {
         // Refusals of the protocol are logged where they are decided; these
         // are the transport's (unknown path and the like).
         if (response.status >= 400 && response.status != 403 && response.status != 503)
-            LogError(job.peer + ": " + std::to_string(response.status) + " for " +
-                     job.request.method + " " + Printable(job.request.rawPath));
-        {
-            std::lock_guard lock(mutex_);
-            finished_.push_back({job.connection, std::move(response), job.request.keepAlive});
-        }
-        const uint64_t one = 1;
-        (void)::write(wake_, &one, sizeof one);
+            LogError(job.peer + ": " + std::to_string(response.status) + " for " + req.method +
+                     " " + Printable(req.rawPath));
+        job.front->Finish({job.connection, std::move(response), req.keepAlive});
     }
+}
+
+// Records every check-in that waits in one transaction, so that one sync
+// serves them all; while it commits, the next batch gathers. Each answer
+// goes out only after its commit.
+void Front::Writer() {
+    for (;;) {
+        std::vector<CheckInJob> batch;
+        {
+            std::unique_lock lock(shared_.mutex);
+            shared_.checkInReady.wait(
+                lock, [this] { return shared_.writerStopping || !shared_.checkIns.empty(); });
+            if (shared_.checkIns.empty()) return;
+            while (!shared_.checkIns.empty() && batch.size() < kMaxBatch) {
+                batch.push_back(std::move(shared_.checkIns.front()));
+                shared_.checkIns.pop_front();
+            }
+        }
+        std::vector<CheckInRecord> records;
+        records.reserve(batch.size());
+        for (const CheckInJob& job : batch) records.push_back(job.checkIn.record);
+        std::vector<CheckInResult> results;
+        std::string failure;
+        try {
+            std::lock_guard lock(service_.StoreLock());
+            results = service_.Store().CheckIns(records, UtcNow());
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+        for (size_t i = 0; i < batch.size(); ++i) {
+            const Reply reply = failure.empty() ? UpdateService::AnswerCheckIn(
+                                                      batch[i].checkIn, std::move(results[i]))
+                                                : UpdateService::NotRecorded(failure);
+            batch[i].front->Finish({batch[i].connection, FromReply(reply), batch[i].keepAlive});
+        }
+    }
+}
+
+// SIGTERM: no new connections or requests; what was taken in is answered
+// within the grace time, then the loop ends.
+void Front::BeginStop() {
+    draining_ = true;
+    drainBy_ = Clock::now() + kStopGrace;
+    epoll_ctl(epoll_, EPOLL_CTL_DEL, listener_, nullptr);
+    std::vector<uint64_t> quiet;
+    for (const auto& [id, c] : connections_) {
+        if (c.state == Connection::State::Reading || c.state == Connection::State::Draining)
+            quiet.push_back(id);
+    }
+    for (uint64_t id : quiet) Close(id);
 }
 
 Response Front::ServeInstaller(const std::string& name, const std::string& peer) {
@@ -761,15 +996,9 @@ Response Front::ServeInstaller(const std::string& name, const std::string& peer)
     return {200, "application/octet-stream", {}, file, size};
 }
 
+// What the workers answer: installers, and anything that is no request of
+// the protocol.
 Response Front::Handle(const Request& req, const std::string& peer) {
-    if (req.method == "GET" && req.path == "/pw/login.php") {
-        if (req.Param("LoginType") == "1")
-            return FromReply(service_.LoginStep2(req.Param("PWLoginId"), peer));
-        return FromReply(service_.LoginStep1(req.Param("PWMachine"), peer));
-    }
-    if (req.method == "POST" && req.path == "/pw/RecordKeeper.php")
-        return FromReply(
-            service_.RecordKeeper(req.body, InstallerBase(options_, req, port_), peer));
     const std::string installers = kInstallerPath;
     if (req.method == "GET" && req.path.rfind(installers, 0) == 0) {
         const std::string name = req.path.substr(installers.size());
@@ -778,35 +1007,18 @@ Response Front::Handle(const Request& req, const std::string& peer) {
     return NotFound();
 }
 
-int Front::Run(const sigset_t& stopSignals) {
-    if (!Listen()) {
-        LogError("cannot listen on " + options_.bind + ":" + std::to_string(options_.port));
-        return 1;
-    }
-    rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
-        maxConnections_ =
-            std::min<size_t>(kMaxConnectionsCap, limit.rlim_cur > kSpareDescriptors * 2
-                                                     ? limit.rlim_cur - kSpareDescriptors
-                                                     : kSpareDescriptors);
-    epoll_ = epoll_create1(EPOLL_CLOEXEC);
-    wake_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    const int signals = signalfd(-1, &stopSignals, SFD_NONBLOCK | SFD_CLOEXEC);
-    auto add = [this](int fd, uint64_t tag) {
+void Front::Run(int signals) {
+    auto add = [this](int fd, uint32_t events, uint64_t tag) {
         epoll_event event{};
-        event.events = EPOLLIN;
+        event.events = events;
         event.data.u64 = tag;
         epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event);
     };
-    add(listener_, kListenerTag);
-    add(wake_, kWakeTag);
-    add(signals, kSignalTag);
+    // Each new connection wakes one loop only.
+    add(listener_, EPOLLIN | EPOLLEXCLUSIVE, kListenerTag);
+    add(wake_, EPOLLIN, kWakeTag);
+    if (signals >= 0) add(signals, EPOLLIN, kSignalTag);
 
-    std::vector<std::thread> workers;
-    for (int i = 0; i < std::max(1, options_.threads); ++i)
-        workers.emplace_back([this] { Worker(); });
-
-    LogInfo("Listening on http://" + options_.bind + ":" + std::to_string(port_));
     std::vector<epoll_event> events(256);
     auto lastSweep = Clock::now();
     bool running = true;
@@ -816,27 +1028,37 @@ int Front::Run(const sigset_t& stopSignals) {
             const uint64_t tag = events[static_cast<size_t>(i)].data.u64;
             const uint32_t what = events[static_cast<size_t>(i)].events;
             if (tag == kListenerTag) {
-                Accept();
+                if (!draining_) Accept();
             } else if (tag == kWakeTag) {
                 TakeFinished();
+                std::vector<uint64_t> later;
+                later.swap(later_);
+                for (uint64_t id : later) {
+                    auto it = connections_.find(id);
+                    if (it != connections_.end()) Advance(it->second);
+                }
+                if (shared_.stop && !draining_) BeginStop();
             } else if (tag == kSignalTag) {
-                running = false;
+                shared_.stop = true;
+                for (Front* front : shared_.fronts) front->Wake();
             } else {
                 auto it = connections_.find(tag);
                 if (it == connections_.end()) continue;
                 Connection& c = it->second;
-                if (c.state == Connection::State::Reading &&
-                    (what & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR))) {
+                // After SIGTERM nothing new is taken in between requests; a
+                // client gone before its answer has it dropped when it comes.
+                const bool gone =
+                    c.state == Connection::State::Working && (what & (EPOLLHUP | EPOLLERR)) != 0;
+                if (gone || (draining_ && c.state == Connection::State::Reading)) {
+                    Close(tag);
+                } else if (c.state == Connection::State::Reading &&
+                           (what & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR))) {
                     OnReadable(c);
                 } else if (c.state == Connection::State::Writing &&
                            (what & (EPOLLOUT | EPOLLHUP | EPOLLERR))) {
                     OnWritable(c);
                 } else if (c.state == Connection::State::Draining) {
                     OnDrainable(c);
-                } else if (c.state == Connection::State::Working &&
-                           (what & (EPOLLHUP | EPOLLERR))) {
-                    // Gone before its answer: the answer is dropped when it comes.
-                    Close(tag);
                 }
             }
         }
@@ -844,23 +1066,25 @@ int Front::Run(const sigset_t& stopSignals) {
             SweepDeadlines();
             lastSweep = Clock::now();
         }
+        if (draining_) {
+            // Until the answers under way are out, or the grace time ends.
+            const bool busy = std::any_of(connections_.begin(), connections_.end(), [](auto& e) {
+                return e.second.state == Connection::State::Working ||
+                       e.second.state == Connection::State::Writing;
+            });
+            running = busy && Clock::now() < drainBy_;
+        }
     }
 
     {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
+        std::lock_guard lock(finishMutex_);
+        ended_ = true;
     }
-    jobReady_.notify_all();
-    for (std::thread& t : workers) t.join();
     std::vector<uint64_t> open;
     for (const auto& [id, c] : connections_) open.push_back(id);
     for (uint64_t id : open) Close(id);
-    ::close(signals);
     ::close(wake_);
     ::close(epoll_);
-    ::close(listener_);
-    LogInfo("stopped");
-    return 0;
 }
 
 }  // namespace
@@ -884,8 +1108,90 @@ int Serve(const ServeOptions& options) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    Front front(options, service);
-    return front.Run(stopSignals);
+    const auto [listener, port] = Listen(options);
+    if (listener < 0) {
+        LogError("cannot listen on " + options.bind + ":" + std::to_string(options.port));
+        return 1;
+    }
+    size_t maxConnections = kMaxConnectionsCap;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        maxConnections =
+            std::min<size_t>(kMaxConnectionsCap, limit.rlim_cur > kSpareDescriptors * 2
+                                                     ? limit.rlim_cur - kSpareDescriptors
+                                                     : kSpareDescriptors);
+    // A loop per few cores: the loops, not the workers, carry the protocol.
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t loops = std::clamp<size_t>(cores / 3, 1, kMaxLoops);
+
+    Shared shared;
+    std::vector<std::unique_ptr<Front>> fronts;
+    for (size_t i = 0; i < loops; ++i) {
+        fronts.push_back(std::make_unique<Front>(options, service, shared, listener, port,
+                                                 std::max<size_t>(1, maxConnections / loops)));
+        shared.fronts.push_back(fronts.back().get());
+    }
+    const int signals = signalfd(-1, &stopSignals, SFD_NONBLOCK | SFD_CLOEXEC);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < std::max(1, options.threads); ++i)
+        threads.emplace_back([&] { fronts.front()->Worker(); });
+    std::thread writer([&] { fronts.front()->Writer(); });
+    // The log is merged into the database beside the writer, once a second.
+    std::mutex checkpointMutex;
+    std::condition_variable checkpointWake;
+    bool checkpointStop = false;
+    std::thread checkpointer([&] {
+        std::unique_ptr<RecordStore> merger;
+        try {
+            merger = std::make_unique<RecordStore>(options.dataDir);
+            std::lock_guard storeLock(service.StoreLock());
+            store.LeaveCheckpointsToOthers();
+        } catch (const std::exception& e) {
+            // The writer goes on merging the log itself.
+            LogError(std::string("checkpoints stay with the writer: ") + e.what());
+            return;
+        }
+        std::unique_lock lock(checkpointMutex);
+        while (!checkpointWake.wait_for(lock, std::chrono::seconds(1),
+                                        [&] { return checkpointStop; })) {
+            lock.unlock();
+            try {
+                merger->Checkpoint();
+            } catch (const std::exception& e) {
+                LogError(std::string("checkpoint: ") + e.what());
+            }
+            lock.lock();
+        }
+    });
+    for (size_t i = 1; i < loops; ++i) threads.emplace_back([&, i] { fronts[i]->Run(-1); });
+    LogInfo("Listening on http://" + options.bind + ":" + std::to_string(port));
+    fronts.front()->Run(signals);
+
+    // The loops end once their answers under way are out (or the grace time
+    // passed). Jobs still queued are done and the check-ins among them
+    // recorded; their answers have nobody to go to.
+    {
+        std::lock_guard lock(shared.mutex);
+        shared.stopping = true;
+    }
+    shared.jobReady.notify_all();
+    for (std::thread& t : threads) t.join();
+    {
+        std::lock_guard lock(shared.mutex);
+        shared.writerStopping = true;
+    }
+    shared.checkInReady.notify_all();
+    writer.join();
+    {
+        std::lock_guard lock(checkpointMutex);
+        checkpointStop = true;
+    }
+    checkpointWake.notify_all();
+    checkpointer.join();
+    ::close(signals);
+    ::close(listener);
+    LogInfo("stopped");
+    return 0;
 }
 
 }  // namespace pw::server

@@ -53,8 +53,18 @@ RecordStore::RecordStore(const std::string& dataDir) {
     // WAL lets readers go on while one writes, the busy wait queues writers.
     db_ = SqliteDb::Open(folder + "pagewren-server.db", {.create = true, .busyTimeoutMs = 10000});
     db_.Exec("PRAGMA journal_mode = WAL");
-    db_.Exec("PRAGMA synchronous = NORMAL");
+    // A check-in is answered only once it is on disk; the server commits
+    // check-ins in batches, so the sync per commit is shared.
+    db_.Exec("PRAGMA synchronous = FULL");
     db_.Exec(kSchema);
+}
+
+void RecordStore::LeaveCheckpointsToOthers() {
+    db_.Exec("PRAGMA wal_autocheckpoint = 0");
+}
+
+void RecordStore::Checkpoint() {
+    db_.Exec("PRAGMA wal_checkpoint(PASSIVE)");
 }
 
 std::string RecordStore::Value(const char* key) {
@@ -83,43 +93,53 @@ Publication RecordStore::Current() {
 }
 
 CheckInResult RecordStore::CheckIn(const CheckInRecord& record, const std::string& now) {
-    WriteTransaction tx(db_);
-    CheckInResult result;
-    result.publication = Current();
+    return CheckIns({record}, now).front();
+}
 
-    int64_t noticeSeen = 0;
-    {
-        auto s = db_.Use("SELECT NoticeSeen FROM Installations WHERE Installation = ?");
-        s->BindText(1, record.installation);
-        if (s->Step())
-            noticeSeen = s->Int(0);
-        else
-            result.firstSeen = true;
-    }
-    const Publication& p = result.publication;
-    result.sendNotice = !p.notice.empty() && p.noticeNumber > noticeSeen;
-    {
-        auto s = db_.Use(
-            "INSERT INTO Installations"
-            " (Installation, FirstSeen, LastSeen, Version, Bookmarks, CheckIns, NoticeSeen)"
-            " VALUES (?1, ?2, ?2, ?3, ?4, 1, ?5)"
-            " ON CONFLICT (Installation) DO UPDATE SET LastSeen = ?2, Version = ?3,"
-            " Bookmarks = ?4, CheckIns = CheckIns + 1, NoticeSeen = ?5");
-        s->BindText(1, record.installation)
-            .BindText(2, now)
-            .BindText(3, record.version)
-            .Bind(4, record.bookmarks)
-            .Bind(5, result.sendNotice ? p.noticeNumber : noticeSeen);
-        s->Run();
-    }
-    {
-        auto s =
-            db_.Use("SELECT Number, Text FROM Messages WHERE Number > ? ORDER BY Number LIMIT ?");
-        s->Bind(1, record.lastSystemMessage).Bind(2, kMessagesPerAnswer);
-        while (s->Step()) result.messages.push_back({s->Int(0), s->Text(1)});
+std::vector<CheckInResult> RecordStore::CheckIns(const std::vector<CheckInRecord>& records,
+                                                 const std::string& now) {
+    WriteTransaction tx(db_);
+    const Publication publication = Current();
+    std::vector<CheckInResult> results;
+    results.reserve(records.size());
+    for (const CheckInRecord& r : records) {
+        CheckInResult& result = results.emplace_back();
+        result.publication = publication;
+        // Each statement is reset before the next (the scopes): a read left
+        // open keeps the commit's checkpoint from emptying the log.
+        int64_t noticeSeen = 0;
+        {
+            auto s = db_.Use("SELECT NoticeSeen FROM Installations WHERE Installation = ?");
+            s->BindText(1, r.installation);
+            if (s->Step())
+                noticeSeen = s->Int(0);
+            else
+                result.firstSeen = true;
+        }
+        result.sendNotice = !publication.notice.empty() && publication.noticeNumber > noticeSeen;
+        {
+            auto s = db_.Use(
+                "INSERT INTO Installations"
+                " (Installation, FirstSeen, LastSeen, Version, Bookmarks, CheckIns, NoticeSeen)"
+                " VALUES (?1, ?2, ?2, ?3, ?4, 1, ?5)"
+                " ON CONFLICT (Installation) DO UPDATE SET LastSeen = ?2, Version = ?3,"
+                " Bookmarks = ?4, CheckIns = CheckIns + 1, NoticeSeen = ?5");
+            s->BindText(1, r.installation)
+                .BindText(2, now)
+                .BindText(3, r.version)
+                .Bind(4, r.bookmarks)
+                .Bind(5, result.sendNotice ? publication.noticeNumber : noticeSeen);
+            s->Run();
+        }
+        {
+            auto s = db_.Use(
+                "SELECT Number, Text FROM Messages WHERE Number > ? ORDER BY Number LIMIT ?");
+            s->Bind(1, r.lastSystemMessage).Bind(2, kMessagesPerAnswer);
+            while (s->Step()) result.messages.push_back({s->Int(0), s->Text(1)});
+        }
     }
     tx.Commit();
-    return result;
+    return results;
 }
 
 void RecordStore::Publish(const std::string& version, const std::string& installer,

@@ -49,7 +49,8 @@ struct StoreStats {
 // the published release, the notice, the numbered system messages. Each
 // process opens its own store (the server and the administration commands
 // may run at once); inside one process a store is used by one thread at a
-// time (the HTTP front end holds a lock around it).
+// time (the HTTP front end holds a lock around it). Commits are synced to
+// disk before they return.
 class RecordStore {
   public:
     // Opens or creates `<dataDir>/pagewren-server.db`. Throws StorageError.
@@ -64,6 +65,11 @@ class RecordStore {
     // installation once, system messages are the ones numbered above the
     // installation's count. `now` is an ISO date and time in UTC.
     CheckInResult CheckIn(const CheckInRecord& record, const std::string& now);
+    // Many check-ins in one transaction (one sync for all), in order: a
+    // second check-in of an installation in the batch sees the first. The
+    // results are in the order of `records`; on an error none is recorded.
+    std::vector<CheckInResult> CheckIns(const std::vector<CheckInRecord>& records,
+                                        const std::string& now);
 
     // Administration.
     void Publish(const std::string& version, const std::string& installer,
@@ -74,6 +80,13 @@ class RecordStore {
     int64_t AddMessage(const std::string& text, const std::string& now);
     // An empty address stops announcing one.
     void SetServerAddress(const std::string& address);
+
+    // The server's writer leaves the merging of the log into the database to
+    // Checkpoint() on another connection, so that no check-in waits for it.
+    void LeaveCheckpointsToOthers();
+    // Merges what the log holds into the database, as far as no reader
+    // needs it; never waits for a writer.
+    void Checkpoint();
 
     Publication Current();
     // Whether `name` is the installer of a published release.

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <exception>
@@ -158,13 +159,11 @@ UpdateService::UpdateService(RecordStore& store, const std::string& secret)
       streamKey_(Hmac(secret, "login id stream")),
       store_(store) {}
 
-std::string UpdateService::MakeLoginId(const std::string& installation,
-                                       const std::string& version) const {
+std::string UpdateService::MakeLoginId(const std::string& installation, const std::string& version,
+                                       std::chrono::system_clock::time_point now) const {
     const std::string random = RandomBytes(kRandomBytes);
-    const auto issued =
-        static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(
-                                  std::chrono::system_clock::now().time_since_epoch())
-                                  .count());
+    const auto issued = static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count());
     std::string time(kTimeBytes, '\0');
     for (size_t i = 0; i < kTimeBytes; ++i)
         time[i] = static_cast<char>((issued >> (8 * (kTimeBytes - 1 - i))) & 0xFF);
@@ -199,9 +198,7 @@ std::optional<UpdateService::Login> UpdateService::OpenLoginId(
     return login;
 }
 
-void UpdateService::MarkPosted(Login& login) {
-    if (login.posted) return;
-    login.posted = true;
+void UpdateService::Unposted(const Login& login) {
     auto it = unposted_.find(login.address);
     if (it != unposted_.end() && --it->second == 0) unposted_.erase(it);
 }
@@ -209,12 +206,55 @@ void UpdateService::MarkPosted(Login& login) {
 void UpdateService::DropStaleLogins(std::chrono::system_clock::time_point now) {
     for (auto it = logins_.begin(); it != logins_.end();) {
         if (it->second.expires <= now) {
-            MarkPosted(it->second);
+            Unposted(it->second);
             it = logins_.erase(it);
         } else {
             ++it;
         }
     }
+}
+
+namespace {
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+int64_t Minute(std::chrono::system_clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::minutes>(t.time_since_epoch()).count();
+}
+
+// 8 bytes of the id's tag: made by the server under its secret, so nobody
+// can choose ids that collide.
+uint64_t TagBits(const std::string& id) {
+    uint64_t bits = 0;
+    for (size_t i = id.size() >= 16 ? id.size() - 16 : 0; i < id.size(); ++i)
+        bits = (bits << 4) | static_cast<uint64_t>(std::max(0, HexValue(id[i])));
+    return bits;
+}
+
+}  // namespace
+
+bool UpdateService::WasPosted(const std::string& id,
+                              std::chrono::system_clock::time_point expires) const {
+    auto it = posted_.find(Minute(expires));
+    return it != posted_.end() && it->second.count(TagBits(id)) != 0;
+}
+
+void UpdateService::DropStalePosted(std::chrono::system_clock::time_point now) {
+    // A minute whose ids have all expired can confirm none of them again.
+    while (!posted_.empty() && posted_.begin()->first < Minute(now)) {
+        postedCount_ -= posted_.begin()->second.size();
+        posted_.erase(posted_.begin());
+    }
+}
+
+void UpdateService::AddPosted(const std::string& id, std::chrono::system_clock::time_point expires,
+                              std::chrono::system_clock::time_point now) {
+    DropStalePosted(now);
+    if (posted_[Minute(expires)].insert(TagBits(id)).second) ++postedCount_;
 }
 
 Reply UpdateService::LoginStep1(const std::string& machine, const std::string& peer) {
@@ -230,22 +270,60 @@ Reply UpdateService::LoginStep1(const std::string& machine, const std::string& p
         LogError(peer + ": unreadable machine record \"" + Printable(machine) + "\"");
         return {200, kRefusedLogin};
     }
-    return {200, MakeLoginId(InstallationKey(*record), record->version)};
+    const std::string installation = InstallationKey(*record);
+    const auto now = std::chrono::system_clock::now();
+    std::string id = MakeLoginId(installation, record->version, now);
+    std::lock_guard lock(loginMutex_);
+    // Confirmed ids leave at once; the ones never confirmed are swept out
+    // when the table is full, at most once a second (a flood fills it with
+    // live ones, and their ids are then deciphered from themselves).
+    if (issued_.size() >= kMaxIssuedKept && now - lastIssuedSweep_ >= std::chrono::seconds(1)) {
+        lastIssuedSweep_ = now;
+        std::erase_if(issued_, [now](const auto& entry) { return entry.second.expires <= now; });
+    }
+    if (issued_.size() < kMaxIssuedKept) {
+        Login login;
+        login.installation = installation;
+        login.version = record->version;
+        // The id's own time, in whole seconds, as its confirmation reads it.
+        login.expires = std::chrono::time_point_cast<std::chrono::seconds>(now) + kLoginLifetime;
+        issued_.emplace(id, std::move(login));
+    }
+    return {200, std::move(id)};
+}
+
+std::optional<UpdateService::Login> UpdateService::TakeIssued(
+    const std::string& id, std::chrono::system_clock::time_point now) {
+    auto it = issued_.find(id);
+    if (it == issued_.end()) return std::nullopt;
+    Login login = std::move(it->second);
+    issued_.erase(it);
+    if (login.expires <= now) return std::nullopt;
+    return login;
 }
 
 Reply UpdateService::LoginStep2(const std::string& loginId, const std::string& peer) {
     const auto now = std::chrono::system_clock::now();
-    std::optional<Login> login = OpenLoginId(loginId, now);
-    std::lock_guard lock(loginMutex_);
-    if (!login || logins_.count(loginId) != 0) {
+    std::unique_lock lock(loginMutex_);
+    // An id issued here lately was deciphered when it was made; any other
+    // (from before a restart, or beyond the kept ones) proves itself.
+    std::optional<Login> login = TakeIssued(loginId, now);
+    if (!login) {
+        lock.unlock();
+        login = OpenLoginId(loginId, now);
+        lock.lock();
+    }
+    if (!login || logins_.count(loginId) != 0 || WasPosted(loginId, login->expires)) {
         // The id itself stays out of the log: a replayed one may still be live.
         LogError(peer + ": confirmation of a login id that is unknown, stale or replayed");
         return {200, kRefusedLogin};
     }
     if (logins_.size() >= kMaxUsedLogins) DropStaleLogins(now);
+    if (postedCount_ >= kMaxPostedLogins) DropStalePosted(now);
     login->address = PeerAddress(peer);
     size_t& unposted = unposted_[login->address];
-    if (unposted >= kMaxUnpostedPerAddress || logins_.size() >= kMaxUsedLogins) {
+    if (unposted >= kMaxUnpostedPerAddress || logins_.size() >= kMaxUsedLogins ||
+        postedCount_ >= kMaxPostedLogins) {
         if (unposted == 0) unposted_.erase(login->address);
         LogError(peer + ": too many confirmed logins without a check-in; login refused");
         return {200, kRefusedLogin};
@@ -255,45 +333,50 @@ Reply UpdateService::LoginStep2(const std::string& loginId, const std::string& p
     return {200, "OK"};
 }
 
-Reply UpdateService::RecordKeeper(const std::string& body, const std::string& installerBase,
-                                  const std::string& peer) {
+std::variant<Reply, PendingCheckIn> UpdateService::BeginCheckIn(const std::string& body,
+                                                                const std::string& installerBase,
+                                                                const std::string& peer) {
     std::map<std::string, std::string> form = ParsePostedForm(body);
     Login login;
     {
         const auto now = std::chrono::system_clock::now();
         std::lock_guard lock(loginMutex_);
         auto it = logins_.find(form["Login_Id"]);
-        if (it == logins_.end() || it->second.expires <= now || it->second.posted) {
+        if (it == logins_.end() || it->second.expires <= now) {
             return Refuse(
                 403, "check-in with a login id that is unknown, unconfirmed, stale or used", peer);
         }
-        // One post per login: a replayed post finds it used.
-        MarkPosted(it->second);
-        login = it->second;
+        // One post per login: a replayed post finds it gone, a replayed
+        // confirmation finds it posted.
+        login = std::move(it->second);
+        logins_.erase(it);
+        Unposted(login);
+        AddPosted(form["Login_Id"], login.expires, now);
     }
     std::optional<RequestRecord> request = ParseRequestRecord(form["Request"]);
     const std::string version = form["Version"].empty() ? login.version : form["Version"];
     if (!request || !IsVersionText(version)) {
         return Refuse(400, "malformed check-in \"" + Printable(body) + "\"", peer);
     }
+    return PendingCheckIn{
+        {login.installation, version, request->bookmarkCount, request->lastSystemMessage},
+        installerBase,
+        peer};
+}
 
-    CheckInResult result;
-    try {
-        std::lock_guard lock(storeMutex_);
-        result = store_.CheckIn(
-            {login.installation, version, request->bookmarkCount, request->lastSystemMessage},
-            UtcNow());
-    } catch (const std::exception& e) {
-        LogError(std::string("check-in not recorded: ") + e.what());
-        return {503, "ERROR: try again later"};
-    }
-    if (result.firstSeen) LogInfo(peer + ": new installation, version " + version);
+Reply UpdateService::NotRecorded(const std::string& why) {
+    LogError("check-in not recorded: " + why);
+    return {503, "ERROR: try again later"};
+}
 
+Reply UpdateService::AnswerCheckIn(const PendingCheckIn& checkIn, CheckInResult result) {
+    if (result.firstSeen)
+        LogInfo(checkIn.peer + ": new installation, version " + checkIn.record.version);
     ServerAnswer answer;
     const Publication& p = result.publication;
     answer.version = p.version;
     if (!p.version.empty() && !p.installer.empty())
-        answer.versionLocation = installerBase + kInstallerPath + p.installer;
+        answer.versionLocation = checkIn.installerBase + kInstallerPath + p.installer;
     answer.lockDown = p.lockDown;
     if (result.sendNotice) answer.message = p.notice;
     answer.server = p.server;

@@ -65,6 +65,31 @@ TEST_F(RecordStoreTest, ANoticeGoesToEachInstallationOnce) {
     EXPECT_FALSE(CheckIn("b").sendNotice);
 }
 
+// Check-ins recorded together answer as they would one by one: a second
+// check-in of an installation in the same batch sees the first.
+TEST_F(RecordStoreTest, ABatchOfCheckInsAnswersAsOneByOne) {
+    store.SetNotice("Maintenance");
+    store.AddMessage("one", "t");
+    const std::vector<CheckInResult> results =
+        store.CheckIns({{"a", "2.0.0.5", 1, 0}, {"b", "2.0.0.6", 2, 1}, {"a", "2.0.0.6", 4, 1}},
+                       "2026-12-01T10:00:00Z");
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_TRUE(results[0].firstSeen);
+    EXPECT_TRUE(results[0].sendNotice);
+    EXPECT_EQ(results[0].messages.size(), 1u);
+    EXPECT_TRUE(results[1].firstSeen);
+    EXPECT_TRUE(results[1].sendNotice);
+    EXPECT_TRUE(results[1].messages.empty());  // it had message 1 already
+    EXPECT_FALSE(results[2].firstSeen);
+    EXPECT_FALSE(results[2].sendNotice);  // shown to a in this batch already
+    EXPECT_EQ(results[2].publication.notice, "Maintenance");
+    const StoreStats stats = store.Stats("2026-11-24T00:00:00Z");
+    EXPECT_EQ(stats.installations, 2);
+    EXPECT_EQ(stats.checkIns, 3);
+    EXPECT_EQ(stats.bookmarks, 6);  // a's latest 4, b's 2
+    EXPECT_TRUE(store.CheckIns({}, "2026-12-01T10:00:00Z").empty());
+}
+
 TEST_F(RecordStoreTest, SystemMessagesAreTheOnesAboveTheInstallationsCount) {
     EXPECT_EQ(store.AddMessage("one", "t"), 1);
     EXPECT_EQ(store.AddMessage("two", "t"), 2);

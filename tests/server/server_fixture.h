@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,9 +52,37 @@ class RawConnection {
     }
     // Ends what this side sends; the server still answers.
     void CloseSending() { ::shutdown(fd_, SHUT_WR); }
+    // One answer: its head (status line and headers) and its body, read by
+    // Content-Length; nothing when the connection ends first. What follows
+    // it stays for the next call.
+    struct Answer {
+        std::string head;
+        std::string body;
+    };
+    std::optional<Answer> ReadAnswer() {
+        for (;;) {
+            const size_t headEnd = pending_.find("\r\n\r\n");
+            if (headEnd != std::string::npos) {
+                Answer answer{pending_.substr(0, headEnd), {}};
+                const size_t at = answer.head.find("Content-Length: ");
+                const size_t length =
+                    at == std::string::npos ? 0 : std::stoul(answer.head.substr(at + 16));
+                if (pending_.size() >= headEnd + 4 + length) {
+                    answer.body = pending_.substr(headEnd + 4, length);
+                    pending_.erase(0, headEnd + 4 + length);
+                    return answer;
+                }
+            }
+            char buffer[4096];
+            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+            if (n <= 0) return std::nullopt;
+            pending_.append(buffer, static_cast<size_t>(n));
+        }
+    }
     // Everything the server sends until it closes (or the bound passes).
     std::string ReadAll() {
-        std::string got;
+        std::string got = std::move(pending_);
+        pending_.clear();
         char buffer[4096];
         for (ssize_t n; (n = ::recv(fd_, buffer, sizeof buffer, 0)) > 0;)
             got.append(buffer, static_cast<size_t>(n));
@@ -63,6 +92,7 @@ class RawConnection {
   private:
     int fd_ = -1;
     bool connected_ = false;
+    std::string pending_;
 };
 
 class ServerFixture : public ::testing::Test {
@@ -73,6 +103,12 @@ class ServerFixture : public ::testing::Test {
     int port = 0;
 
     void SetUp() override {
+        Start();
+        Client({"settings", "FeatureServer", Base()});
+        Client({"settings", "IgnoreOnlineTest", "1"});
+    }
+    // The server on the same data folder (again, after it ended), on a new port.
+    void Start() {
         server = std::make_unique<ChildProcess>(
             std::vector<std::string>{PAGEWREN_SERVER, "serve", "--port", "0", "--data", data.Path(),
                                      "--read-timeout", "1", "--threads", "4"});
@@ -80,8 +116,6 @@ class ServerFixture : public ::testing::Test {
         ASSERT_TRUE(server->WaitForStderr(listening)) << server->Stderr();
         const std::string err = server->Stderr();
         port = std::stoi(err.substr(err.find(listening) + listening.size()));
-        Client({"settings", "FeatureServer", Base()});
-        Client({"settings", "IgnoreOnlineTest", "1"});
     }
     void TearDown() override {
         // A clean stop on SIGTERM, and no leaks on the way out.

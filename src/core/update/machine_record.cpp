@@ -99,22 +99,34 @@ std::string BlowfishCfb8(std::string_view input, std::string_view keyText, const
     const EVP_CIPHER* cipher = BlowfishEcb();
     if (cipher == nullptr) Fail("Blowfish is not available (OpenSSL legacy provider missing)");
 
-    // The key is derived for this call only and wiped afterwards.
-    KeyBytes key;
-    unsigned int keyLength = 0;
-    if (EVP_Digest(keyText.data(), keyText.size(), key.bytes, &keyLength, EVP_sha1(), nullptr) !=
-            1 ||
-        keyLength != kKeyBytes) {
-        Fail("SHA-1 of the machine key failed");
+    // The key schedule is the costly part (a server deciphers a record per
+    // login): each thread keeps the one of the last key text it used.
+    struct Keyed {
+        std::string keyText;
+        CipherCtx ctx;
+        ~Keyed() { OPENSSL_cleanse(keyText.data(), keyText.size()); }
+    };
+    thread_local Keyed keyed;
+    if (!keyed.ctx || keyed.keyText != keyText) {
+        keyed.ctx.reset();
+        KeyBytes key;
+        unsigned int keyLength = 0;
+        if (EVP_Digest(keyText.data(), keyText.size(), key.bytes, &keyLength, EVP_sha1(),
+                       nullptr) != 1 ||
+            keyLength != kKeyBytes) {
+            Fail("SHA-1 of the machine key failed");
+        }
+        CipherCtx ctx(EVP_CIPHER_CTX_new());
+        if (!ctx || EVP_EncryptInit_ex2(ctx.get(), cipher, nullptr, nullptr, nullptr) != 1 ||
+            EVP_CIPHER_CTX_set_key_length(ctx.get(), kKeyBytes) != 1 ||
+            EVP_EncryptInit_ex2(ctx.get(), nullptr, key.bytes, nullptr, nullptr) != 1 ||
+            EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1) {
+            Fail("Blowfish key setup failed");
+        }
+        keyed.keyText = keyText;
+        keyed.ctx = std::move(ctx);
     }
-
-    CipherCtx ctx(EVP_CIPHER_CTX_new());
-    if (!ctx || EVP_EncryptInit_ex2(ctx.get(), cipher, nullptr, nullptr, nullptr) != 1 ||
-        EVP_CIPHER_CTX_set_key_length(ctx.get(), kKeyBytes) != 1 ||
-        EVP_EncryptInit_ex2(ctx.get(), nullptr, key.bytes, nullptr, nullptr) != 1 ||
-        EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1) {
-        Fail("Blowfish key setup failed");
-    }
+    EVP_CIPHER_CTX* ctx = keyed.ctx.get();
 
     // Encipher the shift register, XOR its first byte into the input byte,
     // and shift the cipher byte in at the end.
@@ -124,7 +136,7 @@ std::string BlowfishCfb8(std::string_view input, std::string_view keyText, const
     for (size_t i = 0; i < input.size(); ++i) {
         unsigned char stream[kBlock];
         int outLength = 0;
-        if (EVP_EncryptUpdate(ctx.get(), stream, &outLength, shift, kBlock) != 1 ||
+        if (EVP_EncryptUpdate(ctx, stream, &outLength, shift, kBlock) != 1 ||
             outLength != static_cast<int>(kBlock)) {
             Fail("Blowfish encipherment failed");
         }
