@@ -22,6 +22,7 @@ class QToolBar;
 
 namespace pw {
 
+class ArticlePane;
 class CommandRegistry;
 class ContentViews;
 class DownloadRun;
@@ -113,6 +114,7 @@ class TPWMainScreen : public QMainWindow {
     bool HasRun() const { return run_ != nullptr; }
     ContentViews& Views() { return *views_; }
     SubscriptionTreeView& Subscriptions() { return *subscriptions_; }
+    ArticlePane& Articles() { return *articles_; }
     ProgramUpdater& Updater() { return *updater_; }
     RunPresenter& Presenter() { return *presenter_; }
     Questions& Ask() { return *questions_; }
@@ -220,6 +222,9 @@ class TPWMainScreen : public QMainWindow {
     std::unique_ptr<TDM> dm_;
     ContentViews* views_ = nullptr;
     SubscriptionTreeView* subscriptions_ = nullptr;
+    // The article list above the viewer (main_screen_subscriptions.cpp).
+    ArticlePane* articles_ = nullptr;
+    QSplitter* readingSplitter_ = nullptr;
     std::vector<int32_t> importedGroups_;
     std::unique_ptr<DownloadRun> run_;
     std::unique_ptr<ProgramUpdater> updater_;
