@@ -10,6 +10,7 @@
 #include "core/base/paths.h"
 #include "core/base/text.h"
 #include "core/engine/builtin_args.h"
+#include "core/engine/feed_articles.h"
 #include "core/engine/http_cache.h"
 #include "core/engine/path_confinement.h"
 #include "core/engine/routine_rules.h"
@@ -315,8 +316,13 @@ void ScriptRun::WriteItem(const std::string& file, int32_t flags, int32_t viewed
         return;
     }
     PendingEntry entry;
-    entry.item = PendingItem{file,          current.id,       contentDay, flags,
-                             current.Title, state.OutputText, viewed,     state.StatusText};
+    entry.item =
+        PendingItem{file,   current.id,       contentDay, flags, current.Title, state.OutputText,
+                    viewed, state.StatusText, nullptr};
+    if ((current.FileType & kFileTypeFeed) && !file.empty() && !(flags & kRetrievedHidden)) {
+        if (std::optional<ParsedFeed> feed = ParseFeedBytes(buffer, state.Url))
+            entry.item.articles = std::make_shared<const ParsedFeed>(std::move(*feed));
+    }
     if (pending_.empty()) pendingSince_ = std::chrono::steady_clock::now();
     pending_.push_back(std::move(entry));
     if (!file.empty()) pendingFiles_.push_back(file);
@@ -384,8 +390,10 @@ void ScriptRun::CommitPending() {
                 const PendingItem& item = entry.item;
                 int32_t handedBack = item.viewed;
                 bool replaced = false;
-                dm.WriteRetrieved(item.file, item.contentId, item.contentDay, item.flags,
-                                  item.title, item.output, handedBack, replaced);
+                const int32_t rowId =
+                    dm.WriteRetrieved(item.file, item.contentId, item.contentDay, item.flags,
+                                      item.title, item.output, handedBack, replaced);
+                if (item.articles) dm.StoreArticles(item.contentId, rowId, *item.articles);
                 int32_t shown = handedBack;
                 if (item.flags & kRetrievedHidden) shown = 1;
                 // A replaced item the user had seen (or not) comes back as new.

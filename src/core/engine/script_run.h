@@ -13,6 +13,7 @@
 #include "core/base/day.h"
 #include "core/engine/http_client.h"
 #include "core/engine/tag_list.h"
+#include "core/storage/articles.h"
 #include "core/storage/content_info.h"
 #include "core/storage/global_settings.h"
 
@@ -221,6 +222,9 @@ class ScriptRun {
         std::string output;
         int32_t viewed = 0;
         std::string statusText;
+        // A saved feed's articles, read on the processor's thread and
+        // stored in the item's own commit.
+        std::shared_ptr<const ParsedFeed> articles;
     };
     struct PendingState {
         int32_t id = 0;

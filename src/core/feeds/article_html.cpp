@@ -176,6 +176,21 @@ class Writer {
     }
 };
 
+// Every tag dropped, the text kept and escaped.
+std::string TextOnly(std::string_view html) {
+    std::string out;
+    bool inTag = false;
+    for (char c : html) {
+        if (c == '<')
+            inTag = true;
+        else if (c == '>' && inTag)
+            inTag = false;
+        else if (!inTag)
+            AppendEscaped(out, std::string_view(&c, 1), false);
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string SanitizeArticleHtml(std::string_view html, std::string_view baseUrl) {
@@ -184,10 +199,21 @@ std::string SanitizeArticleHtml(std::string_view html, std::string_view baseUrl)
     std::string text = "<html><head><meta charset=\"utf-8\"></head><body>";
     text.append(html);
     text += "</body></html>";
-    htmlDocPtr doc = htmlReadMemory(
-        text.data(), static_cast<int>(text.size()), nullptr, "UTF-8",
+    htmlParserCtxtPtr ctxt = htmlNewParserCtxt();
+    if (!ctxt) return {};
+    htmlDocPtr doc = htmlCtxtReadMemory(
+        ctxt, text.data(), static_cast<int>(text.size()), nullptr, "UTF-8",
         HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET | HTML_PARSE_RECOVER);
-    if (!doc) return {};
+    // The parser gives up on nesting deeper than it follows; the text
+    // behind that point would be lost, so such an article is shown as text.
+    const xmlError* error = xmlCtxtGetLastError(ctxt);
+    const bool tooDeep = error && error->code == XML_ERR_INTERNAL_ERROR;
+    htmlFreeParserCtxt(ctxt);
+    if (tooDeep) {
+        if (doc) xmlFreeDoc(doc);
+        return TextOnly(html);
+    }
+    if (!doc) return TextOnly(html);
     std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> owner(doc, &xmlFreeDoc);
     xmlNode* root = xmlDocGetRootElement(doc);
     Writer writer(baseUrl);

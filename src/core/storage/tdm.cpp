@@ -62,10 +62,16 @@ void TDM::Log(const std::string& message, int level, const std::string& location
     if (impl_->log) impl_->log(message, level, location);
 }
 
-TDM::Batch::Batch(TDM& dm) : tx_(std::make_unique<WriteTransaction>(dm.impl_->db)) {}
-TDM::Batch::~Batch() = default;
+TDM::Batch::Batch(TDM& dm) : dm_(dm), tx_(std::make_unique<WriteTransaction>(dm.impl_->db)) {}
+TDM::Batch::~Batch() {
+    if (!tx_) return;
+    tx_.reset();  // rolls back
+    dm_.FlushArticleNotices(false);
+}
 void TDM::Batch::Commit() {
     tx_->Commit();
+    tx_.reset();
+    dm_.FlushArticleNotices(true);
 }
 
 bool TDM::IntegrityCheck(std::string& report) {

@@ -124,6 +124,7 @@ class TDM {
         void Commit();
 
       private:
+        TDM& dm_;
         std::unique_ptr<WriteTransaction> tx_;
     };
 
@@ -256,7 +257,9 @@ class TDM {
     FeedOptions LoadFeedOptions(int32_t contentId);
     void SaveFeedOptions(int32_t contentId, const FeedOptions& options);
     // Called on the main thread after StoreArticles stored a bookmark's
-    // articles (a run's commit): the window reads its counts again.
+    // articles (a run's commit): the window reads its counts again. Inside
+    // a Batch it waits for the batch's commit, so it never reports rows
+    // that are rolled back.
     std::function<void(int32_t contentId)> OnArticlesStored;
 
   private:
@@ -270,6 +273,8 @@ class TDM {
     DayNumber calendarDay_ = 0;
 
     bool ArticlesReady();
+    void NoteArticlesStored(int32_t contentId);
+    void FlushArticleNotices(bool committed);
     bool ReadContentRow(int32_t id, Content_Info& info, std::string& variablesText);
     void FinishContentInfo(Content_Info& info, const std::string& variablesText) const;
     int32_t NextLocalId();

@@ -1,4 +1,5 @@
 // Article routines of TDM: the articles of feed items with their read state.
+#include <algorithm>
 #include <unordered_set>
 
 #include "core/base/clock.h"
@@ -148,7 +149,26 @@ void TDM::StoreArticles(int32_t contentId, int32_t retrievedId, const ParsedFeed
         }
         tx.Commit();
     }
+    NoteArticlesStored(contentId);
+}
+
+void TDM::NoteArticlesStored(int32_t contentId) {
+    if (impl_->db.InTransaction()) {
+        std::vector<int32_t>& notices = impl_->articleNotices;
+        if (std::find(notices.begin(), notices.end(), contentId) == notices.end())
+            notices.push_back(contentId);
+        return;
+    }
     if (OnArticlesStored) OnArticlesStored(contentId);
+}
+
+void TDM::FlushArticleNotices(bool committed) {
+    // A nested batch leaves the notices to the outermost one.
+    if (impl_->db.InTransaction()) return;
+    std::vector<int32_t> notices = std::move(impl_->articleNotices);
+    impl_->articleNotices.clear();
+    if (!committed || !OnArticlesStored) return;
+    for (int32_t id : notices) OnArticlesStored(id);
 }
 
 void TDM::DeleteArticlesOfItem(int32_t retrievedId) {

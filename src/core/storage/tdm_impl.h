@@ -21,6 +21,8 @@ struct TDM::Impl {
     // The article tables are there (checked once; read-only old files lack them).
     bool articlesChecked = false;
     bool articlesReady = false;
+    // Bookmarks whose articles a still open batch stored (OnArticlesStored waits).
+    std::vector<int32_t> articleNotices;
 };
 
 // The one mapping of a result row to a RetrievedRow, by column name
