@@ -307,9 +307,14 @@ class ArticlesWindowTest : public QObject {
 
         // Space in the viewer at the end of a short article goes to the next
         // unread one; M there works as in the list.
-        w.Dm().MarkArticlesRead({});
-        w.Dm().SetArticleRead(pane.Model()->Rows()[0].id, false);
-        QTest::keyClick(list, Qt::Key_Down);  // nothing below: stays
+        QTest::keyClick(list, Qt::Key_Up);
+        QTest::keyClick(list, Qt::Key_M);
+        QCOMPARE(Titles(pane), (QStringList{"Safe*", "Bad link"}));
+        QTRY_VERIFY_WITH_TIMEOUT(loaded.count() > 0, kBound);
+        loaded.clear();
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(ShownTitle(w), std::string("Bad link"));
+        QTRY_VERIFY_WITH_TIMEOUT(loaded.count() > 0, kBound);
         QWidget* proxy = view->focusProxy();
         QVERIFY(proxy);
         proxy->setFocus();
