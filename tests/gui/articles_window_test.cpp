@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -51,8 +52,7 @@ std::string Rss(const std::string& title, const std::vector<std::string>& items)
     return xml + "</channel></rss>";
 }
 
-std::string Item(const std::string& title, const std::string& date,
-                 const std::string& extra = "") {
+std::string Item(const std::string& title, const std::string& date, const std::string& extra = "") {
     return "<item><title>" + title + "</title><link>https://example.org/" + title +
            "</link><guid>" + title + "</guid><pubDate>" + date + "</pubDate>" + extra + "</item>";
 }
@@ -63,6 +63,19 @@ int32_t AddFeed(TPWMainScreen& w, const std::string& title, const std::string& u
     info.Group = group;
     w.Dm().SaveContent(info);
     return info.id;
+}
+
+// A picture of the window to look at: the whole screen (web view included)
+// when PAGEWREN_SHOTS names a folder and ImageMagick's import is there, else
+// the widgets' own picture beside the suite.
+void Shot(QWidget& w, const QString& name) {
+    const QString folder = qEnvironmentVariable("PAGEWREN_SHOTS");
+    if (!folder.isEmpty()) {
+        QTest::qWait(4000);  // the web view paints in its own time
+        QProcess::execute("import", {"-window", "root", folder + "/" + name});
+        return;
+    }
+    QVERIFY(w.grab().save(QCoreApplication::applicationDirPath() + "/" + name));
 }
 
 void RunNow(TPWMainScreen& w) {
@@ -131,7 +144,7 @@ struct ThreeFeeds {
                                    Item("C2", "Wed, 16 Dec 2026 08:00:00 GMT")}),
                      "text/xml");
         w = &home.Open();
-        w->resize(1280, 800);
+        w->setGeometry(0, 0, 1280, 800);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         news = w->Dm().AddGroup("News");
@@ -214,8 +227,7 @@ class ArticlesWindowTest : public QObject {
         RunNow(w);
         QCOMPARE(w.Dm().UnreadArticleCounts()[f.alpha], int64_t(0));
         QCOMPARE(Shown(tree, {TreeNodeKind::Bookmark, f.gamma}), QString("Gamma (1) bold"));
-        const QString shot = QCoreApplication::applicationDirPath() + "/articles_1280.png";
-        QVERIFY(w.grab().save(shot));
+        Shot(w, "articles_1280.png");
     }
 
     void markingAGroupReadAsksFirstAFeedDoesNot() {
@@ -351,7 +363,7 @@ class ArticlesWindowTest : public QObject {
                      "text/xml");
         WindowHome home;
         TPWMainScreen& w = home.Open();
-        w.resize(1920, 1080);
+        w.setGeometry(0, 0, 1920, 1080);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         const int32_t feed = AddFeed(w, "Pod/../Cast", server.Url("/p.xml"));
@@ -377,8 +389,8 @@ class ArticlesWindowTest : public QObject {
         auto* play = pane.findChild<QPushButton*>("PlayButton");
         auto* download = pane.findChild<QPushButton*>("DownloadButton");
         QTest::mouseClick(play, Qt::LeftButton);
-        QCOMPARE(opened, std::vector<QUrl>{QUrl(QString::fromStdString(
-                             server.Url("/media/ep%201.mp3")))});
+        QCOMPARE(opened,
+                 std::vector<QUrl>{QUrl(QString::fromStdString(server.Url("/media/ep%201.mp3")))});
 
         QSignalSpy finished(&pane, &ArticlePane::DownloadFinished);
         QTest::mouseClick(download, Qt::LeftButton);
@@ -406,8 +418,13 @@ class ArticlesWindowTest : public QObject {
         QVERIFY(!FileExists(home.home.Path() + "Content/Pod..Cast/gone.mp3"));
         QVERIFY(!FileExists(home.home.Path() + "Content/Pod..Cast/gone.mp3.part"));
         QCOMPARE(pane.Progress()->format(), QString("Failed"));
-        const QString shot = QCoreApplication::applicationDirPath() + "/articles_1920.png";
-        QVERIFY(w.grab().save(shot));
+        // Another article: the last download's end is no longer shown.
+        auto* view = qobject_cast<QWebEngineView*>(w.Views().Viewer());
+        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+        QTest::keyClick(pane.List(), Qt::Key_Up);
+        QVERIFY(!pane.Progress()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(loaded.count() > 0, kBound);
+        Shot(w, "articles_1920.png");
     }
 
     void theEnclosureOptionsAreStoredPerFeed() {
@@ -437,9 +454,7 @@ class ArticlesWindowTest : public QObject {
             QTest::keyClick(d->SizeBox(), Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(d->SizeBox(), "250");
             if (!c.accept) {
-                const QString shot =
-                    QCoreApplication::applicationDirPath() + "/enclosure_options.png";
-                QVERIFY(d->grab().save(shot));
+                Shot(*d, "enclosure_options.png");
             }
             QTest::keyClick(d, c.accept ? Qt::Key_Return : Qt::Key_Escape);
             QTRY_VERIFY(!pane.OptionsDialog());

@@ -136,8 +136,8 @@ void ArticlePane::Build() {
         return b;
     };
     allButton_ = button("AllFeedsButton", "&All Feeds", "The articles of every feed");
-    feedPageButton_ = button("FeedPageButton", "Feed Pa&ge",
-                             "The feed's whole page through the chosen template");
+    feedPageButton_ =
+        button("FeedPageButton", "Feed Pa&ge", "The feed's whole page through the chosen template");
     markAllButton_ = button("MarkAllReadButton", "Mark All &Read",
                             "Every article of the feed or group read (Shift+M)");
     optionsButton_ = button("EnclosureOptionsButton", "&Enclosure Options...",
@@ -222,8 +222,7 @@ void ArticlePane::Connect() {
     // A click on the article on show shows it again (the viewer may have
     // gone on to a link or another item).
     connect(list_, &QTreeView::clicked, this, [this](const QModelIndex& index) {
-        if (index.isValid() && index.data(kArticleIdRole).toLongLong() == shown_ &&
-            !articleOnShow_)
+        if (index.isValid() && index.data(kArticleIdRole).toLongLong() == shown_ && !articleOnShow_)
             ShowArticle(shown_);
     });
     connect(unreadOnly_, &QCheckBox::toggled, this, [this] { ReloadList(); });
@@ -454,7 +453,8 @@ void ArticlePane::ShowArticle(int64_t id) {
     Guarded([this, id] {
         std::optional<Article> article = dm_.ReadArticle(id);
         if (!article) return;
-        if (article->FeedTitle.empty()) article->FeedTitle = S(feedTitles_.value(article->Content_Id));
+        if (article->FeedTitle.empty())
+            article->FeedTitle = S(feedTitles_.value(article->Content_Id));
         const std::string body = SanitizeArticleHtml(
             article->Content.empty() ? article->Summary : article->Content, article->Link);
         std::string xsl;
@@ -524,11 +524,12 @@ void ArticlePane::ToggleRead() {
 void ArticlePane::MarkAllRead() {
     if (scope_.kind != Scope::All && scope_.feeds.empty()) return;
     if (scope_.kind != Scope::Feed) {
-        const std::string what =
-            scope_.kind == Scope::All ? std::string("every feed") : "the group \"" + S(scope_.caption) + "\"";
-        const Answer answer = questions_.Ask(
-            "Mark every article of " + what + " as read?", "Mark All Read",
-            BoxStyle{Buttons::YesNo, BoxIcon::Question, DefaultButton::Second});
+        const std::string what = scope_.kind == Scope::All
+                                     ? std::string("every feed")
+                                     : "the group \"" + S(scope_.caption) + "\"";
+        const Answer answer =
+            questions_.Ask("Mark every article of " + what + " as read?", "Mark All Read",
+                           BoxStyle{Buttons::YesNo, BoxIcon::Question, DefaultButton::Second});
         if (answer != Answer::Yes) return;
     }
     dm_.MarkArticlesRead(scope_.kind == Scope::All ? std::vector<int32_t>{} : scope_.feeds);
@@ -557,10 +558,11 @@ void ArticlePane::PageOrNext() {
     }
     const QPointer<ArticlePane> self(this);
     const int64_t shown = shown_;
-    viewer_->page()->runJavaScript(
-        kPageOrEnd, QWebEngineScript::ApplicationWorld, [self, shown](const QVariant& atEnd) {
-            if (self && self->shown_ == shown && atEnd.toBool()) self->NextUnread();
-        });
+    viewer_->page()->runJavaScript(kPageOrEnd, QWebEngineScript::ApplicationWorld,
+                                   [self, shown](const QVariant& atEnd) {
+                                       if (self && self->shown_ == shown && atEnd.toBool())
+                                           self->NextUnread();
+                                   });
 }
 
 std::optional<int32_t> ArticlePane::FeedInHand() const {
@@ -595,6 +597,8 @@ void ArticlePane::FillEnclosures(const Article& article) {
     if (enclosures_->topLevelItemCount() > 0)
         enclosures_->setCurrentItem(enclosures_->topLevelItem(0));
     enclosureBox_->setVisible(!article.Enclosures.empty());
+    // A finished download's bar belonged to the article before.
+    if (!download_) progress_->setVisible(false);
     UpdateButtons();
 }
 
@@ -650,8 +654,7 @@ void ArticlePane::DownloadEnclosure() {
     progress_->setValue(0);
     const int64_t length = e.Length;
     connect(job, &EnclosureDownload::Progress, this, [this, length](qint64 received) {
-        if (length > 0)
-            progress_->setValue(int(std::min<int64_t>(1000, received * 1000 / length)));
+        if (length > 0) progress_->setValue(int(std::min<int64_t>(1000, received * 1000 / length)));
     });
     connect(job, &EnclosureDownload::Finished, this, [this, job](bool ok, const QString& message) {
         progress_->setRange(0, 1000);

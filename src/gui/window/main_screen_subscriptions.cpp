@@ -29,9 +29,10 @@ void TPWMainScreen::SetUpSubscriptions() {
     articles_ = new ArticlePane(*dm_, Ask(), *subscriptions_, *views_, Q(TheStartup().AppFolder),
                                 readingSplitter_);
     readingSplitter_->insertWidget(0, articles_);
-    readingSplitter_->setStretchFactor(0, 0);
-    readingSplitter_->setStretchFactor(1, 1);
-    readingSplitter_->setSizes({180, 520});
+    // A third of the height for the list, which grows with the window.
+    readingSplitter_->setStretchFactor(0, 1);
+    readingSplitter_->setStretchFactor(1, 2);
+    readingSplitter_->setSizes({240, 480});
 }
 
 }  // namespace pw

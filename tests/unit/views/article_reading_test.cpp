@@ -65,15 +65,15 @@ TEST(ArticleReading, NextFeedWithUnreadGoesRoundTheTreeOrder) {
         std::optional<int32_t> next;
     };
     const std::vector<Case> cases = {
-        {5, {5}, 7},            // 3 has none, 9 has zero
-        {7, {7}, 5},            // round to the top
-        {7, {}, 5},             //
+        {5, {5}, 7},  // 3 has none, 9 has zero
+        {7, {7}, 5},  // round to the top
+        {7, {}, 5},   //
         {7, {5, 7}, std::nullopt},
-        {42, {}, 5},            // not in the tree: from the top
+        {42, {}, 5},  // not in the tree: from the top
         {3, {3}, 7},
     };
-    for (const Case& c : cases) EXPECT_EQ(NextFeedWithUnread(order, unread, c.from, c.skip), c.next)
-        << c.from;
+    for (const Case& c : cases)
+        EXPECT_EQ(NextFeedWithUnread(order, unread, c.from, c.skip), c.next) << c.from;
     EXPECT_EQ(NextFeedWithUnread({}, unread, 5, {}), std::nullopt);
 }
 
@@ -82,9 +82,9 @@ TEST(ArticleReading, SizeTextReadsLikeAFileManager) {
         int64_t bytes;
         std::string text;
     };
-    const std::vector<Case> cases = {{0, "size unknown"},       {-5, "size unknown"},
-                                     {512, "512 bytes"},        {1536, "1.5 KB"},
-                                     {24536678, "23.4 MB"},     {1288490189, "1.2 GB"}};
+    const std::vector<Case> cases = {{0, "size unknown"},   {-5, "size unknown"},
+                                     {512, "512 bytes"},    {1536, "1.5 KB"},
+                                     {24536678, "23.4 MB"}, {1288490189, "1.2 GB"}};
     for (const Case& c : cases) EXPECT_EQ(SizeText(c.bytes), c.text) << c.bytes;
 }
 
