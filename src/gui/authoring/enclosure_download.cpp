@@ -47,8 +47,9 @@ std::string EnclosureFileName(const std::string& url) {
     return TruncateUtf8(name, kMaxFileName);
 }
 
-EnclosureDownload::EnclosureDownload(std::string url, std::string folder, std::string fileName,
-                                     const GlobalSettings& settings, QObject* parent)
+EnclosureDownload::EnclosureDownload(std::string url, std::string folder,
+                                     const std::string& fileName, const GlobalSettings& settings,
+                                     QObject* parent)
     : QObject(parent),
       url_(std::move(url)),
       folder_(std::move(folder)),

@@ -31,7 +31,7 @@ std::string EnclosureFileName(const std::string& url);
 class EnclosureDownload : public QObject {
     Q_OBJECT
   public:
-    EnclosureDownload(std::string url, std::string folder, std::string fileName,
+    EnclosureDownload(std::string url, std::string folder, const std::string& fileName,
                       const GlobalSettings& settings, QObject* parent = nullptr);
     ~EnclosureDownload() override;
 
