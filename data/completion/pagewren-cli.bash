@@ -102,7 +102,7 @@ _pagewren_cli() {
             return
             ;;
         --threads | --title | --author | --date | --to | --filetype | --handling | --offset | \
-            --counter | --variables | --days | --downloaded)
+            --counter | --variables | --days | --downloaded | --search)
             return
             ;;
     esac
@@ -110,7 +110,15 @@ _pagewren_cli() {
     if [[ $cur == -* ]]; then
         local options
         options=$("$_pwc_program" "$command" --help 2>/dev/null | sed -n 1p |
-            grep -o -- '--[a-z][a-z-]*' | grep -vx -- '--home\|--today')
+            grep -o -- '--[a-z][a-z-]*' | grep -vx -- '--home\|--today' | sort -u)
+        # list's two forms take options of their own: the synopsis names
+        # the articles form's after "list articles".
+        if [[ $command == list ]]; then
+            local form=${COMP_WORDS[_pwc_command_at + 1]}
+            options=$("$_pwc_program" "$command" --help 2>/dev/null | sed -n 1p |
+                sed 's/ | list articles/\n/' | { [[ $form == articles ]] && sed 1d || sed -n 1p; } |
+                grep -o -- '--[a-z][a-z-]*' | grep -vx -- '--home\|--today' | sort -u)
+        fi
         mapfile -t COMPREPLY < <(compgen -W "$options --help" -- "$cur")
         return
     fi
@@ -130,7 +138,13 @@ _pagewren_cli() {
             ;;
         list)
             if ((position == 1)); then
-                mapfile -t COMPREPLY < <(compgen -W "bookmarks groups items" -- "$cur")
+                mapfile -t COMPREPLY < <(compgen -W "bookmarks groups items articles" -- "$cur")
+            fi
+            ;;
+        read)
+            # Article ids, unread ones first asked for: the ones worth marking.
+            if [[ " ${COMP_WORDS[*]:_pwc_command_at} " != *" --id "* ]] && _pagewren_cli_home_exists; then
+                mapfile -t COMPREPLY < <(compgen -W "$("$_pwc_program" "${_pwc_globals[@]}" list articles --unread 2>/dev/null | cut -f1)" -- "$cur")
             fi
             ;;
         subscribe)

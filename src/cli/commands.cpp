@@ -34,10 +34,18 @@ int List(Context& context, Args& args) {
     const bool fresh = args.Flag("--new");
     std::string search;
     const bool hasSearch = args.Option("--search", search);
+    const std::vector<std::string> feedIds = args.Options("--id");
+    const bool unread = args.Flag("--unread");
     std::vector<std::string> rest = args.Rest();
-    if (rest.size() != 1) throw UsageError{"list takes one of: bookmarks, groups, items"};
-    TDM& dm = context.Dm();
+    if (rest.size() != 1) throw UsageError{"list takes one of: bookmarks, groups, items, articles"};
     const std::string what = rest[0];
+    if (what == "articles") {
+        if (hasDate || hasDownloaded || fresh)
+            throw UsageError{"list articles takes --id N, --unread and --search TEXT"};
+        return ListArticles(context, feedIds, unread, hasSearch, search);
+    }
+    if (!feedIds.empty() || unread) throw UsageError{"--id and --unread belong to list articles"};
+    TDM& dm = context.Dm();
     if (what == "bookmarks") {
         std::map<int32_t, std::string> groups;
         for (const GroupRow& g : dm.AllGroups()) groups[g.id] = g.Group;
@@ -53,7 +61,7 @@ int List(Context& context, Args& args) {
             std::cout << g.id << '\t' << OneLine(g.Group) << '\t' << g.Parent << '\n';
         return 0;
     }
-    if (what != "items") throw UsageError{"list takes one of: bookmarks, groups, items"};
+    if (what != "items") throw UsageError{"list takes one of: bookmarks, groups, items, articles"};
     if (hasDate + hasDownloaded + fresh + hasSearch > 1)
         throw UsageError{"list items takes one of --date, --downloaded, --new, --search"};
     if (hasSearch && Trim(search).empty()) throw UsageError{"--search needs a text to look for"};
@@ -188,13 +196,22 @@ const std::vector<Command>& Commands() {
          "Writes a bookmark file of the given bookmarks (distributed ones never), or with --opml\n"
          "an OPML list of the feed bookmarks (all, or the given ones) nested in their groups.\n",
          true, ExportCommand},
-        {"list", "list bookmarks|groups|items [--date D | --downloaded D | --new | --search TEXT]",
+        {"list",
+         "list bookmarks|groups|items [--date D | --downloaded D | --new | --search TEXT] | "
+         "list articles [--id N...] [--unread] [--search TEXT]",
          "bookmarks: id, title, group, subscribed, next due.  groups: id, name, parent.\n"
          "items: id, bookmark id, title, content date, viewed, flags, file; by content date "
          "(--date,\n"
          "default today), by download date (--downloaded), the list of new items (--new), or\n"
-         "every stored item whose title holds TEXT, newest first (--search).\n",
+         "every stored item whose title holds TEXT, newest first (--search).\n"
+         "articles: id, bookmark id, feed title, title, date (local time), read, first enclosure;\n"
+         "newest first, of the feeds --id N (default all), only unread ones (--unread), or those\n"
+         "whose title or text holds TEXT (--search).\n",
          true, List},
+        {"read", "read ARTICLE... | read (--id N... | --all) [--unread]",
+         "Marks the given articles read, or every article of the feeds --id N or of all feeds\n"
+         "(printing how many changed); --unread marks them unread instead.\n",
+         true, ReadCommand},
         {"show", "show ID [--mark-viewed]",
          "Prints the item's output text as the viewer writes it (template and transition put "
          "in).\n",

@@ -33,11 +33,13 @@ complete_line() {
 
 H="--home $home"
 cases=(
-  "pagewren-cli |add-rss check-updates cleanup delete export import list run script settings show subscribe version"
+  "pagewren-cli |add-rss check-updates cleanup delete export import list read run script settings show subscribe version"
   "pagewren-cli s|script settings show subscribe"
   "pagewren-cli -|--help --home --today --version"
   "pagewren-cli $H run -|--check-updates --help --mode --notify --online-test --threads"
   "pagewren-cli $H list items --|--date --downloaded --help --new --search"
+  "pagewren-cli $H list articles --|--help --id --search --unread"
+  "pagewren-cli $H read -|--all --help --id --unread"
   "pagewren-cli run --mode m|missing month"
   "pagewren-cli $H --today 2003-01-01 subscribe |$first $second"
   "pagewren-cli $H subscribe $first o|off on"
@@ -46,7 +48,7 @@ cases=(
   "pagewren-cli $H export out.pwb --id $first |$first $second"
   "pagewren-cli $H cleanup --days 3 --id $first |$first $second"
   "pagewren-cli $H script - --id |"
-  "pagewren-cli $H list |bookmarks groups items"
+  "pagewren-cli $H list |articles bookmarks groups items"
   "pagewren-cli $H settings Thr|Threads"
   "pagewren-cli --home $work/nowhere delete |"
   "pagewren-cli $H import $work/files/|$work/files/comics.pwb $work/files/feeds.opml $work/files/sub"

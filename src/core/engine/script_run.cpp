@@ -10,6 +10,7 @@
 #include "core/base/paths.h"
 #include "core/base/text.h"
 #include "core/engine/builtin_args.h"
+#include "core/engine/enclosure_download.h"
 #include "core/engine/feed_articles.h"
 #include "core/engine/http_cache.h"
 #include "core/engine/path_confinement.h"
@@ -257,10 +258,7 @@ HttpResult ScriptRun::Fetch(const std::string& url, const std::string& referer,
         throw RunStopped("the bookmark made more than " + std::to_string(settings_.MAX_REQUESTS) +
                          " requests (setting MAX_REQUESTS)");
     }
-    HttpTimeouts timeouts;
-    timeouts.total = std::chrono::seconds(settings_.REQUEST_TIMEOUT);
-    timeouts.maxBody = static_cast<uint64_t>(settings_.MAX_DOWNLOAD_MB) << 20;
-    http.SetTimeouts(timeouts);
+    http.SetTimeouts(EnclosureTimeouts(settings_, maxMB_));
 
     // Once the run is told to stop, no fetch starts: a script looping over
     // slow fetches ends here instead of after all of them. Checked after the
@@ -284,15 +282,17 @@ HttpResult ScriptRun::Fetch(const std::string& url, const std::string& referer,
     return result;
 }
 
-bool ScriptRun::FetchToFile(const std::string& url, const std::string& path) {
+bool ScriptRun::FetchToFile(const std::string& url, const std::string& path, int32_t maxMB) {
     if (!ForceFolders(path)) throw RoutineFailure("cannot create the folder of " + path);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) throw RoutineFailure("cannot create " + path);
+    maxMB_ = maxMB;
     const HttpResult result =
         Fetch(url, std::string(), std::string(), [&out](std::string_view piece) {
             out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
             return static_cast<bool>(out);
         });
+    maxMB_ = 0;
     out.close();
     if (result.ok && out) return true;
     std::remove(path.c_str());
@@ -323,10 +323,49 @@ void ScriptRun::WriteItem(const std::string& file, int32_t flags, int32_t viewed
         if (std::optional<ParsedFeed> feed = ParseFeedBytes(buffer, state.Url))
             entry.item.articles = std::make_shared<const ParsedFeed>(std::move(*feed));
     }
+    std::shared_ptr<const ParsedFeed> articles = entry.item.articles;
     if (pending_.empty()) pendingSince_ = std::chrono::steady_clock::now();
     pending_.push_back(std::move(entry));
     if (!file.empty()) pendingFiles_.push_back(file);
     ++pendingItems_;
+    if (articles) DownloadNewEnclosures(*articles);
+}
+
+void ScriptRun::DownloadNewEnclosures(const ParsedFeed& feed) {
+    std::vector<std::string> keys;
+    for (const ParsedArticle& a : feed.Articles)
+        if (!a.Enclosures.empty()) keys.push_back(a.Key);
+    if (keys.empty()) return;
+    FeedOptions options;
+    std::vector<std::string> fresh;
+    Sync([&] {
+        options = dm.LoadFeedOptions(current.id);
+        if (options.AutoEnclosures) fresh = dm.NewArticleKeys(current.id, keys);
+    });
+    if (!options.AutoEnclosures) return;
+    const int64_t maxBytes = int64_t{options.MaxEnclosureMB} << 20;
+    for (const ParsedArticle& a : feed.Articles) {
+        if (std::find(fresh.begin(), fresh.end(), a.Key) == fresh.end()) continue;
+        for (const ArticleEnclosure& e : a.Enclosures) {
+            if (maxBytes > 0 && e.Length > maxBytes) {
+                LogLineTo(engine_text::kEnclosureTooLarge + e.Url, kLogDebug, PW_HERE);
+                continue;
+            }
+            if (!StartsWithNoCase(e.Url, "http://") && !StartsWithNoCase(e.Url, "https://"))
+                continue;
+            // The feed's own folder, confined like every file a script writes.
+            std::optional<std::string> path =
+                Resolve(SubPath(settings_.FeaturePathName) + EnclosureFileName(e.Url));
+            if (!path || FileExists(*path)) continue;
+            try {
+                if (!FetchToFile(e.Url, *path, options.MaxEnclosureMB))
+                    LogLineTo(engine_text::kEnclosureFailed + e.Url, kLogError, PW_HERE);
+            } catch (const RoutineFailure& failure) {
+                LogLineTo(engine_text::kEnclosureFailed + std::string(failure.what()), kLogError,
+                          PW_HERE);
+            }
+        }
+    }
 }
 
 void ScriptRun::QueueDownloadState() {

@@ -174,8 +174,12 @@ class ScriptRun {
     // extra header text: only a feed's plain GET (no extra header) of a run
     // that records its items uses it. Null otherwise.
     HttpCache* FeedCache(std::string_view extraHeader);
-    // Fetches into a new file, deleting it when the fetch fails.
-    bool FetchToFile(const std::string& url, const std::string& path);
+    // Fetches into a new file, deleting it when the fetch fails; maxMB > 0
+    // bounds the body below MAX_DOWNLOAD_MB.
+    bool FetchToFile(const std::string& url, const std::string& path, int32_t maxMB = 0);
+    // With the feed's option on, fetches the enclosures of articles new to
+    // the bookmark into its content folder, each up to the feed's size.
+    void DownloadNewEnclosures(const ParsedFeed& feed);
     // Records an item (and the bookmark's download state for the day) and
     // reports it to the owner once its row is committed. `file` is the saved
     // file the row names (empty for none); it is synced before the commit.
@@ -250,6 +254,7 @@ class ScriptRun {
     std::unique_ptr<PathConfinement> confinement_;
     std::vector<std::string> confinementKey_;  // what confinement_ was built from
     int logLines_ = 0;                         // of the bookmark in hand
+    int32_t maxMB_ = 0;                        // the size bound of the fetch in hand
     std::unique_ptr<HttpCache> httpCache_;     // made on first use
 };
 

@@ -66,6 +66,9 @@ constexpr const char* kETagName = "ETag";
 constexpr const char* kLastModifiedName = "Last-Modified";
 // A request of a script failed: followed by the reason and the address.
 constexpr const char* kFetchFailed = "Download failed: ";
+// A feed's enclosures fetched by themselves (the feed's option).
+constexpr const char* kEnclosureTooLarge = "Enclosure larger than the feed's limit, skipped: ";
+constexpr const char* kEnclosureFailed = "Enclosure download failed: ";
 // A run ended by Stop or by closing: "<title> (<date>): stopped".
 constexpr const char* kRunStopped = "stopped";
 // A run that got nothing because something failed: "<title> (<date>): ...".

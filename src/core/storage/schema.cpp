@@ -82,7 +82,8 @@ INSERT INTO LocalContentIds (NextId) VALUES (1);
 INSERT INTO Groups (id, "Group", Parent) VALUES (1, 'General', 0);
 )sql";
 
-// The articles of feed items, added to databases of every age on open (IF
+// The articles of feed items (with their texts, enclosures and the per-feed
+// options), added to databases of every age on open (IF
 // NOT EXISTS: an older database gains them in place). An article names the
 // newest item that held it (Retrieved_Id) and the day it was last in the
 // feed (LastSeen); its key is unique per bookmark.
@@ -96,13 +97,18 @@ CREATE TABLE IF NOT EXISTS Articles (
   Link TEXT NOT NULL DEFAULT '',
   Author TEXT NOT NULL DEFAULT '',
   Published INTEGER NOT NULL DEFAULT 0,
-  Summary TEXT NOT NULL DEFAULT '',
-  Content TEXT NOT NULL DEFAULT '',
   Thumbnail TEXT NOT NULL DEFAULT '',
   Read INTEGER NOT NULL DEFAULT 0,
   FirstSeen INTEGER NOT NULL DEFAULT 0,
   LastSeen INTEGER NOT NULL DEFAULT 0,
-  Enclosures INTEGER NOT NULL DEFAULT 0
+  Enclosures INTEGER NOT NULL DEFAULT 0,
+  Digest INTEGER NOT NULL DEFAULT 0
+);
+-- The long texts apart, so that counts and lists read small rows only.
+CREATE TABLE IF NOT EXISTS ArticleTexts (
+  Article_Id INTEGER PRIMARY KEY,
+  Summary TEXT NOT NULL DEFAULT '',
+  Content TEXT NOT NULL DEFAULT ''
 );
 CREATE UNIQUE INDEX IF NOT EXISTS Articles_Key ON Articles(Content_Id, ArticleKey);
 CREATE INDEX IF NOT EXISTS Articles_Unread ON Articles(Read, Content_Id);
@@ -266,7 +272,8 @@ void PrepareSchema(SqliteDb& db, bool readOnly) {
 
 bool HasArticleTables(SqliteDb& db) {
     std::set<std::string> tables = TableNames(db);
-    return tables.count("articles") && tables.count("enclosures") && tables.count("feedoptions");
+    return tables.count("articles") && tables.count("articletexts") && tables.count("enclosures") &&
+           tables.count("feedoptions");
 }
 
 }  // namespace pw

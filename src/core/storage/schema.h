@@ -9,7 +9,7 @@ class SqliteDb;
 
 // Marks a database file as ours (PRAGMA application_id, "PWrd").
 constexpr int kApplicationId = 0x50577264;
-// 2: the article tables (Articles, Enclosures, FeedOptions).
+// 2: the article tables (Articles, ArticleTexts, Enclosures, FeedOptions).
 constexpr int kSchemaVersion = 2;
 
 // The tables every database of ours must have.

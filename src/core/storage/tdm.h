@@ -251,6 +251,9 @@ class TDM {
     void SetArticleRead(int64_t id, bool read);
     // Marks every article of these bookmarks read (empty: all); how many changed.
     int64_t MarkArticlesRead(const std::vector<int32_t>& contentIds);
+    // The keys of `keys` that the bookmark has no article for yet.
+    std::vector<std::string> NewArticleKeys(int32_t contentId,
+                                            const std::vector<std::string>& keys);
     // Removes the articles whose newest item this was (DeleteRetrieved does).
     void DeleteArticlesOfItem(int32_t retrievedId);
     // The bookmark's enclosure options (defaults when none are stored).

@@ -1,5 +1,6 @@
 // Article routines of TDM: the articles of feed items with their read state.
 #include <algorithm>
+#include <functional>
 #include <unordered_set>
 
 #include "core/base/clock.h"
@@ -51,6 +52,21 @@ std::string IdList(const std::vector<int32_t>& ids) {
     return out;
 }
 
+// Removes the articles a condition picks (over Articles, binding ?1 and ?2)
+// with their texts and enclosures.
+void DeleteArticlesWhere(SqliteDb& db, const std::string& condition, int64_t first,
+                         int64_t second) {
+    const std::string picked = "SELECT id FROM Articles WHERE " + condition;
+    for (const std::string& sql : {"DELETE FROM Enclosures WHERE Article_Id IN (" + picked + ")",
+                                   "DELETE FROM ArticleTexts WHERE Article_Id IN (" + picked + ")",
+                                   "DELETE FROM Articles WHERE " + condition}) {
+        auto q = db.Use(sql.c_str());
+        q->Bind(1, first);
+        if (sql.find("?2") != std::string::npos) q->Bind(2, second);
+        q->Run();
+    }
+}
+
 }  // namespace
 
 bool TDM::ArticlesReady() {
@@ -61,6 +77,21 @@ bool TDM::ArticlesReady() {
     return impl_->articlesReady;
 }
 
+// What a parse says of an article, so that an unchanged one (most of a
+// changed feed) costs one small update.
+int64_t ArticleDigest(const ParsedArticle& a) {
+    std::string all;
+    for (const std::string* part :
+         {&a.Title, &a.Link, &a.Author, &a.Summary, &a.Content, &a.Thumbnail}) {
+        all += *part;
+        all += '\0';
+    }
+    all += std::to_string(a.Published);
+    for (const ArticleEnclosure& e : a.Enclosures)
+        all += e.Url + '\0' + e.Type + '\0' + std::to_string(e.Length) + '\0';
+    return static_cast<int64_t>(std::hash<std::string>{}(all)&0x7fffffffffffffffULL);
+}
+
 void TDM::StoreArticles(int32_t contentId, int32_t retrievedId, const ParsedFeed& feed) {
     if (!ArticlesReady()) return;
     SqliteDb& db = impl_->db;
@@ -68,30 +99,42 @@ void TDM::StoreArticles(int32_t contentId, int32_t retrievedId, const ParsedFeed
     {
         WriteTransaction tx(db);
         std::unordered_set<std::string> seen;
-        auto find = db.Use("SELECT id FROM Articles WHERE Content_Id = ? AND ArticleKey = ?");
+        auto find =
+            db.Use("SELECT id, Digest FROM Articles WHERE Content_Id = ? AND ArticleKey = ?");
         for (const ParsedArticle& a : feed.Articles) {
             // A feed that repeats an entry stores it once, the first time.
             if (a.Key.empty() || !seen.insert(a.Key).second) continue;
+            const int64_t digest = ArticleDigest(a);
             find->Bind(1, contentId).BindText(2, a.Key);
-            int64_t id = find->Step() ? find->Int(0) : 0;
+            int64_t id = 0;
+            int64_t storedDigest = 0;
+            if (find->Step()) {
+                id = find->Int(0);
+                storedDigest = find->Int(1);
+            }
             find->Reset();
+            if (id && storedDigest == digest) {
+                auto q = db.Use("UPDATE Articles SET Retrieved_Id = ?, LastSeen = ? WHERE id = ?");
+                q->Bind(1, retrievedId).Bind(2, today).Bind(3, id);
+                q->Run();
+                continue;
+            }
             const int64_t enclosures = static_cast<int64_t>(a.Enclosures.size());
             if (id) {
                 auto q = db.Use(
                     "UPDATE Articles SET Retrieved_Id = ?, Title = ?, Link = ?, Author = ?, "
-                    "Published = ?, Summary = ?, Content = ?, Thumbnail = ?, LastSeen = ?, "
-                    "Enclosures = ? WHERE id = ?");
+                    "Published = ?, Thumbnail = ?, LastSeen = ?, Enclosures = ?, Digest = ? "
+                    "WHERE id = ?");
                 q->Bind(1, retrievedId)
                     .BindText(2, a.Title)
                     .BindText(3, a.Link)
                     .BindText(4, a.Author)
                     .Bind(5, a.Published)
-                    .BindText(6, a.Summary)
-                    .BindText(7, a.Content)
-                    .BindText(8, a.Thumbnail)
-                    .Bind(9, today)
-                    .Bind(10, enclosures)
-                    .Bind(11, id);
+                    .BindText(6, a.Thumbnail)
+                    .Bind(7, today)
+                    .Bind(8, enclosures)
+                    .Bind(9, digest)
+                    .Bind(10, id);
                 q->Run();
                 auto del = db.Use("DELETE FROM Enclosures WHERE Article_Id = ?");
                 del->Bind(1, id);
@@ -99,8 +142,8 @@ void TDM::StoreArticles(int32_t contentId, int32_t retrievedId, const ParsedFeed
             } else {
                 auto q = db.Use(
                     "INSERT INTO Articles (Content_Id, Retrieved_Id, ArticleKey, Title, Link, "
-                    "Author, Published, Summary, Content, Thumbnail, Read, FirstSeen, LastSeen, "
-                    "Enclosures) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?)");
+                    "Author, Published, Thumbnail, Read, FirstSeen, LastSeen, Enclosures, Digest) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?)");
                 q->Bind(1, contentId)
                     .Bind(2, retrievedId)
                     .BindText(3, a.Key)
@@ -108,15 +151,19 @@ void TDM::StoreArticles(int32_t contentId, int32_t retrievedId, const ParsedFeed
                     .BindText(5, a.Link)
                     .BindText(6, a.Author)
                     .Bind(7, a.Published)
-                    .BindText(8, a.Summary)
-                    .BindText(9, a.Content)
-                    .BindText(10, a.Thumbnail)
-                    .Bind(11, today)
-                    .Bind(12, today)
-                    .Bind(13, enclosures);
+                    .BindText(8, a.Thumbnail)
+                    .Bind(9, today)
+                    .Bind(10, today)
+                    .Bind(11, enclosures)
+                    .Bind(12, digest);
                 q->Run();
                 id = db.LastInsertId();
             }
+            auto texts = db.Use(
+                "INSERT OR REPLACE INTO ArticleTexts (Article_Id, Summary, Content) VALUES (?, ?, "
+                "?)");
+            texts->Bind(1, id).BindText(2, a.Summary).BindText(3, a.Content);
+            texts->Run();
             auto add = db.Use(
                 "INSERT INTO Enclosures (Article_Id, Position, Url, Type, Length) VALUES (?, ?, ?, "
                 "?, ?)");
@@ -132,21 +179,13 @@ void TDM::StoreArticles(int32_t contentId, int32_t retrievedId, const ParsedFeed
             }
         }
         // Those that left the feed longer ago than the archive days go now.
-        {
-            auto q = db.Use("SELECT ArchiveDays FROM Content WHERE id = ?");
-            q->Bind(1, contentId);
-            const int64_t archiveDays = q->Step() ? q->Int(0) : 0;
-            if (archiveDays > 0) {
-                auto gone = db.Use(
-                    "DELETE FROM Enclosures WHERE Article_Id IN (SELECT id FROM Articles WHERE "
-                    "Content_Id = ? AND LastSeen < ?)");
-                gone->Bind(1, contentId).Bind(2, today - archiveDays);
-                gone->Run();
-                auto old = db.Use("DELETE FROM Articles WHERE Content_Id = ? AND LastSeen < ?");
-                old->Bind(1, contentId).Bind(2, today - archiveDays);
-                old->Run();
-            }
-        }
+        auto q = db.Use("SELECT ArchiveDays FROM Content WHERE id = ?");
+        q->Bind(1, contentId);
+        const int64_t archiveDays = q->Step() ? q->Int(0) : 0;
+        q->Reset();
+        if (archiveDays > 0)
+            DeleteArticlesWhere(db, "Content_Id = ?1 AND LastSeen < ?2", contentId,
+                                today - archiveDays);
         tx.Commit();
     }
     NoteArticlesStored(contentId);
@@ -173,17 +212,22 @@ void TDM::FlushArticleNotices(bool committed) {
 
 void TDM::DeleteArticlesOfItem(int32_t retrievedId) {
     if (!ArticlesReady()) return;
-    SqliteDb& db = impl_->db;
-    WriteTransaction tx(db);
-    auto enc = db.Use(
-        "DELETE FROM Enclosures WHERE Article_Id IN (SELECT id FROM Articles WHERE Retrieved_Id "
-        "= ?)");
-    enc->Bind(1, retrievedId);
-    enc->Run();
-    auto q = db.Use("DELETE FROM Articles WHERE Retrieved_Id = ?");
-    q->Bind(1, retrievedId);
-    q->Run();
+    WriteTransaction tx(impl_->db);
+    DeleteArticlesWhere(impl_->db, "Retrieved_Id = ?1", retrievedId, 0);
     tx.Commit();
+}
+
+std::vector<std::string> TDM::NewArticleKeys(int32_t contentId,
+                                             const std::vector<std::string>& keys) {
+    if (!ArticlesReady()) return keys;
+    std::vector<std::string> fresh;
+    auto q = impl_->db.Use("SELECT 1 FROM Articles WHERE Content_Id = ? AND ArticleKey = ?");
+    for (const std::string& key : keys) {
+        q->Bind(1, contentId).BindText(2, key);
+        if (!q->Step()) fresh.push_back(key);
+        q->Reset();
+    }
+    return fresh;
 }
 
 std::map<int32_t, int64_t> TDM::UnreadArticleCounts() {
@@ -199,13 +243,19 @@ std::map<int32_t, int64_t> TDM::UnreadArticleCounts() {
 std::vector<ArticleSummary> TDM::ListArticles(const ArticleQuery& query) {
     std::vector<ArticleSummary> rows;
     if (!ArticlesReady()) return rows;
-    static const std::string kSql =
+    // One text per form, so that a list of feeds reaches the per-feed index
+    // (an "or" around the feed test would make SQLite scan every article).
+    static const std::string kTail =
+        " AND (?3 = 0 OR a.Read = 0) AND (?4 = '' OR a.Title LIKE ?5 ESCAPE '\\' OR EXISTS "
+        "(SELECT 1 FROM ArticleTexts t WHERE t.Article_Id = a.id AND (t.Summary LIKE ?5 ESCAPE "
+        "'\\' OR t.Content LIKE ?5 ESCAPE '\\'))) ORDER BY a.Published DESC, a.id DESC";
+    static const std::string kEvery =
+        std::string(kSummaryColumns) + " WHERE ?1 = ?1 AND ?2 = ?2" + kTail;
+    static const std::string kOfFeeds =
         std::string(kSummaryColumns) +
-        " WHERE (?1 = 0 OR a.Content_Id IN (SELECT value FROM json_each(?2))) AND (?3 = 0 OR "
-        "a.Read = 0) AND (?4 = '' OR a.Title LIKE ?5 ESCAPE '\\' OR a.Summary LIKE ?5 ESCAPE '\\' "
-        "OR a.Content LIKE ?5 ESCAPE '\\') ORDER BY a.Published DESC, a.id DESC";
-    auto q = impl_->db.Use(kSql.c_str());
-    q->Bind(1, query.ContentIds.empty() ? 0 : 1)
+        " WHERE ?1 = ?1 AND a.Content_Id IN (SELECT value FROM json_each(?2))" + kTail;
+    auto q = impl_->db.Use(query.ContentIds.empty() ? kEvery.c_str() : kOfFeeds.c_str());
+    q->Bind(1, 0)
         .BindText(2, IdList(query.ContentIds))
         .Bind(3, query.UnreadOnly ? 1 : 0)
         .BindText(4, query.Search)
@@ -221,8 +271,9 @@ std::optional<Article> TDM::ReadArticle(int64_t id) {
         static const std::string kSql = std::string(
                                             "SELECT a.id, a.Content_Id, a.Title, a.Link, "
                                             "a.Author, a.Published, a.Read, a.Enclosures, "
-                                            "a.Summary, a.Content, a.Thumbnail, c.Title FROM "
-                                            "Articles a JOIN Content c ON c.id = a.Content_Id") +
+                                            "t.Summary, t.Content, a.Thumbnail, c.Title FROM "
+                                            "Articles a JOIN Content c ON c.id = a.Content_Id "
+                                            "LEFT JOIN ArticleTexts t ON t.Article_Id = a.id") +
                                         " WHERE a.id = ?";
         auto q = impl_->db.Use(kSql.c_str());
         q->Bind(1, id);

@@ -135,6 +135,23 @@ TEST(FeedParserTest, OutsideEntitiesAndTheNetworkAreNeverReached) {
     EXPECT_EQ(parsed->Articles[0].Title.find("root"), std::string::npos);
 }
 
+TEST(FeedParserTest, NestedEntitiesDoNotMultiplyWithoutEnd) {
+    // Ten levels of ten: expanded, a title of ten thousand million letters.
+    std::string feed = "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY e0 \"lol\">";
+    for (int i = 1; i <= 10; ++i) {
+        feed += "<!ENTITY e" + std::to_string(i) + " \"";
+        for (int j = 0; j < 10; ++j) feed += "&e" + std::to_string(i - 1) + ";";
+        feed += "\">";
+    }
+    feed +=
+        "]><rss version=\"2.0\"><channel><title>t</title><item><title>&e10;</title>"
+        "<guid>g</guid></item><item><title>after</title><guid>h</guid></item></channel></rss>";
+    std::optional<ParsedFeed> parsed = ParseFeed(feed, "");
+    if (parsed) {
+        for (const ParsedArticle& a : parsed->Articles) EXPECT_LT(a.Title.size(), 1000000u);
+    }
+}
+
 struct DateCase {
     const char* text;
     int64_t seconds;
