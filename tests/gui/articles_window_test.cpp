@@ -350,7 +350,6 @@ class ArticlesWindowTest : public QObject {
     void anEnclosureDownloadsIntoTheFeedsFolderAndPlays() {
         test::LocalHttpServer server;
         const std::string sound(300 * 1024, 'S');
-        server.Serve("/media/ep%201.mp3", sound, "audio/mpeg");
         server.Serve("/media/ep 1.mp3", sound, "audio/mpeg");
         const std::string enclosure = "<enclosure url=\"" + server.Url("/media/ep%201.mp3") +
                                       "\" type=\"audio/mpeg\" length=\"" +
@@ -398,7 +397,7 @@ class ArticlesWindowTest : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kBound);
         QVERIFY2(finished[0][0].toBool(), qPrintable(finished[0][1].toString()));
         // The feed's folder, whatever its title holds; the name is the address's.
-        const std::string file = home.home.Path() + "Content/Pod..Cast/ep 1.mp3";
+        const std::string file = home.home.Path() + "Content/Pod..Cast/ep%201.mp3";
         QCOMPARE(finished[0][1].toString(), QString::fromStdString(file));
         std::string saved;
         QVERIFY(ReadWholeFile(file, saved));

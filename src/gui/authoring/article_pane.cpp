@@ -23,6 +23,7 @@
 #include "core/app/error_log.h"
 #include "core/app/questions.h"
 #include "core/base/paths.h"
+#include "core/engine/enclosure_download.h"
 #include "core/feeds/article_html.h"
 #include "core/storage/tdm.h"
 #include "core/views/article_reading.h"
@@ -603,7 +604,10 @@ void ArticlePane::FillEnclosures(const Article& article) {
 }
 
 std::string ArticlePane::EnclosureTarget(const ArticleEnclosure& enclosure, int32_t feed) const {
-    return EnclosureFolder(home_, dm_.Settings(), S(feedTitles_.value(feed))) +
+    // This session's download may have taken another free name.
+    const auto saved = savedEnclosures_.find(enclosure.Url);
+    if (saved != savedEnclosures_.end()) return saved->second;
+    return FeedContentFolder(dm_.Settings(), home_, S(feedTitles_.value(feed))) +
            EnclosureFileName(enclosure.Url);
 }
 
@@ -641,8 +645,8 @@ void ArticlePane::DownloadEnclosure() {
     }
     const int32_t feed = shownArticle_.Content_Id;
     auto* job = new EnclosureDownload(
-        e.Url, EnclosureFolder(home_, dm_.Settings(), S(feedTitles_.value(feed))),
-        EnclosureFileName(e.Url), dm_.Settings(), this);
+        e.Url, FeedContentFolder(dm_.Settings(), home_, S(feedTitles_.value(feed))), e.Length,
+        dm_.Settings(), this);
     download_ = job;
     progress_->setVisible(true);
     progress_->setFormat("%p%");
@@ -656,17 +660,19 @@ void ArticlePane::DownloadEnclosure() {
     connect(job, &EnclosureDownload::Progress, this, [this, length](qint64 received) {
         if (length > 0) progress_->setValue(int(std::min<int64_t>(1000, received * 1000 / length)));
     });
-    connect(job, &EnclosureDownload::Finished, this, [this, job](bool ok, const QString& message) {
-        progress_->setRange(0, 1000);
-        progress_->setValue(ok ? 1000 : 0);
-        progress_->setFormat(ok ? QString("Saved") : QString("Failed"));
-        progress_->setToolTip(message);
-        if (!ok) LogLineTo("Enclosure download failed: " + S(message), kLogError, PW_HERE);
-        job->deleteLater();
-        download_ = nullptr;
-        UpdateButtons();
-        emit DownloadFinished(ok, message);
-    });
+    connect(job, &EnclosureDownload::Finished, this,
+            [this, job, url = e.Url](bool ok, const QString& message) {
+                if (ok) savedEnclosures_[url] = S(message);
+                progress_->setRange(0, 1000);
+                progress_->setValue(ok ? 1000 : 0);
+                progress_->setFormat(ok ? QString("Saved") : QString("Failed"));
+                progress_->setToolTip(message);
+                if (!ok) LogLineTo("Enclosure download failed: " + S(message), kLogError, PW_HERE);
+                job->deleteLater();
+                download_ = nullptr;
+                UpdateButtons();
+                emit DownloadFinished(ok, message);
+            });
     UpdateButtons();
     job->Start();
 }

@@ -160,6 +160,8 @@ class ArticlePane : public QWidget {
     QTimer* countsTimer_ = nullptr;
     QPointer<QObject> viewerKeysOn_;
     QPointer<EnclosureDownload> download_;
+    // Enclosures downloaded in this session: address to saved file.
+    std::map<std::string, std::string> savedEnclosures_;
     QPointer<FeedOptionsDialog> optionsDialog_;
 };
 
