@@ -52,7 +52,8 @@ struct MainScreenOptions {
 };
 
 // The main window: tool bars, the Template box, the page control with the
-// Calendar, List, Subscriptions and Status tabs, the viewer, the status bar
+// Calendar, List, Subscriptions and Status tabs, the article pane over the
+// viewer, the status bar
 // and the tray icon. It owns the error log, the data module, the download
 // run with its processors and the program updater, and wires the parts that
 // do the rest: the command table (CommandRegistry), the tray (TrayIcon), the
