@@ -53,8 +53,7 @@ struct MainScreenOptions {
 
 // The main window: tool bars, the Template box, the page control with the
 // Calendar, List, Subscriptions and Status tabs, the article pane over the
-// viewer, the status bar
-// and the tray icon. It owns the error log, the data module, the download
+// viewer, the status bar and the tray icon. It owns the error log, the data module, the download
 // run with its processors and the program updater, and wires the parts that
 // do the rest: the command table (CommandRegistry), the tray (TrayIcon), the
 // run's and the update check's presentation (RunPresenter) and the commands
