@@ -53,16 +53,16 @@ struct MainScreenOptions {
 
 // The main window: tool bars, the Template box, the page control with the
 // Calendar, List, Subscriptions and Status tabs, the article pane over the
-// viewer, the status bar and the tray icon. It owns the error log, the data module, the download
-// run with its processors and the program updater, and wires the parts that
-// do the rest: the command table (CommandRegistry), the tray (TrayIcon), the
-// run's and the update check's presentation (RunPresenter) and the commands
-// that open dialogs (WindowCommands).
+// viewer, the status bar and the tray icon. It owns the error log, the data
+// module, the download run with its processors and the program updater, and
+// wires the parts that do the rest: the command table (CommandRegistry), the
+// tray (TrayIcon), the run's and the update check's presentation
+// (RunPresenter) and the commands that open dialogs (WindowCommands).
 //
-// The constructor builds everything (the home folder, switches and "/i"
-// paths come from TheStartup()); the program entry then calls FormCreate,
-// shows the window and calls FirstIdle at the first idle moment. A failure
-// while building (the database cannot be opened) is thrown.
+// The constructor builds everything (the home folder, switches and "/i" paths
+// come from TheStartup()); the program entry then calls FormCreate, shows the
+// window and calls FirstIdle at the first idle moment. A failure while
+// building (the database cannot be opened) is thrown.
 class TPWMainScreen : public QMainWindow {
     Q_OBJECT
   public:
