@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 #include <string>
@@ -76,6 +78,13 @@ void Shot(QWidget& w, const QString& name) {
         return;
     }
     QVERIFY(w.grab().save(QCoreApplication::applicationDirPath() + "/" + name));
+}
+
+// Many escaped paragraphs: a page far taller than the viewer.
+std::string LongText() {
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "&lt;p&gt;Line " + std::to_string(i) + "&lt;/p&gt;";
+    return text;
 }
 
 void RunNow(TPWMainScreen& w) {
@@ -240,12 +249,22 @@ class ArticlesWindowTest : public QObject {
 
         ClickEntry(w.Subscriptions(), {TreeNodeKind::Group, f.news});
         pane.List()->setFocus();
+        QTest::keyClick(pane.List(), Qt::Key_N);
+        QCOMPARE(ShownTitle(w), std::string("A1"));
+        // Unread only: the article being read stays.
+        test::Tick(pane.UnreadOnly());
+        QCOMPARE(Titles(pane), (QStringList{"A1", "B1*", "A2*"}));
+        ClickEntry(w.Subscriptions(), {TreeNodeKind::Bookmark, f.gamma});
+        QCOMPARE(Titles(pane), (QStringList{"C1*", "C2*"}));
+        test::Tick(pane.UnreadOnly());
+        ClickEntry(w.Subscriptions(), {TreeNodeKind::Group, f.news});
+        pane.List()->setFocus();
         f.home.answers.answers = {Answer::No};
         QTest::keyClick(pane.List(), Qt::Key_M, Qt::ShiftModifier);
         QCOMPARE(f.home.answers.asked,
                  std::vector<std::string>{
                      "Mark All Read: Mark every article of the group \"News\" as read?"});
-        QCOMPARE(w.Dm().UnreadArticleCounts()[f.alpha], int64_t(2));
+        QCOMPARE(w.Dm().UnreadArticleCounts()[f.alpha], int64_t(1));
         f.home.answers.answers = {Answer::Yes};
         QTest::keyClick(pane.List(), Qt::Key_M, Qt::ShiftModifier);
         QCOMPARE(Titles(pane), (QStringList{"A1", "B1", "A2"}));
@@ -271,7 +290,10 @@ class ArticlesWindowTest : public QObject {
                      "content/\"><channel><title>F</title>" +
                          Item("Safe", "Sat, 19 Dec 2026 09:00:00 GMT", body) +
                          "<item><title>Bad link</title><link>javascript:alert(2)</link>"
-                         "<guid>b</guid></item></channel></rss>",
+                         "<guid>b</guid><pubDate>Fri, 18 Dec 2026 09:00:00 GMT</pubDate></item>" +
+                         Item("Long", "Thu, 17 Dec 2026 09:00:00 GMT",
+                              "<description>" + LongText() + "</description>") +
+                         "</channel></rss>",
                      "text/xml");
         WindowHome home;
         TPWMainScreen& w = home.Open();
@@ -284,7 +306,7 @@ class ArticlesWindowTest : public QObject {
         std::vector<QUrl> opened;
         pane.OpenOutside = [&](const QUrl& url) { opened.push_back(url); };
         ClickEntry(w.Subscriptions(), {TreeNodeKind::Bookmark, feed});
-        QTRY_COMPARE_WITH_TIMEOUT(pane.Model()->rowCount(), 2, kBound);
+        QTRY_COMPARE_WITH_TIMEOUT(pane.Model()->rowCount(), 3, kBound);
 
         auto* view = qobject_cast<QWebEngineView*>(w.Views().Viewer());
         QSignalSpy loaded(view, &QWebEngineView::loadFinished);
@@ -317,11 +339,32 @@ class ArticlesWindowTest : public QObject {
         QTest::keyClick(list, Qt::Key_O);
         QCOMPARE(opened.size(), size_t(2));
 
+        // A long article: Space pages down first and stays on it.
+        loaded.clear();
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(ShownTitle(w), std::string("Long"));
+        QTRY_VERIFY_WITH_TIMEOUT(loaded.count() > 0, kBound);
+        // How far the page is scrolled; -1 when the view did not say.
+        auto scrolled = [&] {
+            int y = -1;
+            view->page()->runJavaScript("window.scrollY", QWebEngineScript::ApplicationWorld,
+                                        [&y](const QVariant& v) { y = v.toInt(); });
+            if (!QTest::qWaitFor([&y] { return y >= 0; }, kBound)) return -1;
+            return y;
+        };
+        QCOMPARE(scrolled(), 0);
+        view->focusProxy()->setFocus();
+        QTest::keyClick(view->focusProxy(), Qt::Key_Space);
+        QTRY_VERIFY_WITH_TIMEOUT(scrolled() > 0, kBound);
+        QCOMPARE(ShownTitle(w), std::string("Long"));
+        list->setFocus();
+
         // Space in the viewer at the end of a short article goes to the next
         // unread one; M there works as in the list.
         QTest::keyClick(list, Qt::Key_Up);
+        QTest::keyClick(list, Qt::Key_Up);
         QTest::keyClick(list, Qt::Key_M);
-        QCOMPARE(Titles(pane), (QStringList{"Safe*", "Bad link"}));
+        QCOMPARE(Titles(pane), (QStringList{"Safe*", "Bad link", "Long"}));
         QTRY_VERIFY_WITH_TIMEOUT(loaded.count() > 0, kBound);
         loaded.clear();
         QTest::keyClick(list, Qt::Key_Down);

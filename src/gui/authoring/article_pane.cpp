@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -116,20 +117,26 @@ void ArticlePane::Build() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
 
-    auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(4, 2, 4, 0);
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(4, 0, 0, 0);
     scopeLabel_ = new QLabel(this);
     scopeLabel_->setObjectName("ArticleScope");
     scopeLabel_->setTextFormat(Qt::PlainText);
     QFont bold = scopeLabel_->font();
     bold.setBold(true);
     scopeLabel_->setFont(bold);
-    bar->addWidget(scopeLabel_, 1);
-    unreadOnly_ = new QCheckBox("U&nread only", this);
+    // The caption gives way before the commands; the window may be narrow.
+    scopeLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    header->addWidget(scopeLabel_, 1);
+    // A tool bar: what does not fit goes behind its extension button.
+    auto* bar = new QToolBar(this);
+    bar->setObjectName("ArticleToolBar");
+    header->addWidget(bar, 0);
+    unreadOnly_ = new QCheckBox("U&nread only", bar);
     unreadOnly_->setObjectName("UnreadOnly");
     bar->addWidget(unreadOnly_);
     auto button = [&](const char* name, const char* caption, const char* hint) {
-        auto* b = new QPushButton(caption, this);
+        auto* b = new QPushButton(caption, bar);
         b->setObjectName(name);
         b->setToolTip(hint);
         b->setAutoDefault(false);
@@ -143,7 +150,7 @@ void ArticlePane::Build() {
                             "Every article of the feed or group read (Shift+M)");
     optionsButton_ = button("EnclosureOptionsButton", "&Enclosure Options...",
                             "Download this feed's new enclosures automatically");
-    layout->addLayout(bar);
+    layout->addLayout(header);
 
     list_ = new QTreeView(this);
     list_->setObjectName("ArticleList");
