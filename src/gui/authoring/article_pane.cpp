@@ -585,7 +585,10 @@ void ArticlePane::ShowFeedPage() {
     Guarded([this, feed] {
         for (const RetrievedRow& row : dm_.SearchContent(S(feedTitles_.value(*feed)))) {
             if (row.Content_Id != *feed) continue;
-            views_.ShowOutput(row.Output);  // newest first
+            // Newest first; the search reads no Output, the item shown does.
+            if (const std::optional<std::string> output = dm_.RetrievedOutput(row.id)) {
+                views_.ShowOutput(*output);
+            }
             return;
         }
     });
