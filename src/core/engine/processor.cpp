@@ -317,7 +317,6 @@ void TProcessor::ProcessBookmark() {
             OnTrialItem(*this, day, file, output);
         };
     }
-    run_.BeginBookmark(Tag);
     Content_Info& current = run_.current;
 
     const DateTime now = TheClock().Now();
@@ -327,6 +326,13 @@ void TProcessor::ProcessBookmark() {
     DayNumber baseDate = run_.today;
     const int64_t days = DaysToProcess(TypeOfProcessing, current, run_.today, TypeRangeStart,
                                        TypeRangeEnd, baseDate);
+    try {
+        BeginBookmark(days, baseDate);
+    } catch (const std::exception& error) {
+        LogLineTo(engine_text::kBookmarkEnded + current.Title + ": " + error.what(), kLogError,
+                  PW_HERE);
+        return;
+    }
     const std::string program = current.Scripts + std::string(LibraryTextFor(current.Scripts));
     if (!trial) {
         try {
@@ -379,6 +385,7 @@ void TProcessor::ProcessBookmark() {
         }
         CommitPending(/*onlyIfDue=*/true);
     }
+    ShowRecordedItems();
     if (run_.droppedLogLines > 0) {
         LogLineTo(current.Title + ": " + std::to_string(run_.droppedLogLines) +
                       " more log lines dropped (setting MAX_LOG_LINES of " +
@@ -387,23 +394,59 @@ void TProcessor::ProcessBookmark() {
     }
 }
 
+void TProcessor::BeginBookmark(int64_t days, DayNumber baseDate) {
+    recorded_.clear();
+    toShow_.clear();
+    const Content_Info& current = run_.current;
+    const bool lookUp = days > 0 && current.FileType != kFileTypeFeed &&
+                        TypeOfProcessing != TypeOfDownload::PROCESS_SCRIPT;
+    DayNumber first = 0;
+    DayNumber last = 0;
+    if (lookUp) {
+        // The content days of the oldest and the newest day the loop runs.
+        auto contentDay = [&](int64_t i) {
+            return ClampToInt32(int64_t{ClampDay(int64_t{baseDate} - current.OffsetDays - i)} +
+                                current.OffsetDays);
+        };
+        first = contentDay(days - 1);
+        last = contentDay(0);
+        // An item of these days still waiting in the batch is stored first.
+        run_.CommitIfHolds(current.id, first, last);
+    }
+    run_.BeginBookmark(Tag, [&] {
+        if (lookUp) recorded_ = dm_.FindRetrievedDays(current.id, first, last);
+    });
+}
+
 bool TProcessor::AlreadyRetrieved() {
     const Content_Info& current = run_.current;
     if (current.FileType == kFileTypeFeed || TypeOfProcessing == TypeOfDownload::PROCESS_SCRIPT)
         return false;
     const DayNumber contentDay = run_.ContentDay();
-    run_.CommitIfHolds(current.id, contentDay);
-    bool found = false;
-    Sync([&] {
-        const std::optional<RetrievedRow> row = dm_.FindRetrieved(current.id, contentDay);
-        found = row.has_value();
-        // The recorded item shows in the list of new items again.
-        if (row && (row->Flags & kRetrievedHidden) == 0) {
-            dm_.AddToRetrievedList(row->id, current.id, contentDay, current.Title, row->Output,
-                                   row->Flags, row->File, row->Viewed);
-        }
-    });
-    return found;
+    const auto row =
+        std::lower_bound(recorded_.begin(), recorded_.end(), contentDay,
+                         [](const RetrievedRow& r, DayNumber day) { return r.Content_Date < day; });
+    if (row == recorded_.end() || row->Content_Date != contentDay) return false;
+    // The recorded item shows in the list of new items again.
+    if ((row->Flags & kRetrievedHidden) == 0) toShow_.push_back(&*row);
+    return true;
+}
+
+void TProcessor::ShowRecordedItems() {
+    if (toShow_.empty()) return;
+    const Content_Info& current = run_.current;
+    try {
+        Sync([&] {
+            for (const RetrievedRow* row : toShow_) {
+                dm_.AddToRetrievedList(row->id, current.id, row->Content_Date, current.Title,
+                                       row->Output, row->Flags, row->File, row->Viewed);
+            }
+        });
+    } catch (const std::exception& error) {
+        LogLineTo(engine_text::kBookmarkEnded + current.Title + ": " + error.what(), kLogError,
+                  PW_HERE);
+    }
+    toShow_.clear();
 }
 
 void TProcessor::RunScript(const std::string& program) {

@@ -20,6 +20,7 @@
 #include "core/script/variant.h"
 #include "core/storage/content_info.h"
 #include "core/storage/global_settings.h"
+#include "core/storage/tdm.h"
 
 namespace pw {
 
@@ -164,7 +165,13 @@ class TProcessor {
   private:
     void Execute();
     void ProcessBookmark();
+    // Looks up the recorded items of all the bookmark's days at once (one
+    // query), in the hand-over that takes the settings.
+    void BeginBookmark(int64_t days, DayNumber baseDate);
     bool AlreadyRetrieved();
+    // Puts the recorded items found on the way in the list of new items,
+    // in one hand-over.
+    void ShowRecordedItems();
     void RunScript(const std::string& program);
     void RaiseCompleted();
     // The group commit of what is pending (or only when the batch is due);
@@ -192,6 +199,11 @@ class TProcessor {
     // on the main thread before it reaches the handlers.
     std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
     std::chrono::steady_clock::time_point nextProgress_{};
+
+    // The bookmark's recorded items over its days (first of each day, in
+    // date order), and those of them to show again.
+    std::vector<RetrievedRow> recorded_;
+    std::vector<const RetrievedRow*> toShow_;
 
     TCInterp interp_;
     HttpClient http_;

@@ -1,6 +1,10 @@
 #include "core/engine/script_run.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -33,16 +37,21 @@ ScriptRun::ScriptRun(TCInterp& interpreter, HttpClient& client, TDM& dataModule,
       sync_(std::move(sync)),
       status_(std::move(status)) {}
 
-ScriptRun::~ScriptRun() = default;
+ScriptRun::~ScriptRun() {
+    CloseUnrecordedList();
+}
 
-void ScriptRun::BeginBookmark(int tag) {
+void ScriptRun::BeginBookmark(int tag, const std::function<void()>& alsoOnMain) {
     logLevel = tag;
     requests = 0;
     logLines_ = 0;
     droppedLogLines = 0;
     storageFailure.clear();
     diskFullFolder.clear();
-    sync_([this] { settings_ = dm.Settings(); });
+    sync_([&] {
+        settings_ = dm.Settings();
+        if (alsoOnMain) alsoOnMain();
+    });
     if (!trialFeatureFolder.empty()) settings_.FeaturePathName = trialFeatureFolder;
     interp.SetTextLimit(static_cast<size_t>(settings_.MAX_TEXT_MB) << 20);
     // Every text the routines keep counts against the script's budget too.
@@ -200,11 +209,24 @@ std::string ScriptRun::UnrecordedListPath(int32_t contentId) const {
 
 void ScriptRun::NoteUnrecordedFile(const std::string& path) {
     if (trialItem) return;
-    const std::string list = UnrecordedListPath(current.id);
-    // Without the list the file is still saved; only a crash would leave it.
-    if (!ForceFolders(list)) return;
-    std::ofstream out(list, std::ios::binary | std::ios::app);
-    out << path << '\n';
+    if (unrecordedList_ < 0 || unrecordedFor_ != current.id) {
+        CloseUnrecordedList();
+        const std::string list = UnrecordedListPath(current.id);
+        // Without the list the file is still saved; only a crash would leave it.
+        if (!ForceFolders(list)) return;
+        unrecordedList_ = ::open(list.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (unrecordedList_ < 0) return;
+        unrecordedFor_ = current.id;
+    }
+    const std::string line = path + '\n';
+    if (::write(unrecordedList_, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+        CloseUnrecordedList();
+}
+
+void ScriptRun::CloseUnrecordedList() {
+    if (unrecordedList_ >= 0) ::close(unrecordedList_);
+    unrecordedList_ = -1;
+    unrecordedFor_ = 0;
 }
 
 void ScriptRun::RemoveUnrecordedFiles() {
@@ -283,6 +305,45 @@ HttpResult ScriptRun::Fetch(const std::string& url, const std::string& referer,
     return result;
 }
 
+void ScriptRun::SaveFile(std::string_view name, int32_t flags) {
+    const bool feed = (current.FileType & kFileTypeFeed) != 0;
+    const std::string wanted = ConfinePath(SubPath(name));
+    const PathConfinement::Write mode =
+        feed ? PathConfinement::Write::Replace : PathConfinement::Write::CreateNew;
+    std::string path = wanted;
+    int error = 0;
+    // A name taken between the look for a free one and the write: the next.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        // Keep what is there: the first free alternative name.
+        if (!feed)
+            path = ConfinePath(
+                FreeFileName(wanted, AllowedPrefixLength(wanted),
+                             [](const std::string& candidate) { return FileExists(candidate); }));
+        NoteUnrecordedFile(path);
+        error = confinement_->WriteFile(path, buffer, mode);
+        if (error == ENOENT) {
+            // The folder is new.
+            error = ForceFolders(path) ? confinement_->WriteFile(path, buffer, mode) : errno;
+        }
+        if (error != EEXIST || feed) break;
+    }
+    if (error != 0) {
+        // A full disk fails every further item alike: the run stops.
+        if (error == ENOSPC) {
+            diskFullFolder = ExtractFilePath(path);
+            throw RunStopped("No space left on device (" + diskFullFolder + ")");
+        }
+        throw RoutineFailure("cannot write " + path);
+    }
+    if ((flags & kRetrievedHidden) == 0) {
+        state.OutputFileName = ExtractFileName(path);
+        state.OutputPathName = ExtractFilePath(path);
+        state.OutputFullName = path;
+    }
+    const int32_t recordFlags = feed && flags == 0 ? kRetrievedReplace : flags;
+    WriteItem(path, recordFlags, feed ? state.FeedViewed : 0);
+}
+
 bool ScriptRun::FetchToFile(const std::string& url, const std::string& path) {
     if (!ForceFolders(path)) throw RoutineFailure("cannot create the folder of " + path);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -343,10 +404,10 @@ void ScriptRun::CommitIfDue() {
         CommitPending();
 }
 
-void ScriptRun::CommitIfHolds(int32_t contentId, DayNumber contentDay) {
+void ScriptRun::CommitIfHolds(int32_t contentId, DayNumber first, DayNumber last) {
     for (const PendingEntry& entry : pending_) {
-        if (entry.isItem && entry.item.contentId == contentId &&
-            entry.item.contentDay == contentDay) {
+        if (entry.isItem && entry.item.contentId == contentId && entry.item.contentDay >= first &&
+            entry.item.contentDay <= last) {
             // Called from a routine: a failure ends the run as one in Sync does.
             try {
                 CommitPending();
@@ -408,7 +469,10 @@ void ScriptRun::CommitPending() {
         if (entry.isItem && !entry.item.file.empty() &&
             std::find(bookmarks.begin(), bookmarks.end(), entry.item.contentId) == bookmarks.end())
             bookmarks.push_back(entry.item.contentId);
-    for (int32_t id : bookmarks) std::remove(UnrecordedListPath(id).c_str());
+    for (int32_t id : bookmarks) {
+        if (id == unrecordedFor_) CloseUnrecordedList();
+        std::remove(UnrecordedListPath(id).c_str());
+    }
 }
 
 }  // namespace pw

@@ -135,7 +135,8 @@ class ScriptRun {
 
     // Takes the settings and the processor's number at the start of a
     // bookmark (on the processor's thread; the settings through a hand-over).
-    void BeginBookmark(int tag);
+    // `alsoOnMain` runs in the same hand-over (the processor's look-ups).
+    void BeginBookmark(int tag, const std::function<void()>& alsoOnMain = {});
     const GlobalSettings& Settings() const { return settings_; }
 
     // Runs `fn` on the main thread and waits for it. A storage error there
@@ -173,6 +174,12 @@ class ScriptRun {
     // extra header text: only a feed's plain GET (no extra header) of a run
     // that records its items uses it. Null otherwise.
     HttpCache* FeedCache(std::string_view extraHeader);
+    // `save_file`: writes the retrieved data under the substituted name (a
+    // daily item under the first free alternative, a feed over the old
+    // file) inside the program's folders, and records the item. Throws
+    // RoutineFailure when the file cannot be written, RunStopped when the
+    // disk is full.
+    void SaveFile(std::string_view name, int32_t flags);
     // Fetches into a new file, deleting it when the fetch fails.
     bool FetchToFile(const std::string& url, const std::string& path);
     // Records an item (and the bookmark's download state for the day) and
@@ -201,11 +208,18 @@ class ScriptRun {
     // crash before their commit leaves nothing behind: the next run of the
     // bookmark removes every listed file that no row names before its
     // script runs, and so fetches it again under the same name.
+    // The list stays open while its bookmark saves: a line per file costs
+    // one write, which a crash of the program does not lose.
     void NoteUnrecordedFile(const std::string& path);
     void RemoveUnrecordedFiles();
+    void CloseUnrecordedList();
     // Commits first when the batch holds an item of this bookmark and day,
     // so that a look-up of that row sees it.
-    void CommitIfHolds(int32_t contentId, DayNumber contentDay);
+    void CommitIfHolds(int32_t contentId, DayNumber contentDay) {
+        CommitIfHolds(contentId, contentDay, contentDay);
+    }
+    // The same for any content day from `first` to `last`.
+    void CommitIfHolds(int32_t contentId, DayNumber first, DayNumber last);
 
   private:
     void CheckSubstitutionSize(std::string_view text) const;
@@ -247,6 +261,8 @@ class ScriptRun {
     std::vector<std::string> confinementKey_;  // what confinement_ was built from
     int logLines_ = 0;                         // of the bookmark in hand
     std::unique_ptr<HttpCache> httpCache_;     // made on first use
+    int unrecordedList_ = -1;                  // open list of this bookmark
+    int32_t unrecordedFor_ = 0;                // its bookmark
 };
 
 }  // namespace pw
