@@ -3,7 +3,7 @@
 # bookmarks with 7 days each to catch up (2,100 files) from a local nginx,
 # timed for pagewren-cli and for `curl --parallel` fetching the same URLs in
 # the same round; prints min and median of ROUNDS and the ratios. With
-# PROFILE=perf (or callgrind) the last round of pagewren runs under that
+# PROFILE=perf (or callgrind; strace or syncs to see the syncs) the last round of pagewren runs under that
 # profiler and the report is left in $OUT (default /tmp/pagewren-pictures).
 #
 #   bench/pictures/pictures.sh [PATH/TO/pagewren-cli]
@@ -85,6 +85,12 @@ for round in $(seq "$rounds"); do
   run=("$cli" --home "$work/h" --today "$at" run --threads "$threads" --mode week)
   if [ "$round" = "$rounds" ] && [ "${PROFILE:-}" = perf ]; then
     perf record -g -o "$out/perf.data" -- "${run[@]}" >"$work/run.out" 2>&1 || true
+  elif [ "$round" = "$rounds" ] && [ "${PROFILE:-}" = strace ]; then
+    strace -f -T -e trace=syncfs,fsync,fdatasync -o "$out/strace.txt" "${run[@]}" >"$work/run.out" 2>&1 || true
+  elif [ "$round" = "$rounds" ] && [ "${PROFILE:-}" = trace ]; then
+    perf trace -s -o "$out/trace.txt" -- "${run[@]}" >"$work/run.out" 2>&1 || true
+  elif [ "$round" = "$rounds" ] && [ "${PROFILE:-}" = syncs ]; then
+    perf stat -e syscalls:sys_enter_syncfs,syscalls:sys_enter_fdatasync -o "$out/syncs.txt" -- "${run[@]}" >"$work/run.out" 2>&1 || true
   elif [ "$round" = "$rounds" ] && [ "${PROFILE:-}" = callgrind ]; then
     valgrind --tool=callgrind --callgrind-out-file="$out/callgrind.out" "${run[@]}" >"$work/run.out" 2>&1 || true
   else

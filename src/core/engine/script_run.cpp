@@ -38,6 +38,8 @@ ScriptRun::ScriptRun(TCInterp& interpreter, HttpClient& client, TDM& dataModule,
       status_(std::move(status)) {}
 
 ScriptRun::~ScriptRun() {
+    // The batch in flight uses the hooks below; it ends first.
+    if (inFlightDone_.valid()) inFlightDone_.wait();
     CloseUnrecordedList();
 }
 
@@ -209,21 +211,34 @@ std::string ScriptRun::UnrecordedListPath(int32_t contentId) const {
 
 void ScriptRun::NoteUnrecordedFile(const std::string& path) {
     if (trialItem) return;
+    std::lock_guard lock(unrecordedMutex_);
     if (unrecordedList_ < 0 || unrecordedFor_ != current.id) {
-        CloseUnrecordedList();
+        CloseUnrecordedListLocked();
         const std::string list = UnrecordedListPath(current.id);
         // Without the list the file is still saved; only a crash would leave it.
-        if (!ForceFolders(list)) return;
+        const std::string folder = ExtractFilePath(list);
+        if (folder != listFolderMade_) {
+            if (!ForceFolders(list)) return;
+            listFolderMade_ = folder;
+        }
         unrecordedList_ = ::open(list.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
         if (unrecordedList_ < 0) return;
         unrecordedFor_ = current.id;
     }
+    if (std::find(notedSinceTaken_.begin(), notedSinceTaken_.end(), current.id) ==
+        notedSinceTaken_.end())
+        notedSinceTaken_.push_back(current.id);
     const std::string line = path + '\n';
     if (::write(unrecordedList_, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
-        CloseUnrecordedList();
+        CloseUnrecordedListLocked();
 }
 
 void ScriptRun::CloseUnrecordedList() {
+    std::lock_guard lock(unrecordedMutex_);
+    CloseUnrecordedListLocked();
+}
+
+void ScriptRun::CloseUnrecordedListLocked() {
     if (unrecordedList_ >= 0) ::close(unrecordedList_);
     unrecordedList_ = -1;
     unrecordedFor_ = 0;
@@ -233,6 +248,14 @@ void ScriptRun::RemoveUnrecordedFiles() {
     if (trialItem) return;
     const std::string list = UnrecordedListPath(current.id);
     std::string text;
+    if (!ReadWholeFile(list, text)) return;
+    // A file of this bookmark still waiting for its row is no leftover.
+    try {
+        CommitPending();
+    } catch (const StorageError& error) {
+        storageFailure = error.what();
+        throw RunStopped(std::string(engine_text::kStorageFailed) + error.what());
+    }
     if (!ReadWholeFile(list, text)) return;
     for (const std::string& path : Split(text, '\n')) {
         if (path.empty()) continue;
@@ -308,6 +331,8 @@ HttpResult ScriptRun::Fetch(const std::string& url, const std::string& referer,
 void ScriptRun::SaveFile(std::string_view name, int32_t flags) {
     const bool feed = (current.FileType & kFileTypeFeed) != 0;
     const std::string wanted = ConfinePath(SubPath(name));
+    // A new folder is made before the checks that remember it.
+    if (!FolderExists(ExtractFilePath(wanted))) ForceFolders(wanted);
     const PathConfinement::Write mode =
         feed ? PathConfinement::Write::Replace : PathConfinement::Write::CreateNew;
     std::string path = wanted;
@@ -397,44 +422,92 @@ void ScriptRun::QueueDownloadState() {
     pending_.push_back(std::move(entry));
 }
 
+ScriptRun::Batch ScriptRun::TakeBatch() {
+    Batch batch{std::move(pending_), std::move(pendingFiles_), {}};
+    pending_.clear();
+    pendingFiles_.clear();
+    pendingItems_ = 0;
+    for (const PendingEntry& entry : batch.entries) {
+        const int32_t id = entry.item.contentId;
+        if (entry.isItem && !entry.item.file.empty() &&
+            std::none_of(batch.lists.begin(), batch.lists.end(),
+                         [id](const auto& list) { return list.first == id; }))
+            batch.lists.emplace_back(id, UnrecordedListPath(id));
+    }
+    std::lock_guard lock(unrecordedMutex_);
+    notedSinceTaken_.clear();
+    return batch;
+}
+
+bool ScriptRun::Holds(const std::vector<PendingEntry>& entries, int32_t contentId, DayNumber first,
+                      DayNumber last) const {
+    return std::any_of(entries.begin(), entries.end(), [&](const PendingEntry& entry) {
+        return entry.isItem && entry.item.contentId == contentId &&
+               entry.item.contentDay >= first && entry.item.contentDay <= last;
+    });
+}
+
 void ScriptRun::CommitIfDue() {
+    if (inFlightDone_.valid()) {
+        // Still syncing: the next batch grows meanwhile, up to a bound.
+        if (inFlightDone_.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
+            pendingItems_ < kMaxBatchItems)
+            return;
+        FinishInFlight();
+    }
     if (pending_.empty()) return;
-    if (pendingItems_ >= kBatchItems ||
-        std::chrono::steady_clock::now() - pendingSince_ >= kBatchAge)
-        CommitPending();
+    if (pendingItems_ < kBatchItems && std::chrono::steady_clock::now() - pendingSince_ < kBatchAge)
+        return;
+    inFlight_ = TakeBatch();
+    inFlightDone_ = std::async(std::launch::async, [this] {
+        CommitBatch(inFlight_);
+        RemoveSettledLists(inFlight_, false);
+    });
+}
+
+void ScriptRun::FinishInFlight() {
+    if (!inFlightDone_.valid()) return;
+    std::future<void> done = std::move(inFlightDone_);
+    try {
+        done.get();  // a failure drops the batch: its files stay listed
+    } catch (...) {
+        inFlight_ = Batch{};
+        throw;
+    }
+    inFlight_ = Batch{};
 }
 
 void ScriptRun::CommitIfHolds(int32_t contentId, DayNumber first, DayNumber last) {
-    for (const PendingEntry& entry : pending_) {
-        if (entry.isItem && entry.item.contentId == contentId && entry.item.contentDay >= first &&
-            entry.item.contentDay <= last) {
-            // Called from a routine: a failure ends the run as one in Sync does.
-            try {
-                CommitPending();
-            } catch (const StorageError& error) {
-                storageFailure = error.what();
-                throw RunStopped(std::string(engine_text::kStorageFailed) + error.what());
-            }
-            return;
-        }
+    if (!Holds(inFlight_.entries, contentId, first, last) &&
+        !Holds(pending_, contentId, first, last))
+        return;
+    // Called from a routine: a failure ends the run as one in Sync does.
+    try {
+        CommitPending();
+    } catch (const StorageError& error) {
+        storageFailure = error.what();
+        throw RunStopped(std::string(engine_text::kStorageFailed) + error.what());
     }
 }
 
 void ScriptRun::CommitPending() {
+    FinishInFlight();
     if (pending_.empty()) return;
-    std::vector<PendingEntry> entries = std::move(pending_);
-    std::vector<std::string> files = std::move(pendingFiles_);
-    pending_.clear();
-    pendingFiles_.clear();
-    pendingItems_ = 0;
+    const Batch batch = TakeBatch();
+    CommitBatch(batch);
+    RemoveSettledLists(batch, true);
+}
+
+void ScriptRun::CommitBatch(const Batch& batch) {
+    const std::vector<PendingEntry>& entries = batch.entries;
     // The files reach the disk before any row that names them.
     std::string failedPath;
-    if (!SyncFileSystems(files, failedPath))
+    if (!SyncFileSystems(batch.files, failedPath))
         throw StorageError("cannot sync the saved files (" + failedPath + ")");
     sync_([&] {
         std::vector<std::pair<const PendingItem*, int32_t>> reports;
         {
-            TDM::Batch batch(dm);
+            TDM::Batch transaction(dm);
             for (const PendingEntry& entry : entries) {
                 if (!entry.isItem) {
                     const PendingState& s = entry.state;
@@ -454,7 +527,7 @@ void ScriptRun::CommitPending() {
                     shown = 0;
                 reports.emplace_back(&item, shown);
             }
-            batch.Commit();
+            transaction.Commit();
         }
         // Counted as downloaded only now that the rows are stored.
         for (const auto& [item, shown] : reports) {
@@ -463,15 +536,18 @@ void ScriptRun::CommitPending() {
         }
         reportedTitle.clear();
     });
-    // Every file listed so far is recorded now.
-    std::vector<int32_t> bookmarks;
-    for (const PendingEntry& entry : entries)
-        if (entry.isItem && !entry.item.file.empty() &&
-            std::find(bookmarks.begin(), bookmarks.end(), entry.item.contentId) == bookmarks.end())
-            bookmarks.push_back(entry.item.contentId);
-    for (int32_t id : bookmarks) {
-        if (id == unrecordedFor_) CloseUnrecordedList();
-        std::remove(UnrecordedListPath(id).c_str());
+}
+
+void ScriptRun::RemoveSettledLists(const Batch& batch, bool all) {
+    // Every file listed for these bookmarks is recorded now, except those
+    // noted after the batch was taken.
+    std::lock_guard lock(unrecordedMutex_);
+    for (const auto& [id, list] : batch.lists) {
+        if (!all && std::find(notedSinceTaken_.begin(), notedSinceTaken_.end(), id) !=
+                        notedSinceTaken_.end())
+            continue;
+        if (id == unrecordedFor_) CloseUnrecordedListLocked();
+        std::remove(list.c_str());
     }
 }
 

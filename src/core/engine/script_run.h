@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -194,15 +196,25 @@ class ScriptRun {
     // then reports the items. A crash before the commit leaves no row (the
     // bookmark stays due and its items are fetched again); after it, every
     // row names a complete file.
+    //
+    // A due batch is committed beside the processor (on a thread of its
+    // own) while the processor goes on fetching; while one is syncing, the
+    // next one grows, so a busy run makes larger batches and fewer syncs.
+    // Whoever needs the rows (a look-up, the end of an activation) waits
+    // for the batch in flight first.
     static constexpr size_t kBatchItems = 100;
     static constexpr std::chrono::milliseconds kBatchAge{500};
+    // A batch past this many items waits for the one in flight.
+    static constexpr size_t kMaxBatchItems = 2000;
     // The bookmark's download state after the day in hand, stored with the
     // batch (never before the day's items).
     void QueueDownloadState();
     // Commits when the batch holds many entries or its first is old.
     void CommitIfDue();
-    // Commits now: before the processor goes idle or ends. A failure to
-    // sync or store drops the batch (nothing of it is recorded) and throws.
+    // Commits now, after the batch in flight: before the processor goes
+    // idle or ends. A failure to sync or store drops the batch (nothing of
+    // it is recorded) and throws; so does a failure of the batch in flight,
+    // wherever it is waited for.
     void CommitPending();
     // Files saved but not yet recorded are listed per bookmark, so that a
     // crash before their commit leaves nothing behind: the next run of the
@@ -213,6 +225,7 @@ class ScriptRun {
     void NoteUnrecordedFile(const std::string& path);
     void RemoveUnrecordedFiles();
     void CloseUnrecordedList();
+    void CloseUnrecordedListLocked();
     // Commits first when the batch holds an item of this bookmark and day,
     // so that a look-up of that row sees it.
     void CommitIfHolds(int32_t contentId, DayNumber contentDay) {
@@ -249,8 +262,32 @@ class ScriptRun {
         PendingItem item;
         PendingState state;
     };
+    struct Batch {
+        std::vector<PendingEntry> entries;
+        std::vector<std::string> files;
+        // The unrecorded lists of its bookmarks: id and path.
+        std::vector<std::pair<int32_t, std::string>> lists;
+    };
+    Batch TakeBatch();
+    // Syncs the files and stores the rows; on any thread.
+    void CommitBatch(const Batch& batch);
+    // Waits for the batch in flight and removes the unrecorded lists it
+    // settled; rethrows its failure.
+    void FinishInFlight();
+    void RemoveSettledLists(const Batch& batch, bool all);
+    bool Holds(const std::vector<PendingEntry>& entries, int32_t contentId, DayNumber first,
+               DayNumber last) const;
+
     std::vector<PendingEntry> pending_;  // in the order they were written
     std::vector<std::string> pendingFiles_;
+    Batch inFlight_;
+    std::future<void> inFlightDone_;
+    // The unrecorded lists are settled by the thread of the batch in flight
+    // too; this guards the open list and what was noted since the last
+    // batch was taken (those bookmarks' lists are not settled by it).
+    std::mutex unrecordedMutex_;
+    std::vector<int32_t> notedSinceTaken_;
+    std::string listFolderMade_;
     size_t pendingItems_ = 0;
     std::chrono::steady_clock::time_point pendingSince_{};
 
