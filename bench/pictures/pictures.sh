@@ -86,7 +86,7 @@ for round in $(seq "$rounds"); do
   if [ "$round" = "$rounds" ] && [ "${PROFILE:-}" = perf ]; then
     perf record -g -o "$out/perf.data" -- "${run[@]}" >"$work/run.out" 2>&1 || true
   elif [ "$round" = "$rounds" ] && [ "${PROFILE:-}" = strace ]; then
-    strace -f -T -e trace=syncfs,fsync,fdatasync -o "$out/strace.txt" "${run[@]}" >"$work/run.out" 2>&1 || true
+    strace -f -T -e trace=${TRACE:-syncfs,fsync,fdatasync} -o "$out/strace.txt" "${run[@]}" >"$work/run.out" 2>&1 || true
   elif [ "$round" = "$rounds" ] && [ "${PROFILE:-}" = trace ]; then
     perf trace -s -o "$out/trace.txt" -- "${run[@]}" >"$work/run.out" 2>&1 || true
   elif [ "$round" = "$rounds" ] && [ "${PROFILE:-}" = syncs ]; then

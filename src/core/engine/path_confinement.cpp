@@ -161,18 +161,22 @@ PathConfinement::~PathConfinement() {
 
 const PathConfinement::Folder* PathConfinement::Remembered(const std::string& lexical) const {
     struct stat now {};
-    // A folder that is not there (yet) is judged the long way, every time.
-    if (::stat(lexical.c_str(), &now) != 0 || !S_ISDIR(now.st_mode)) return nullptr;
     for (auto it = folders_.begin(); it != folders_.end(); ++it) {
         if (it->lexical != lexical) continue;
-        // Still the folder that was resolved, and still where it was found.
-        if (now.st_dev == it->device && now.st_ino == it->inode &&
-            StillLeadsTo(it->real, now.st_dev, now.st_ino))
+        // Still the folder that was resolved, and still where it was found
+        // (without links, the one look-up says both).
+        const auto device = static_cast<dev_t>(it->device);
+        const auto inode = static_cast<ino_t>(it->inode);
+        if ((it->real == lexical ||
+             (::stat(lexical.c_str(), &now) == 0 && now.st_dev == device && now.st_ino == inode)) &&
+            StillLeadsTo(it->real, device, inode))
             return &*it;
         ::close(it->handle);
         folders_.erase(it);
         break;
     }
+    // A folder that is not there (yet) is judged the long way, every time.
+    if (::stat(lexical.c_str(), &now) != 0 || !S_ISDIR(now.st_mode)) return nullptr;
     const std::string real = RealPath(lexical);
     if (real.empty()) return nullptr;
     const int handle = ::open(real.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -216,7 +220,8 @@ std::optional<std::string> PathConfinement::Resolve(std::string_view path) const
     return Check(path, &folder);
 }
 
-int PathConfinement::WriteFile(const std::string& path, std::string_view bytes, Write mode) const {
+int PathConfinement::WriteFile(const std::string& path, std::string_view bytes, Write mode,
+                               const std::function<void(const std::string&)>& made) const {
     const Folder* folder = nullptr;
     const std::optional<std::string> accepted = Check(path, &folder);
     if (!accepted || accepted->back() == '/') return EACCES;
@@ -230,6 +235,7 @@ int PathConfinement::WriteFile(const std::string& path, std::string_view bytes, 
     if (mode == Write::CreateNew) {
         const int fd = ::openat(folder->handle, leaf.c_str(), kFlags, 0644);
         if (fd < 0) return errno;
+        if (made) made(*accepted);
         const int error = WriteAndClose(fd, bytes);
         if (error != 0) ::unlinkat(folder->handle, leaf.c_str(), 0);
         return error;
@@ -243,6 +249,7 @@ int PathConfinement::WriteFile(const std::string& path, std::string_view bytes, 
         fd = ::openat(folder->handle, temp.c_str(), kFlags, 0644);
         if (fd < 0 && (errno != EEXIST || attempt > 100)) return errno;
     }
+    if (made) made(*accepted);
     int error = WriteAndClose(fd, bytes);
     if (error == 0 && ::renameat(folder->handle, temp.c_str(), folder->handle, leaf.c_str()) != 0)
         error = errno;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,11 +39,13 @@ class PathConfinement {
     // checking it again and making the file through the checked folder's
     // handle, never through a link at its last part. CreateNew: the name
     // must be free (EEXIST otherwise). Replace: a new file takes the old
-    // one's place only once it is complete. Returns 0, or the errno of what
-    // failed (EACCES for a path that is no longer accepted); a failed write
-    // leaves nothing behind.
+    // one's place only once it is complete. `made`, when given, is called
+    // with the accepted path once the file is created and before anything
+    // is written to it. Returns 0, or the errno of what failed (EACCES for
+    // a path that is not accepted); a failed write leaves nothing behind.
     enum class Write { CreateNew, Replace };
-    int WriteFile(const std::string& path, std::string_view bytes, Write mode) const;
+    int WriteFile(const std::string& path, std::string_view bytes, Write mode,
+                  const std::function<void(const std::string&)>& made = {}) const;
 
     // Length of the longest allowed folder that begins the accepted path
     // `absolute` (with its "/"); 0 when none does.

@@ -339,16 +339,18 @@ void ScriptRun::SaveFile(std::string_view name, int32_t flags) {
     int error = 0;
     // A name taken between the look for a free one and the write: the next.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        // Keep what is there: the first free alternative name.
+        // Keep what is there: the first free alternative name (it keeps
+        // the allowed folder; the write checks it).
         if (!feed)
-            path = ConfinePath(
-                FreeFileName(wanted, AllowedPrefixLength(wanted),
-                             [](const std::string& candidate) { return FileExists(candidate); }));
-        NoteUnrecordedFile(path);
-        error = confinement_->WriteFile(path, buffer, mode);
+            path = FreeFileName(wanted, AllowedPrefixLength(wanted),
+                                [](const std::string& candidate) { return FileExists(candidate); });
+        // Listed once it is ours and before it holds anything.
+        const auto note = [this](const std::string& made) { NoteUnrecordedFile(made); };
+        error = confinement_->WriteFile(path, buffer, mode, note);
+        if (error == EACCES) throw RoutineFailure(engine_text::kPathRefused + path);
         if (error == ENOENT) {
             // The folder is new.
-            error = ForceFolders(path) ? confinement_->WriteFile(path, buffer, mode) : errno;
+            error = ForceFolders(path) ? confinement_->WriteFile(path, buffer, mode, note) : errno;
         }
         if (error != EEXIST || feed) break;
     }
