@@ -165,6 +165,7 @@ void TProcessor::OnProgress(uint64_t bytes) {
 void TProcessor::Execute() {
     // True from a resume until the OnCompleted that ends that activation.
     bool activation = false;
+    bool resumed = false;
     for (;;) {
         // Stopped or aborted between two bookmarks.
         if (activation && !active_) {
@@ -192,10 +193,14 @@ void TProcessor::Execute() {
                 ErrorLog::TraceLine(engine_text::kResuming + std::to_string(Tag));
                 run_.current.id = 0;
                 activation = true;
+                resumed = true;
             }
         }
         if (!active_) continue;  // stopped before it began: complete at once
-        std::this_thread::yield();
+        // Once when resumed, not before every bookmark: on a busy machine a
+        // yield can give the rest of a time slice away.
+        if (resumed) std::this_thread::yield();
+        resumed = false;
 
         if (TypeOfProcessing == TypeOfDownload::PROCESS_SCRIPT) {
             TDM::CopyContentInfo(run_.scriptContent, run_.current);
@@ -208,11 +213,22 @@ void TProcessor::Execute() {
         }
 
         bool found = false;
+        bool prepared = false;
         try {
             Sync([&] {
                 if (std::optional<Content_Info> next = dm_.NextDueContent()) {
                     run_.current = std::move(*next);
                     found = true;
+                    // One hand-over per bookmark: its settings and recorded
+                    // days come along (a failure here is met again below).
+                    try {
+                        PlanDays();
+                        run_.TakeSettings();
+                        LookUpRecorded();
+                        prepared = true;
+                    } catch (const std::exception&) {
+                        prepared = false;
+                    }
                 }
             });
         } catch (const std::exception& error) {
@@ -227,7 +243,7 @@ void TProcessor::Execute() {
             RaiseCompleted();
             continue;
         }
-        ProcessBookmark();
+        ProcessBookmark(prepared);
         const ProcessStatusList status = status_;
         if (status == ProcessStatusList::Stopping || status == ProcessStatusList::Aborting) {
             activation = false;
@@ -308,7 +324,7 @@ int64_t TProcessor::DaysToProcess(TypeOfDownload type, const Content_Info& info,
     return days;
 }
 
-void TProcessor::ProcessBookmark() {
+void TProcessor::ProcessBookmark(bool prepared) {
     const bool trial = TypeOfProcessing == TypeOfDownload::PROCESS_SCRIPT;
     run_.trialFeatureFolder = trial ? TrialFeatureFolder : std::string();
     run_.trialItem = nullptr;
@@ -319,15 +335,14 @@ void TProcessor::ProcessBookmark() {
     }
     Content_Info& current = run_.current;
 
-    const DateTime now = TheClock().Now();
-    run_.today = now.day;
-    run_.nowSeconds = now.seconds;
+    if (!prepared) PlanDays();
+    run_.today = plan_.now.day;
+    run_.nowSeconds = plan_.now.seconds;
     run_.counter = current.LastCounter;
-    DayNumber baseDate = run_.today;
-    const int64_t days = DaysToProcess(TypeOfProcessing, current, run_.today, TypeRangeStart,
-                                       TypeRangeEnd, baseDate);
+    const DayNumber baseDate = plan_.baseDate;
+    const int64_t days = plan_.days;
     try {
-        BeginBookmark(days, baseDate);
+        BeginBookmark(prepared);
     } catch (const std::exception& error) {
         LogLineTo(engine_text::kBookmarkEnded + current.Title + ": " + error.what(), kLogError,
                   PW_HERE);
@@ -394,28 +409,44 @@ void TProcessor::ProcessBookmark() {
     }
 }
 
-void TProcessor::BeginBookmark(int64_t days, DayNumber baseDate) {
-    recorded_.clear();
-    toShow_.clear();
+void TProcessor::PlanDays() {
     const Content_Info& current = run_.current;
-    const bool lookUp = days > 0 && current.FileType != kFileTypeFeed &&
-                        TypeOfProcessing != TypeOfDownload::PROCESS_SCRIPT;
-    DayNumber first = 0;
-    DayNumber last = 0;
-    if (lookUp) {
+    DayPlan plan;
+    plan.now = TheClock().Now();
+    plan.baseDate = plan.now.day;
+    plan.days = DaysToProcess(TypeOfProcessing, current, plan.now.day, TypeRangeStart, TypeRangeEnd,
+                              plan.baseDate);
+    plan.lookUp = plan.days > 0 && current.FileType != kFileTypeFeed &&
+                  TypeOfProcessing != TypeOfDownload::PROCESS_SCRIPT;
+    if (plan.lookUp) {
         // The content days of the oldest and the newest day the loop runs.
         auto contentDay = [&](int64_t i) {
-            return ClampToInt32(int64_t{ClampDay(int64_t{baseDate} - current.OffsetDays - i)} +
+            return ClampToInt32(int64_t{ClampDay(int64_t{plan.baseDate} - current.OffsetDays - i)} +
                                 current.OffsetDays);
         };
-        first = contentDay(days - 1);
-        last = contentDay(0);
-        // An item of these days still waiting in the batch is stored first.
-        run_.CommitIfHolds(current.id, first, last);
+        plan.first = contentDay(plan.days - 1);
+        plan.last = contentDay(0);
     }
-    run_.BeginBookmark(Tag, [&] {
-        if (lookUp) recorded_ = dm_.FindRetrievedDays(current.id, first, last);
-    });
+    plan_ = plan;
+}
+
+void TProcessor::LookUpRecorded() {
+    recorded_.clear();
+    if (plan_.lookUp) recorded_ = dm_.FindRetrievedDays(run_.current.id, plan_.first, plan_.last);
+}
+
+void TProcessor::BeginBookmark(bool prepared) {
+    toShow_.clear();
+    const Content_Info& current = run_.current;
+    // An item of these days still waiting in a batch is stored first (and,
+    // when the look-up was made already, looked up again).
+    const bool committed = plan_.lookUp && run_.CommitIfHolds(current.id, plan_.first, plan_.last);
+    if (prepared) {
+        if (committed) Sync([this] { LookUpRecorded(); });
+        run_.BeginBookmark(Tag, {}, /*settingsTaken=*/true);
+        return;
+    }
+    run_.BeginBookmark(Tag, [this] { LookUpRecorded(); });
 }
 
 bool TProcessor::AlreadyRetrieved() {

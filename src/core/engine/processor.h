@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/base/clock.h"
 #include "core/base/day.h"
 #include "core/engine/http_client.h"
 #include "core/engine/script_run.h"
@@ -164,10 +165,24 @@ class TProcessor {
 
   private:
     void Execute();
-    void ProcessBookmark();
+    // `prepared`: the days are planned, the settings taken and the recorded
+    // items looked up already, in the hand-over that handed the bookmark out.
+    void ProcessBookmark(bool prepared = false);
+    // Which days the bookmark in hand runs, and the content days to look up.
+    struct DayPlan {
+        DateTime now;
+        int64_t days = 0;
+        DayNumber baseDate = 0;
+        bool lookUp = false;
+        DayNumber first = 0;
+        DayNumber last = 0;
+    };
+    void PlanDays();
+    // Main thread: the recorded items of the planned content days.
+    void LookUpRecorded();
     // Looks up the recorded items of all the bookmark's days at once (one
     // query), in the hand-over that takes the settings.
-    void BeginBookmark(int64_t days, DayNumber baseDate);
+    void BeginBookmark(bool prepared);
     bool AlreadyRetrieved();
     // Puts the recorded items found on the way in the list of new items,
     // in one hand-over.
@@ -202,6 +217,7 @@ class TProcessor {
 
     // The bookmark's recorded items over its days (first of each day, in
     // date order), and those of them to show again.
+    DayPlan plan_;
     std::vector<RetrievedRow> recorded_;
     std::vector<const RetrievedRow*> toShow_;
 

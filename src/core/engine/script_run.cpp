@@ -43,17 +43,24 @@ ScriptRun::~ScriptRun() {
     CloseUnrecordedList();
 }
 
-void ScriptRun::BeginBookmark(int tag, const std::function<void()>& alsoOnMain) {
+void ScriptRun::TakeSettings() {
+    settings_ = dm.Settings();
+}
+
+void ScriptRun::BeginBookmark(int tag, const std::function<void()>& alsoOnMain,
+                              bool settingsTaken) {
     logLevel = tag;
     requests = 0;
     logLines_ = 0;
     droppedLogLines = 0;
     storageFailure.clear();
     diskFullFolder.clear();
-    sync_([&] {
-        settings_ = dm.Settings();
-        if (alsoOnMain) alsoOnMain();
-    });
+    if (!settingsTaken) {
+        sync_([&] {
+            TakeSettings();
+            if (alsoOnMain) alsoOnMain();
+        });
+    }
     if (!trialFeatureFolder.empty()) settings_.FeaturePathName = trialFeatureFolder;
     interp.SetTextLimit(static_cast<size_t>(settings_.MAX_TEXT_MB) << 20);
     // Every text the routines keep counts against the script's budget too.
@@ -479,13 +486,14 @@ void ScriptRun::FinishInFlight() {
     inFlight_ = Batch{};
 }
 
-void ScriptRun::CommitIfHolds(int32_t contentId, DayNumber first, DayNumber last) {
+bool ScriptRun::CommitIfHolds(int32_t contentId, DayNumber first, DayNumber last) {
     if (!Holds(inFlight_.entries, contentId, first, last) &&
         !Holds(pending_, contentId, first, last))
-        return;
+        return false;
     // Called from a routine: a failure ends the run as one in Sync does.
     try {
         CommitPending();
+        return true;
     } catch (const StorageError& error) {
         storageFailure = error.what();
         throw RunStopped(std::string(engine_text::kStorageFailed) + error.what());

@@ -138,7 +138,12 @@ class ScriptRun {
     // Takes the settings and the processor's number at the start of a
     // bookmark (on the processor's thread; the settings through a hand-over).
     // `alsoOnMain` runs in the same hand-over (the processor's look-ups).
-    void BeginBookmark(int tag, const std::function<void()>& alsoOnMain = {});
+    // `settingsTaken`: TakeSettings ran in the hand-over that handed the
+    // bookmark out; no hand-over here.
+    void BeginBookmark(int tag, const std::function<void()>& alsoOnMain = {},
+                       bool settingsTaken = false);
+    // Reads the settings (main thread, inside a hand-over).
+    void TakeSettings();
     const GlobalSettings& Settings() const { return settings_; }
 
     // Runs `fn` on the main thread and waits for it. A storage error there
@@ -231,8 +236,9 @@ class ScriptRun {
     void CommitIfHolds(int32_t contentId, DayNumber contentDay) {
         CommitIfHolds(contentId, contentDay, contentDay);
     }
-    // The same for any content day from `first` to `last`.
-    void CommitIfHolds(int32_t contentId, DayNumber first, DayNumber last);
+    // The same for any content day from `first` to `last`; true when it
+    // committed.
+    bool CommitIfHolds(int32_t contentId, DayNumber first, DayNumber last);
 
   private:
     void CheckSubstitutionSize(std::string_view text) const;
