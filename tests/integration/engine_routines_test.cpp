@@ -105,8 +105,8 @@ TEST_F(RoutineTest, SaveFileKeepsEarlierFilesOfTheSameName) {
 
 // What a crash between saving and recording leaves (a listed file that no
 // row names) is removed before the bookmark runs again, so the item comes
-// back under its own name; a listed file that was recorded stays. After a
-// run nothing stays listed.
+// back under its own name; a listed file that was recorded, or crossed off
+// as another's, stays. After a run nothing stays listed.
 TEST_F(RoutineTest, AFileSavedButNeverRecordedIsFetchedAgainUnderItsName) {
     const std::string folder = FeaturePath("Kept");
     const int32_t id =
@@ -119,8 +119,12 @@ TEST_F(RoutineTest, AFileSavedButNeverRecordedIsFetchedAgainUnderItsName) {
     dm->WriteRetrieved(folder + "old.gif", id, kToday - 5, 0, "Kept", "", viewed, replaced);
     const std::string list = home / ("Data/Unrecorded/" + std::to_string(id) + ".txt");
     ASSERT_TRUE(ForceFolders(list));
-    ASSERT_TRUE(WriteFile(list, folder + "a.gif\n" + folder + "old.gif\n"));
+    // A name listed and then found taken is crossed off: not this program's.
+    ASSERT_TRUE(WriteFile(folder + "theirs.gif", "theirs"));
+    ASSERT_TRUE(WriteFile(list, folder + "a.gif\n" + folder + "old.gif\n" + folder +
+                                    "theirs.gif\n!" + folder + "theirs.gif\n"));
     Run();
+    EXPECT_EQ(ReadFile(folder + "theirs.gif"), "theirs");
     EXPECT_EQ(ReadFile(folder + "a.gif"), "GIF89a");
     EXPECT_FALSE(FileExists(folder + "a-1.gif"));
     EXPECT_EQ(ReadFile(folder + "old.gif"), "old");

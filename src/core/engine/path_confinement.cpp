@@ -221,7 +221,7 @@ std::optional<std::string> PathConfinement::Resolve(std::string_view path) const
 }
 
 int PathConfinement::WriteFile(const std::string& path, std::string_view bytes, Write mode,
-                               const std::function<void(const std::string&)>& made) const {
+                               const std::function<void(const std::string&)>& making) const {
     const Folder* folder = nullptr;
     const std::optional<std::string> accepted = Check(path, &folder);
     if (!accepted || accepted->back() == '/') return EACCES;
@@ -233,14 +233,15 @@ int PathConfinement::WriteFile(const std::string& path, std::string_view bytes, 
     const std::string leaf = accepted->substr(slash + 1);
     constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     if (mode == Write::CreateNew) {
+        if (making) making(*accepted);
         const int fd = ::openat(folder->handle, leaf.c_str(), kFlags, 0644);
         if (fd < 0) return errno;
-        if (made) made(*accepted);
         const int error = WriteAndClose(fd, bytes);
         if (error != 0) ::unlinkat(folder->handle, leaf.c_str(), 0);
         return error;
     }
     // The old file stays whole until the new one is complete.
+    if (making) making(*accepted);
     static std::atomic<unsigned> serial{0};
     std::string temp;
     int fd = -1;
@@ -249,7 +250,6 @@ int PathConfinement::WriteFile(const std::string& path, std::string_view bytes, 
         fd = ::openat(folder->handle, temp.c_str(), kFlags, 0644);
         if (fd < 0 && (errno != EEXIST || attempt > 100)) return errno;
     }
-    if (made) made(*accepted);
     int error = WriteAndClose(fd, bytes);
     if (error == 0 && ::renameat(folder->handle, temp.c_str(), folder->handle, leaf.c_str()) != 0)
         error = errno;

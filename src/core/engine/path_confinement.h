@@ -39,13 +39,12 @@ class PathConfinement {
     // checking it again and making the file through the checked folder's
     // handle, never through a link at its last part. CreateNew: the name
     // must be free (EEXIST otherwise). Replace: a new file takes the old
-    // one's place only once it is complete. `made`, when given, is called
-    // with the accepted path once the file is created and before anything
-    // is written to it. Returns 0, or the errno of what failed (EACCES for
-    // a path that is not accepted); a failed write leaves nothing behind.
+    // one's place only once it is complete. `making`, when given, is called
+    // with the accepted path just before the file is created. Returns 0, or the errno of what
+    // failed (EACCES for a path that is not accepted); a failed write leaves nothing behind.
     enum class Write { CreateNew, Replace };
     int WriteFile(const std::string& path, std::string_view bytes, Write mode,
-                  const std::function<void(const std::string&)>& made = {}) const;
+                  const std::function<void(const std::string&)>& making = {}) const;
 
     // Length of the longest allowed folder that begins the accepted path
     // `absolute` (with its "/"); 0 when none does.

@@ -26,6 +26,14 @@
 
 namespace pw {
 
+namespace {
+
+// Marks a line of an unrecorded list: the name was found taken, the file is
+// not this program's.
+constexpr std::string_view kNotOurs = "!";
+
+}  // namespace
+
 ScriptRun::ScriptRun(TCInterp& interpreter, HttpClient& client, TDM& dataModule,
                      ControlWords controlWords, SyncHook sync, StatusHook status,
                      ScriptPlaces scriptPlaces)
@@ -216,7 +224,7 @@ std::string ScriptRun::UnrecordedListPath(int32_t contentId) const {
     return DataFolder() + engine_text::kUnrecordedFolder + std::to_string(contentId) + ".txt";
 }
 
-void ScriptRun::NoteUnrecordedFile(const std::string& path) {
+void ScriptRun::NoteUnrecordedFile(const std::string& path, bool notOurs) {
     if (trialItem) return;
     std::lock_guard lock(unrecordedMutex_);
     if (unrecordedList_ < 0 || unrecordedFor_ != current.id) {
@@ -235,7 +243,7 @@ void ScriptRun::NoteUnrecordedFile(const std::string& path) {
     if (std::find(notedSinceTaken_.begin(), notedSinceTaken_.end(), current.id) ==
         notedSinceTaken_.end())
         notedSinceTaken_.push_back(current.id);
-    const std::string line = path + '\n';
+    const std::string line = (notOurs ? std::string(kNotOurs) : std::string()) + path + '\n';
     if (::write(unrecordedList_, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
         CloseUnrecordedListLocked();
 }
@@ -264,8 +272,11 @@ void ScriptRun::RemoveUnrecordedFiles() {
         throw RunStopped(std::string(engine_text::kStorageFailed) + error.what());
     }
     if (!ReadWholeFile(list, text)) return;
-    for (const std::string& path : Split(text, '\n')) {
-        if (path.empty()) continue;
+    const std::vector<std::string> lines = Split(text, '\n');
+    for (const std::string& path : lines) {
+        if (path.empty() || path.starts_with(kNotOurs) ||
+            std::find(lines.begin(), lines.end(), std::string(kNotOurs) + path) != lines.end())
+            continue;
         bool recorded = true;
         Sync([&] { recorded = dm.RecordsFile(path); });
         if (!recorded && std::remove(path.c_str()) == 0)
@@ -351,14 +362,16 @@ void ScriptRun::SaveFile(std::string_view name, int32_t flags) {
         if (!feed)
             path = FreeFileName(wanted, AllowedPrefixLength(wanted),
                                 [](const std::string& candidate) { return FileExists(candidate); });
-        // Listed once it is ours and before it holds anything.
-        const auto note = [this](const std::string& made) { NoteUnrecordedFile(made); };
+        // Listed before it is made (a crash may come right after); a name
+        // that turns out taken is another's file and is crossed off again.
+        const auto note = [this](const std::string& making) { NoteUnrecordedFile(making); };
         error = confinement_->WriteFile(path, buffer, mode, note);
         if (error == EACCES) throw RoutineFailure(engine_text::kPathRefused + path);
         if (error == ENOENT) {
             // The folder is new.
             error = ForceFolders(path) ? confinement_->WriteFile(path, buffer, mode, note) : errno;
         }
+        if (error == EEXIST) NoteUnrecordedFile(path, /*notOurs=*/true);
         if (error != EEXIST || feed) break;
     }
     if (error != 0) {

@@ -207,10 +207,10 @@ class ScriptRun {
     // next one grows, so a busy run makes larger batches and fewer syncs.
     // Whoever needs the rows (a look-up, the end of an activation) waits
     // for the batch in flight first.
-    static constexpr size_t kBatchItems = 100;
+    static constexpr size_t kBatchItems = 1000;
     static constexpr std::chrono::milliseconds kBatchAge{500};
     // A batch past this many items waits for the one in flight.
-    static constexpr size_t kMaxBatchItems = 2000;
+    static constexpr size_t kMaxBatchItems = 5000;
     // The bookmark's download state after the day in hand, stored with the
     // batch (never before the day's items).
     void QueueDownloadState();
@@ -227,7 +227,8 @@ class ScriptRun {
     // script runs, and so fetches it again under the same name.
     // The list stays open while its bookmark saves: a line per file costs
     // one write, which a crash of the program does not lose.
-    void NoteUnrecordedFile(const std::string& path);
+    // `notOurs`: crosses off a name listed before it turned out taken.
+    void NoteUnrecordedFile(const std::string& path, bool notOurs = false);
     void RemoveUnrecordedFiles();
     void CloseUnrecordedList();
     void CloseUnrecordedListLocked();
