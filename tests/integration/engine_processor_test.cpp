@@ -175,6 +175,17 @@ TEST_F(ProcessorTest, RecordedDaysAreNotRunAgainButShowAsNew) {
     ASSERT_EQ(dm->RetrievedItems().Size(), 3u);
     for (const RetrievedListRow& row : dm->RetrievedItems().SortedRows())
         EXPECT_EQ(row.Content_Id, shown);
+
+    // With the middle day's item gone, only that day runs again.
+    const std::optional<RetrievedRow> middle = dm->FindRetrieved(shown, kToday - 1);
+    ASSERT_TRUE(middle);
+    dm->DeleteRetrieved(middle->id);
+    dm->SaveDownloadState(shown, kToday - 3, 0, 0, 0, 0);
+    statuses.clear();
+    Run();
+    ASSERT_EQ(ItemStatuses().size(), 1u) << log.All();
+    EXPECT_EQ(ItemStatuses()[0].date, kToday - 1);
+    EXPECT_GT(dm->FindRetrieved(shown, kToday - 1).value_or(RetrievedRow{}).id, middle->id);
 }
 
 // After 17 days away a page whose address has no date is fetched once, for

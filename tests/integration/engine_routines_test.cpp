@@ -103,6 +103,35 @@ TEST_F(RoutineTest, SaveFileKeepsEarlierFilesOfTheSameName) {
     }
 }
 
+// What a crash between saving and recording leaves (a listed file that no
+// row names) is removed before the bookmark runs again, so the item comes
+// back under its own name; a listed file that was recorded, or crossed off
+// as another's, stays. After a run nothing stays listed.
+TEST_F(RoutineTest, AFileSavedButNeverRecordedIsFetchedAgainUnderItsName) {
+    const std::string folder = FeaturePath("Kept");
+    const int32_t id =
+        AddBookmark("Kept", Script(Fetch() + "save_file(\"%FULLFEATUREPATH%a.gif\", 0);"));
+    ASSERT_TRUE(ForceFolders(folder));
+    ASSERT_TRUE(WriteFile(folder + "a.gif", "half"));
+    ASSERT_TRUE(WriteFile(folder + "old.gif", "old"));
+    int32_t viewed = 0;
+    bool replaced = false;
+    dm->WriteRetrieved(folder + "old.gif", id, kToday - 5, 0, "Kept", "", viewed, replaced);
+    const std::string list = home / ("Data/Unrecorded/" + std::to_string(id) + ".txt");
+    ASSERT_TRUE(ForceFolders(list));
+    // A name listed and then found taken is crossed off: not this program's.
+    ASSERT_TRUE(WriteFile(folder + "theirs.gif", "theirs"));
+    ASSERT_TRUE(WriteFile(list, folder + "a.gif\n" + folder + "old.gif\n" + folder +
+                                    "theirs.gif\n!" + folder + "theirs.gif\n"));
+    Run();
+    EXPECT_EQ(ReadFile(folder + "theirs.gif"), "theirs");
+    EXPECT_EQ(ReadFile(folder + "a.gif"), "GIF89a");
+    EXPECT_FALSE(FileExists(folder + "a-1.gif"));
+    EXPECT_EQ(ReadFile(folder + "old.gif"), "old");
+    EXPECT_FALSE(FileExists(list));
+    EXPECT_TRUE(log.Has(folder + "a.gif", kLogDebug)) << log.All();
+}
+
 TEST_F(RoutineTest, SavedFileNamesReachTheOutputUnlessHidden) {
     const std::string folder = FeaturePath("Saved");
     const int32_t id =

@@ -1,6 +1,5 @@
 // HTTP and file routines: get_http, set_useragent, set_extension, save_file,
 // file_exists, load_data.
-#include <cerrno>
 
 #include "core/app/error_log.h"
 #include "core/base/paths.h"
@@ -12,7 +11,6 @@
 #include "core/engine/text_encoding.h"
 #include "core/engine/text_routines.h"
 #include "core/engine/texts.h"
-#include "core/storage/retrieved_list.h"
 
 namespace pw {
 
@@ -109,33 +107,7 @@ Variant SetExtensionRoutine(ScriptRun& run, TCInterp& in) {
 
 Variant SaveFileRoutine(ScriptRun& run, TCInterp& in) {
     const auto args = ReadArgs<2>(in);
-    const std::string name = args[0].AsText();
-    const int32_t flags = args[1].AsInteger();
-    const bool feed = (run.current.FileType & kFileTypeFeed) != 0;
-
-    std::string path = run.ConfinePath(run.SubPath(name));
-    if (!feed) {
-        // Keep what is there: the first free alternative name.
-        path = run.ConfinePath(
-            FreeFileName(path, run.AllowedPrefixLength(path),
-                         [](const std::string& candidate) { return FileExists(candidate); }));
-    }
-    run.NoteUnrecordedFile(path);
-    if (!ForceFolders(path) || !WriteWholeFile(path, run.buffer, FileSync::Later)) {
-        // A full disk fails every further item alike: the run stops.
-        if (errno == ENOSPC) {
-            run.diskFullFolder = ExtractFilePath(path);
-            throw RunStopped("No space left on device (" + run.diskFullFolder + ")");
-        }
-        throw RoutineFailure("cannot write " + path);
-    }
-    if ((flags & kRetrievedHidden) == 0) {
-        run.state.OutputFileName = ExtractFileName(path);
-        run.state.OutputPathName = ExtractFilePath(path);
-        run.state.OutputFullName = path;
-    }
-    const int32_t recordFlags = feed && flags == 0 ? kRetrievedReplace : flags;
-    run.WriteItem(path, recordFlags, feed ? run.state.FeedViewed : 0);
+    run.SaveFile(args[0].AsText(), args[1].AsInteger());
     return Variant(int32_t{0});
 }
 

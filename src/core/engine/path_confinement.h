@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,10 +25,26 @@ class PathConfinement {
     // home folder).
     PathConfinement(const std::string& homeFolder, const std::vector<std::string>& folderSettings,
                     const std::vector<std::string>& protectedPaths = {});
+    ~PathConfinement();
+    PathConfinement(const PathConfinement&) = delete;
+    PathConfinement& operator=(const PathConfinement&) = delete;
+    PathConfinement(PathConfinement&&) = delete;
+    PathConfinement& operator=(PathConfinement&&) = delete;
 
     // The absolute, normalised path to use, or nothing when the path leads
     // outside the program's folders.
     std::optional<std::string> Resolve(std::string_view path) const;
+
+    // Writes `bytes` to `path` (accepted by Resolve, its folder existing),
+    // checking it again and making the file through the checked folder's
+    // handle, never through a link at its last part. CreateNew: the name
+    // must be free (EEXIST otherwise). Replace: a new file takes the old
+    // one's place only once it is complete. `making`, when given, is called
+    // with the accepted path just before the file is created. Returns 0, or the errno of what
+    // failed (EACCES for a path that is not accepted); a failed write leaves nothing behind.
+    enum class Write { CreateNew, Replace };
+    int WriteFile(const std::string& path, std::string_view bytes, Write mode,
+                  const std::function<void(const std::string&)>& making = {}) const;
 
     // Length of the longest allowed folder that begins the accepted path
     // `absolute` (with its "/"); 0 when none does.
@@ -42,9 +59,25 @@ class PathConfinement {
         std::string real;     // the same with existing links followed
     };
 
+    // A folder resolved once: where it really is, what it is, and a handle.
+    struct Folder {
+        std::string lexical;
+        std::string real;
+        unsigned long long device = 0;
+        unsigned long long inode = 0;
+        int handle = -1;  // O_PATH
+    };
+    // Where `absolute` (normalised) really leads; empty when a link along it
+    // leads nowhere. `folder` is set to the remembered folder it lies in,
+    // when there is one.
+    std::string RealOf(const std::string& absolute, const Folder** folder) const;
+    const Folder* Remembered(const std::string& lexicalFolder) const;
+    std::optional<std::string> Check(std::string_view path, const Folder** folder) const;
+
     std::string home_;
     std::vector<Root> roots_;
     std::vector<Root> protected_;
+    mutable std::vector<Folder> folders_;  // the most recent first, a few
 };
 
 // The program's own files and folders under a home folder, which scripts may

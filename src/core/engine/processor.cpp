@@ -165,6 +165,7 @@ void TProcessor::OnProgress(uint64_t bytes) {
 void TProcessor::Execute() {
     // True from a resume until the OnCompleted that ends that activation.
     bool activation = false;
+    bool resumed = false;
     for (;;) {
         // Stopped or aborted between two bookmarks.
         if (activation && !active_) {
@@ -192,10 +193,14 @@ void TProcessor::Execute() {
                 ErrorLog::TraceLine(engine_text::kResuming + std::to_string(Tag));
                 run_.current.id = 0;
                 activation = true;
+                resumed = true;
             }
         }
         if (!active_) continue;  // stopped before it began: complete at once
-        std::this_thread::yield();
+        // Once when resumed, not before every bookmark: on a busy machine a
+        // yield can give the rest of a time slice away.
+        if (resumed) std::this_thread::yield();
+        resumed = false;
 
         if (TypeOfProcessing == TypeOfDownload::PROCESS_SCRIPT) {
             TDM::CopyContentInfo(run_.scriptContent, run_.current);
@@ -208,11 +213,22 @@ void TProcessor::Execute() {
         }
 
         bool found = false;
+        bool prepared = false;
         try {
             Sync([&] {
                 if (std::optional<Content_Info> next = dm_.NextDueContent()) {
                     run_.current = std::move(*next);
                     found = true;
+                    // One hand-over per bookmark: its settings and recorded
+                    // days come along (a failure here is met again below).
+                    try {
+                        PlanDays();
+                        run_.TakeSettings();
+                        LookUpRecorded();
+                        prepared = true;
+                    } catch (const std::exception&) {
+                        prepared = false;
+                    }
                 }
             });
         } catch (const std::exception& error) {
@@ -227,7 +243,7 @@ void TProcessor::Execute() {
             RaiseCompleted();
             continue;
         }
-        ProcessBookmark();
+        ProcessBookmark(prepared);
         const ProcessStatusList status = status_;
         if (status == ProcessStatusList::Stopping || status == ProcessStatusList::Aborting) {
             activation = false;
@@ -308,7 +324,7 @@ int64_t TProcessor::DaysToProcess(TypeOfDownload type, const Content_Info& info,
     return days;
 }
 
-void TProcessor::ProcessBookmark() {
+void TProcessor::ProcessBookmark(bool prepared) {
     const bool trial = TypeOfProcessing == TypeOfDownload::PROCESS_SCRIPT;
     run_.trialFeatureFolder = trial ? TrialFeatureFolder : std::string();
     run_.trialItem = nullptr;
@@ -317,16 +333,21 @@ void TProcessor::ProcessBookmark() {
             OnTrialItem(*this, day, file, output);
         };
     }
-    run_.BeginBookmark(Tag);
     Content_Info& current = run_.current;
 
-    const DateTime now = TheClock().Now();
-    run_.today = now.day;
-    run_.nowSeconds = now.seconds;
+    if (!prepared) PlanDays();
+    run_.today = plan_.now.day;
+    run_.nowSeconds = plan_.now.seconds;
     run_.counter = current.LastCounter;
-    DayNumber baseDate = run_.today;
-    const int64_t days = DaysToProcess(TypeOfProcessing, current, run_.today, TypeRangeStart,
-                                       TypeRangeEnd, baseDate);
+    const DayNumber baseDate = plan_.baseDate;
+    const int64_t days = plan_.days;
+    try {
+        BeginBookmark(prepared);
+    } catch (const std::exception& error) {
+        LogLineTo(engine_text::kBookmarkEnded + current.Title + ": " + error.what(), kLogError,
+                  PW_HERE);
+        return;
+    }
     const std::string program = current.Scripts + std::string(LibraryTextFor(current.Scripts));
     if (!trial) {
         try {
@@ -379,6 +400,7 @@ void TProcessor::ProcessBookmark() {
         }
         CommitPending(/*onlyIfDue=*/true);
     }
+    ShowRecordedItems();
     if (run_.droppedLogLines > 0) {
         LogLineTo(current.Title + ": " + std::to_string(run_.droppedLogLines) +
                       " more log lines dropped (setting MAX_LOG_LINES of " +
@@ -387,23 +409,75 @@ void TProcessor::ProcessBookmark() {
     }
 }
 
+void TProcessor::PlanDays() {
+    const Content_Info& current = run_.current;
+    DayPlan plan;
+    plan.now = TheClock().Now();
+    plan.baseDate = plan.now.day;
+    plan.days = DaysToProcess(TypeOfProcessing, current, plan.now.day, TypeRangeStart, TypeRangeEnd,
+                              plan.baseDate);
+    plan.lookUp = plan.days > 0 && current.FileType != kFileTypeFeed &&
+                  TypeOfProcessing != TypeOfDownload::PROCESS_SCRIPT;
+    if (plan.lookUp) {
+        // The content days of the oldest and the newest day the loop runs.
+        auto contentDay = [&](int64_t i) {
+            return ClampToInt32(int64_t{ClampDay(int64_t{plan.baseDate} - current.OffsetDays - i)} +
+                                current.OffsetDays);
+        };
+        plan.first = contentDay(plan.days - 1);
+        plan.last = contentDay(0);
+    }
+    plan_ = plan;
+}
+
+void TProcessor::LookUpRecorded() {
+    recorded_.clear();
+    if (plan_.lookUp) recorded_ = dm_.FindRetrievedDays(run_.current.id, plan_.first, plan_.last);
+}
+
+void TProcessor::BeginBookmark(bool prepared) {
+    toShow_.clear();
+    const Content_Info& current = run_.current;
+    // An item of these days still waiting in a batch is stored first (and,
+    // when the look-up was made already, looked up again).
+    const bool committed = plan_.lookUp && run_.CommitIfHolds(current.id, plan_.first, plan_.last);
+    if (prepared) {
+        if (committed) Sync([this] { LookUpRecorded(); });
+        run_.BeginBookmark(Tag, {}, /*settingsTaken=*/true);
+        return;
+    }
+    run_.BeginBookmark(Tag, [this] { LookUpRecorded(); });
+}
+
 bool TProcessor::AlreadyRetrieved() {
     const Content_Info& current = run_.current;
     if (current.FileType == kFileTypeFeed || TypeOfProcessing == TypeOfDownload::PROCESS_SCRIPT)
         return false;
     const DayNumber contentDay = run_.ContentDay();
-    run_.CommitIfHolds(current.id, contentDay);
-    bool found = false;
-    Sync([&] {
-        const std::optional<RetrievedRow> row = dm_.FindRetrieved(current.id, contentDay);
-        found = row.has_value();
-        // The recorded item shows in the list of new items again.
-        if (row && (row->Flags & kRetrievedHidden) == 0) {
-            dm_.AddToRetrievedList(row->id, current.id, contentDay, current.Title, row->Flags,
-                                   row->File, row->Viewed);
-        }
-    });
-    return found;
+    const auto row =
+        std::lower_bound(recorded_.begin(), recorded_.end(), contentDay,
+                         [](const RetrievedRow& r, DayNumber day) { return r.Content_Date < day; });
+    if (row == recorded_.end() || row->Content_Date != contentDay) return false;
+    // The recorded item shows in the list of new items again.
+    if ((row->Flags & kRetrievedHidden) == 0) toShow_.push_back(&*row);
+    return true;
+}
+
+void TProcessor::ShowRecordedItems() {
+    if (toShow_.empty()) return;
+    const Content_Info& current = run_.current;
+    try {
+        Sync([&] {
+            for (const RetrievedRow* row : toShow_) {
+                dm_.AddToRetrievedList(row->id, current.id, row->Content_Date, current.Title,
+                                       row->Flags, row->File, row->Viewed);
+            }
+        });
+    } catch (const std::exception& error) {
+        LogLineTo(engine_text::kBookmarkEnded + current.Title + ": " + error.what(), kLogError,
+                  PW_HERE);
+    }
+    toShow_.clear();
 }
 
 void TProcessor::RunScript(const std::string& program) {

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/base/clock.h"
 #include "core/base/day.h"
 #include "core/engine/http_client.h"
 #include "core/engine/script_run.h"
@@ -20,6 +21,7 @@
 #include "core/script/variant.h"
 #include "core/storage/content_info.h"
 #include "core/storage/global_settings.h"
+#include "core/storage/tdm.h"
 
 namespace pw {
 
@@ -163,8 +165,28 @@ class TProcessor {
 
   private:
     void Execute();
-    void ProcessBookmark();
+    // `prepared`: the days are planned, the settings taken and the recorded
+    // items looked up already, in the hand-over that handed the bookmark out.
+    void ProcessBookmark(bool prepared = false);
+    // Which days the bookmark in hand runs, and the content days to look up.
+    struct DayPlan {
+        DateTime now;
+        int64_t days = 0;
+        DayNumber baseDate = 0;
+        bool lookUp = false;
+        DayNumber first = 0;
+        DayNumber last = 0;
+    };
+    void PlanDays();
+    // Main thread: the recorded items of the planned content days.
+    void LookUpRecorded();
+    // Looks up the recorded items of all the bookmark's days at once (one
+    // query), in the hand-over that takes the settings.
+    void BeginBookmark(bool prepared);
     bool AlreadyRetrieved();
+    // Puts the recorded items found on the way in the list of new items,
+    // in one hand-over.
+    void ShowRecordedItems();
     void RunScript(const std::string& program);
     void RaiseCompleted();
     // The group commit of what is pending (or only when the batch is due);
@@ -192,6 +214,12 @@ class TProcessor {
     // on the main thread before it reaches the handlers.
     std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
     std::chrono::steady_clock::time_point nextProgress_{};
+
+    // The bookmark's recorded items over its days (first of each day, in
+    // date order), and those of them to show again.
+    DayPlan plan_;
+    std::vector<RetrievedRow> recorded_;
+    std::vector<const RetrievedRow*> toShow_;
 
     TCInterp interp_;
     HttpClient http_;

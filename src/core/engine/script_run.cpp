@@ -1,6 +1,10 @@
 #include "core/engine/script_run.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -24,6 +28,14 @@
 
 namespace pw {
 
+namespace {
+
+// Marks a line of an unrecorded list: the name was found taken, the file is
+// not this program's.
+constexpr std::string_view kNotOurs = "!";
+
+}  // namespace
+
 ScriptRun::ScriptRun(TCInterp& interpreter, HttpClient& client, TDM& dataModule,
                      ControlWords controlWords, SyncHook sync, StatusHook status,
                      ScriptPlaces scriptPlaces)
@@ -35,16 +47,30 @@ ScriptRun::ScriptRun(TCInterp& interpreter, HttpClient& client, TDM& dataModule,
       sync_(std::move(sync)),
       status_(std::move(status)) {}
 
-ScriptRun::~ScriptRun() = default;
+ScriptRun::~ScriptRun() {
+    // The batch in flight uses the hooks below; it ends first.
+    if (inFlightDone_.valid()) inFlightDone_.wait();
+    CloseUnrecordedList();
+}
 
-void ScriptRun::BeginBookmark(int tag) {
+void ScriptRun::TakeSettings() {
+    settings_ = dm.Settings();
+}
+
+void ScriptRun::BeginBookmark(int tag, const std::function<void()>& alsoOnMain,
+                              bool settingsTaken) {
     logLevel = tag;
     requests = 0;
     logLines_ = 0;
     droppedLogLines = 0;
     storageFailure.clear();
     diskFullFolder.clear();
-    sync_([this] { settings_ = dm.Settings(); });
+    if (!settingsTaken) {
+        sync_([&] {
+            TakeSettings();
+            if (alsoOnMain) alsoOnMain();
+        });
+    }
     if (!trialFeatureFolder.empty()) settings_.FeaturePathName = trialFeatureFolder;
     interp.SetTextLimit(static_cast<size_t>(settings_.MAX_TEXT_MB) << 20);
     // Every text the routines keep counts against the script's budget too.
@@ -200,13 +226,39 @@ std::string ScriptRun::UnrecordedListPath(int32_t contentId) const {
     return DataFolder() + engine_text::kUnrecordedFolder + std::to_string(contentId) + ".txt";
 }
 
-void ScriptRun::NoteUnrecordedFile(const std::string& path) {
+void ScriptRun::NoteUnrecordedFile(const std::string& path, bool notOurs) {
     if (trialItem) return;
-    const std::string list = UnrecordedListPath(current.id);
-    // Without the list the file is still saved; only a crash would leave it.
-    if (!ForceFolders(list)) return;
-    std::ofstream out(list, std::ios::binary | std::ios::app);
-    out << path << '\n';
+    std::lock_guard lock(unrecordedMutex_);
+    if (unrecordedList_ < 0 || unrecordedFor_ != current.id) {
+        CloseUnrecordedListLocked();
+        const std::string list = UnrecordedListPath(current.id);
+        // Without the list the file is still saved; only a crash would leave it.
+        const std::string folder = ExtractFilePath(list);
+        if (folder != listFolderMade_) {
+            if (!ForceFolders(list)) return;
+            listFolderMade_ = folder;
+        }
+        unrecordedList_ = ::open(list.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (unrecordedList_ < 0) return;
+        unrecordedFor_ = current.id;
+    }
+    if (std::find(notedSinceTaken_.begin(), notedSinceTaken_.end(), current.id) ==
+        notedSinceTaken_.end())
+        notedSinceTaken_.push_back(current.id);
+    const std::string line = (notOurs ? std::string(kNotOurs) : std::string()) + path + '\n';
+    if (::write(unrecordedList_, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+        CloseUnrecordedListLocked();
+}
+
+void ScriptRun::CloseUnrecordedList() {
+    std::lock_guard lock(unrecordedMutex_);
+    CloseUnrecordedListLocked();
+}
+
+void ScriptRun::CloseUnrecordedListLocked() {
+    if (unrecordedList_ >= 0) ::close(unrecordedList_);
+    unrecordedList_ = -1;
+    unrecordedFor_ = 0;
 }
 
 void ScriptRun::RemoveUnrecordedFiles() {
@@ -214,8 +266,19 @@ void ScriptRun::RemoveUnrecordedFiles() {
     const std::string list = UnrecordedListPath(current.id);
     std::string text;
     if (!ReadWholeFile(list, text)) return;
-    for (const std::string& path : Split(text, '\n')) {
-        if (path.empty()) continue;
+    // A file of this bookmark still waiting for its row is no leftover.
+    try {
+        CommitPending();
+    } catch (const StorageError& error) {
+        storageFailure = error.what();
+        throw RunStopped(std::string(engine_text::kStorageFailed) + error.what());
+    }
+    if (!ReadWholeFile(list, text)) return;
+    const std::vector<std::string> lines = Split(text, '\n');
+    for (const std::string& path : lines) {
+        if (path.empty() || path.starts_with(kNotOurs) ||
+            std::find(lines.begin(), lines.end(), std::string(kNotOurs) + path) != lines.end())
+            continue;
         bool recorded = true;
         Sync([&] { recorded = dm.RecordsFile(path); });
         if (!recorded && std::remove(path.c_str()) == 0)
@@ -280,6 +343,51 @@ HttpResult ScriptRun::Fetch(const std::string& url, const std::string& referer,
         LogLineTo(engine_text::kFetchFailed + failure, kLogDebug, PW_HERE);
     }
     return result;
+}
+
+void ScriptRun::SaveFile(std::string_view name, int32_t flags) {
+    const bool feed = (current.FileType & kFileTypeFeed) != 0;
+    const std::string wanted = ConfinePath(SubPath(name));
+    // A new folder is made before the checks that remember it.
+    if (!FolderExists(ExtractFilePath(wanted))) ForceFolders(wanted);
+    const PathConfinement::Write mode =
+        feed ? PathConfinement::Write::Replace : PathConfinement::Write::CreateNew;
+    std::string path = wanted;
+    int error = 0;
+    // A name taken between the look for a free one and the write: the next.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        // Keep what is there: the first free alternative name (it keeps
+        // the allowed folder; the write checks it).
+        if (!feed)
+            path = FreeFileName(wanted, AllowedPrefixLength(wanted),
+                                [](const std::string& candidate) { return FileExists(candidate); });
+        // Listed before it is made (a crash may come right after); a name
+        // that turns out taken is another's file and is crossed off again.
+        const auto note = [this](const std::string& making) { NoteUnrecordedFile(making); };
+        error = confinement_->WriteFile(path, buffer, mode, note);
+        if (error == EACCES) throw RoutineFailure(engine_text::kPathRefused + path);
+        if (error == ENOENT) {
+            // The folder is new.
+            error = ForceFolders(path) ? confinement_->WriteFile(path, buffer, mode, note) : errno;
+        }
+        if (error == EEXIST) NoteUnrecordedFile(path, /*notOurs=*/true);
+        if (error != EEXIST || feed) break;
+    }
+    if (error != 0) {
+        // A full disk fails every further item alike: the run stops.
+        if (error == ENOSPC) {
+            diskFullFolder = ExtractFilePath(path);
+            throw RunStopped("No space left on device (" + diskFullFolder + ")");
+        }
+        throw RoutineFailure("cannot write " + path);
+    }
+    if ((flags & kRetrievedHidden) == 0) {
+        state.OutputFileName = ExtractFileName(path);
+        state.OutputPathName = ExtractFilePath(path);
+        state.OutputFullName = path;
+    }
+    const int32_t recordFlags = feed && flags == 0 ? kRetrievedReplace : flags;
+    WriteItem(path, recordFlags, feed ? state.FeedViewed : 0);
 }
 
 bool ScriptRun::FetchToFile(const std::string& url, const std::string& path, int32_t maxMB) {
@@ -381,44 +489,93 @@ void ScriptRun::QueueDownloadState() {
     pending_.push_back(std::move(entry));
 }
 
-void ScriptRun::CommitIfDue() {
-    if (pending_.empty()) return;
-    if (pendingItems_ >= kBatchItems ||
-        std::chrono::steady_clock::now() - pendingSince_ >= kBatchAge)
-        CommitPending();
+ScriptRun::Batch ScriptRun::TakeBatch() {
+    Batch batch{std::move(pending_), std::move(pendingFiles_), {}};
+    pending_.clear();
+    pendingFiles_.clear();
+    pendingItems_ = 0;
+    for (const PendingEntry& entry : batch.entries) {
+        const int32_t id = entry.item.contentId;
+        if (entry.isItem && !entry.item.file.empty() &&
+            std::none_of(batch.lists.begin(), batch.lists.end(),
+                         [id](const auto& list) { return list.first == id; }))
+            batch.lists.emplace_back(id, UnrecordedListPath(id));
+    }
+    std::lock_guard lock(unrecordedMutex_);
+    notedSinceTaken_.clear();
+    return batch;
 }
 
-void ScriptRun::CommitIfHolds(int32_t contentId, DayNumber contentDay) {
-    for (const PendingEntry& entry : pending_) {
-        if (entry.isItem && entry.item.contentId == contentId &&
-            entry.item.contentDay == contentDay) {
-            // Called from a routine: a failure ends the run as one in Sync does.
-            try {
-                CommitPending();
-            } catch (const StorageError& error) {
-                storageFailure = error.what();
-                throw RunStopped(std::string(engine_text::kStorageFailed) + error.what());
-            }
+bool ScriptRun::Holds(const std::vector<PendingEntry>& entries, int32_t contentId, DayNumber first,
+                      DayNumber last) const {
+    return std::any_of(entries.begin(), entries.end(), [&](const PendingEntry& entry) {
+        return entry.isItem && entry.item.contentId == contentId &&
+               entry.item.contentDay >= first && entry.item.contentDay <= last;
+    });
+}
+
+void ScriptRun::CommitIfDue() {
+    if (inFlightDone_.valid()) {
+        // Still syncing: the next batch grows meanwhile, up to a bound.
+        if (inFlightDone_.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
+            pendingItems_ < kMaxBatchItems)
             return;
-        }
+        FinishInFlight();
+    }
+    if (pending_.empty()) return;
+    if (pendingItems_ < kBatchItems && std::chrono::steady_clock::now() - pendingSince_ < kBatchAge)
+        return;
+    inFlight_ = TakeBatch();
+    inFlightDone_ = std::async(std::launch::async, [this] {
+        CommitBatch(inFlight_);
+        RemoveSettledLists(inFlight_, false);
+    });
+}
+
+void ScriptRun::FinishInFlight() {
+    if (!inFlightDone_.valid()) return;
+    std::future<void> done = std::move(inFlightDone_);
+    try {
+        done.get();  // a failure drops the batch: its files stay listed
+    } catch (...) {
+        inFlight_ = Batch{};
+        throw;
+    }
+    inFlight_ = Batch{};
+}
+
+bool ScriptRun::CommitIfHolds(int32_t contentId, DayNumber first, DayNumber last) {
+    if (!Holds(inFlight_.entries, contentId, first, last) &&
+        !Holds(pending_, contentId, first, last))
+        return false;
+    // Called from a routine: a failure ends the run as one in Sync does.
+    try {
+        CommitPending();
+        return true;
+    } catch (const StorageError& error) {
+        storageFailure = error.what();
+        throw RunStopped(std::string(engine_text::kStorageFailed) + error.what());
     }
 }
 
 void ScriptRun::CommitPending() {
+    FinishInFlight();
     if (pending_.empty()) return;
-    std::vector<PendingEntry> entries = std::move(pending_);
-    std::vector<std::string> files = std::move(pendingFiles_);
-    pending_.clear();
-    pendingFiles_.clear();
-    pendingItems_ = 0;
+    const Batch batch = TakeBatch();
+    CommitBatch(batch);
+    RemoveSettledLists(batch, true);
+}
+
+void ScriptRun::CommitBatch(const Batch& batch) {
+    const std::vector<PendingEntry>& entries = batch.entries;
     // The files reach the disk before any row that names them.
     std::string failedPath;
-    if (!SyncFileSystems(files, failedPath))
+    if (!SyncFileSystems(batch.files, failedPath))
         throw StorageError("cannot sync the saved files (" + failedPath + ")");
     sync_([&] {
         std::vector<std::pair<const PendingItem*, int32_t>> reports;
         {
-            TDM::Batch batch(dm);
+            TDM::Batch transaction(dm);
             for (const PendingEntry& entry : entries) {
                 if (!entry.isItem) {
                     const PendingState& s = entry.state;
@@ -440,7 +597,7 @@ void ScriptRun::CommitPending() {
                     shown = 0;
                 reports.emplace_back(&item, shown);
             }
-            batch.Commit();
+            transaction.Commit();
         }
         // Counted as downloaded only now that the rows are stored.
         for (const auto& [item, shown] : reports) {
@@ -449,13 +606,19 @@ void ScriptRun::CommitPending() {
         }
         reportedTitle.clear();
     });
-    // Every file listed so far is recorded now.
-    std::vector<int32_t> bookmarks;
-    for (const PendingEntry& entry : entries)
-        if (entry.isItem && !entry.item.file.empty() &&
-            std::find(bookmarks.begin(), bookmarks.end(), entry.item.contentId) == bookmarks.end())
-            bookmarks.push_back(entry.item.contentId);
-    for (int32_t id : bookmarks) std::remove(UnrecordedListPath(id).c_str());
+}
+
+void ScriptRun::RemoveSettledLists(const Batch& batch, bool all) {
+    // Every file listed for these bookmarks is recorded now, except those
+    // noted after the batch was taken.
+    std::lock_guard lock(unrecordedMutex_);
+    for (const auto& [id, list] : batch.lists) {
+        if (!all && std::find(notedSinceTaken_.begin(), notedSinceTaken_.end(), id) !=
+                        notedSinceTaken_.end())
+            continue;
+        if (id == unrecordedFor_) CloseUnrecordedListLocked();
+        std::remove(list.c_str());
+    }
 }
 
 }  // namespace pw

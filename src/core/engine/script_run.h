@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -136,7 +138,13 @@ class ScriptRun {
 
     // Takes the settings and the processor's number at the start of a
     // bookmark (on the processor's thread; the settings through a hand-over).
-    void BeginBookmark(int tag);
+    // `alsoOnMain` runs in the same hand-over (the processor's look-ups).
+    // `settingsTaken`: TakeSettings ran in the hand-over that handed the
+    // bookmark out; no hand-over here.
+    void BeginBookmark(int tag, const std::function<void()>& alsoOnMain = {},
+                       bool settingsTaken = false);
+    // Reads the settings (main thread, inside a hand-over).
+    void TakeSettings();
     const GlobalSettings& Settings() const { return settings_; }
 
     // Runs `fn` on the main thread and waits for it. A storage error there
@@ -174,6 +182,12 @@ class ScriptRun {
     // extra header text: only a feed's plain GET (no extra header) of a run
     // that records its items uses it. Null otherwise.
     HttpCache* FeedCache(std::string_view extraHeader);
+    // `save_file`: writes the retrieved data under the substituted name (a
+    // daily item under the first free alternative, a feed over the old
+    // file) inside the program's folders, and records the item. Throws
+    // RoutineFailure when the file cannot be written, RunStopped when the
+    // disk is full.
+    void SaveFile(std::string_view name, int32_t flags);
     // Fetches into a new file, deleting it when the fetch fails; maxMB > 0
     // bounds the body below MAX_DOWNLOAD_MB.
     bool FetchToFile(const std::string& url, const std::string& path, int32_t maxMB = 0);
@@ -192,25 +206,45 @@ class ScriptRun {
     // then reports the items. A crash before the commit leaves no row (the
     // bookmark stays due and its items are fetched again); after it, every
     // row names a complete file.
-    static constexpr size_t kBatchItems = 100;
+    //
+    // A due batch is committed beside the processor (on a thread of its
+    // own) while the processor goes on fetching; while one is syncing, the
+    // next one grows, so a busy run makes larger batches and fewer syncs.
+    // Whoever needs the rows (a look-up, the end of an activation) waits
+    // for the batch in flight first.
+    static constexpr size_t kBatchItems = 1000;
     static constexpr std::chrono::milliseconds kBatchAge{500};
+    // A batch past this many items waits for the one in flight.
+    static constexpr size_t kMaxBatchItems = 5000;
     // The bookmark's download state after the day in hand, stored with the
     // batch (never before the day's items).
     void QueueDownloadState();
     // Commits when the batch holds many entries or its first is old.
     void CommitIfDue();
-    // Commits now: before the processor goes idle or ends. A failure to
-    // sync or store drops the batch (nothing of it is recorded) and throws.
+    // Commits now, after the batch in flight: before the processor goes
+    // idle or ends. A failure to sync or store drops the batch (nothing of
+    // it is recorded) and throws; so does a failure of the batch in flight,
+    // wherever it is waited for.
     void CommitPending();
     // Files saved but not yet recorded are listed per bookmark, so that a
     // crash before their commit leaves nothing behind: the next run of the
     // bookmark removes every listed file that no row names before its
     // script runs, and so fetches it again under the same name.
-    void NoteUnrecordedFile(const std::string& path);
+    // The list stays open while its bookmark saves: a line per file costs
+    // one write, which a crash of the program does not lose.
+    // `notOurs`: crosses off a name listed before it turned out taken.
+    void NoteUnrecordedFile(const std::string& path, bool notOurs = false);
     void RemoveUnrecordedFiles();
+    void CloseUnrecordedList();
+    void CloseUnrecordedListLocked();
     // Commits first when the batch holds an item of this bookmark and day,
     // so that a look-up of that row sees it.
-    void CommitIfHolds(int32_t contentId, DayNumber contentDay);
+    void CommitIfHolds(int32_t contentId, DayNumber contentDay) {
+        CommitIfHolds(contentId, contentDay, contentDay);
+    }
+    // The same for any content day from `first` to `last`; true when it
+    // committed.
+    bool CommitIfHolds(int32_t contentId, DayNumber first, DayNumber last);
 
   private:
     void CheckSubstitutionSize(std::string_view text) const;
@@ -243,8 +277,32 @@ class ScriptRun {
         PendingItem item;
         PendingState state;
     };
+    struct Batch {
+        std::vector<PendingEntry> entries;
+        std::vector<std::string> files;
+        // The unrecorded lists of its bookmarks: id and path.
+        std::vector<std::pair<int32_t, std::string>> lists;
+    };
+    Batch TakeBatch();
+    // Syncs the files and stores the rows; on any thread.
+    void CommitBatch(const Batch& batch);
+    // Waits for the batch in flight and removes the unrecorded lists it
+    // settled; rethrows its failure.
+    void FinishInFlight();
+    void RemoveSettledLists(const Batch& batch, bool all);
+    bool Holds(const std::vector<PendingEntry>& entries, int32_t contentId, DayNumber first,
+               DayNumber last) const;
+
     std::vector<PendingEntry> pending_;  // in the order they were written
     std::vector<std::string> pendingFiles_;
+    Batch inFlight_;
+    std::future<void> inFlightDone_;
+    // The unrecorded lists are settled by the thread of the batch in flight
+    // too; this guards the open list and what was noted since the last
+    // batch was taken (those bookmarks' lists are not settled by it).
+    std::mutex unrecordedMutex_;
+    std::vector<int32_t> notedSinceTaken_;
+    std::string listFolderMade_;
     size_t pendingItems_ = 0;
     std::chrono::steady_clock::time_point pendingSince_{};
 
@@ -256,6 +314,8 @@ class ScriptRun {
     int logLines_ = 0;                         // of the bookmark in hand
     int32_t maxMB_ = 0;                        // the size bound of the fetch in hand
     std::unique_ptr<HttpCache> httpCache_;     // made on first use
+    int unrecordedList_ = -1;                  // open list of this bookmark
+    int32_t unrecordedFor_ = 0;                // its bookmark
 };
 
 }  // namespace pw

@@ -237,6 +237,10 @@ class TDM {
     // The first item (by id) of a bookmark and content date, with File,
     // Flags, Output, id and Viewed filled in; nullopt when there is none.
     std::optional<RetrievedRow> FindRetrieved(int32_t contentId, DayNumber contentDate);
+    // The same for every content date from `first` to `last` at once: the
+    // first item of each date that has one, in date order (Content_Date
+    // filled in too). One query where a bookmark catches up many days.
+    std::vector<RetrievedRow> FindRetrievedDays(int32_t contentId, DayNumber first, DayNumber last);
     // Some item names this file.
     bool RecordsFile(const std::string& file);
     // Viewed of that same first item; nullopt when there is none.

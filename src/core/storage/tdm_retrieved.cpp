@@ -121,6 +121,24 @@ std::optional<RetrievedRow> TDM::FindRetrieved(int32_t contentId, DayNumber cont
     return out;
 }
 
+std::vector<RetrievedRow> TDM::FindRetrievedDays(int32_t contentId, DayNumber first,
+                                                 DayNumber last) {
+    std::lock_guard<std::mutex> lock(RetrievedLock);
+    std::vector<RetrievedRow> rows;
+    auto q = impl_->db.Use(
+        "SELECT id, Viewed, File, Flags, Output, Content_Date FROM Retrieved WHERE Content_Id = ? "
+        "AND Content_Date BETWEEN ? AND ? ORDER BY Content_Date, id");
+    q->Bind(1, contentId).Bind(2, first).Bind(3, last);
+    const RetrievedRowReader reader(*q);
+    while (q->Step()) {
+        const auto date = static_cast<DayNumber>(q->Int(5));
+        if (!rows.empty() && rows.back().Content_Date == date) continue;  // not the first
+        RetrievedRow& out = rows.emplace_back();
+        reader.ReadInto(*q, out);
+    }
+    return rows;
+}
+
 bool TDM::RecordsFile(const std::string& file) {
     std::lock_guard<std::mutex> lock(RetrievedLock);
     auto q = impl_->db.Use("SELECT 1 FROM Retrieved WHERE File = ? LIMIT 1");

@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -130,6 +133,69 @@ TEST_F(PathConfinementTest, ProgramFilesStayClosedWhateverTheSettingsName) {
     ASSERT_TRUE(ForceFolders(home + "Data/"));
     ASSERT_EQ(::symlink((home + "Data").c_str(), (home + "Content/data").c_str()), 0);
     EXPECT_FALSE(confinement.Resolve("Content/data/pagewren.db").has_value());
+}
+
+TEST_F(PathConfinementTest, WritesNewFilesAndReplacesWholeOnes) {
+    const PathConfinement confinement = Confinement();
+    ASSERT_TRUE(ForceFolders(home + "Content/Strip/"));
+    const std::string file = home + "Content/Strip/a.gif";
+    using Write = PathConfinement::Write;
+    EXPECT_EQ(confinement.WriteFile(file, "one", Write::CreateNew), 0);
+    EXPECT_EQ(confinement.WriteFile(file, "two", Write::CreateNew), EEXIST);
+    EXPECT_EQ(test::ReadFile(file), "one");
+    EXPECT_EQ(confinement.WriteFile(file, "three", Write::Replace), 0);
+    EXPECT_EQ(test::ReadFile(file), "three");
+    EXPECT_EQ(confinement.WriteFile(home + "Content/New/a.gif", "x", Write::CreateNew), ENOENT);
+    // A link at the end is never written through, even one that stays inside.
+    ASSERT_EQ(::symlink(file.c_str(), (home + "Content/Strip/link.gif").c_str()), 0);
+    EXPECT_EQ(confinement.WriteFile(home + "Content/Strip/link.gif", "four", Write::CreateNew),
+              EEXIST);
+    EXPECT_EQ(test::ReadFile(file), "three");
+    EXPECT_EQ(confinement.WriteFile(outside + "x.gif", "x", Write::CreateNew), EACCES);
+    EXPECT_EQ(confinement.WriteFile(home + "Content/secret.gif", "x", Write::Replace), EACCES);
+    EXPECT_EQ(test::ReadFile(outside + "secret.txt"), "secret");
+    // Nothing half-written stays beside the files.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(home + "Content/Strip"))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.gif", "link.gif"}));
+}
+
+// A folder checked once and then swapped for a link out of the content
+// folder, between two saves of the same run, is refused at the second.
+TEST_F(PathConfinementTest, AFolderSwappedAfterItsCheckIsRefused) {
+    struct Case {
+        const char* name;
+        bool moveOut;  // the folder itself moves outside and a link leads to it
+    };
+    for (const Case& c : {Case{"replaced by a link", false}, Case{"moved out, linked", true}}) {
+        SCOPED_TRACE(c.name);
+        const PathConfinement confinement = Confinement();
+        const std::string folder = home + "Content/Strip";
+        const std::string moved = outside + "Strip";
+        std::filesystem::remove_all(folder);
+        std::filesystem::remove_all(moved);
+        ASSERT_TRUE(ForceFolders(folder + "/"));
+        ASSERT_TRUE(confinement.Resolve("Content/Strip/a.gif").has_value());
+        ASSERT_EQ(confinement.WriteFile(folder + "/a.gif", "a", PathConfinement::Write::CreateNew),
+                  0);
+        if (c.moveOut) {
+            ASSERT_EQ(::rename(folder.c_str(), moved.c_str()), 0);
+        } else {
+            std::filesystem::remove_all(folder);
+            ASSERT_TRUE(ForceFolders(moved + "/"));
+        }
+        ASSERT_EQ(::symlink(moved.c_str(), folder.c_str()), 0);
+        EXPECT_FALSE(confinement.Resolve("Content/Strip/b.gif").has_value());
+        EXPECT_EQ(confinement.WriteFile(folder + "/b.gif", "b", PathConfinement::Write::CreateNew),
+                  EACCES);
+        EXPECT_EQ(confinement.WriteFile(folder + "/a.gif", "b", PathConfinement::Write::Replace),
+                  EACCES);
+        EXPECT_FALSE(std::filesystem::exists(moved + "/b.gif"));
+        EXPECT_EQ(test::ReadFile(moved + "/a.gif"), c.moveOut ? "a" : "");
+        std::filesystem::remove(folder);
+    }
 }
 
 TEST(PathIsInside, ComparesWholeFolderNames) {

@@ -91,6 +91,34 @@ TEST_F(RetrievedTest, SecondWriteOfADayAddsOrReplacesByTheReplaceBit) {
     }
 }
 
+// The look-up of a bookmark's days at once answers as one FindRetrieved per day.
+TEST_F(RetrievedTest, DaysLookupFindsTheFirstItemOfEachDayInTheRange) {
+    const int32_t strip = AddBookmark("Strip");
+    const int32_t other = AddBookmark("Other");
+    const int32_t first = Write(strip, kToday - 3, 0, 0, "a.gif");
+    Write(strip, kToday - 3, 0, 0, "b.gif");
+    const int32_t last = Write(strip, kToday - 1, kRetrievedHidden, 1, "c.gif");
+    Write(strip, kToday, 0, 0, "d.gif");      // after the range
+    Write(strip, kToday - 4, 0, 0, "e.gif");  // before it
+    Write(other, kToday - 2, 0, 0, "f.gif");
+    const std::vector<RetrievedRow> rows = Dm().FindRetrievedDays(strip, kToday - 3, kToday - 1);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].id, first);
+    EXPECT_EQ(rows[0].Content_Date, kToday - 3);
+    EXPECT_EQ(rows[0].File, "a.gif");
+    EXPECT_EQ(rows[1].id, last);
+    EXPECT_EQ(rows[1].Content_Date, kToday - 1);
+    EXPECT_EQ(rows[1].Flags, kRetrievedHidden);
+    EXPECT_EQ(rows[1].Viewed, 1);
+    for (const RetrievedRow& row : rows) {
+        const std::optional<RetrievedRow> one = Dm().FindRetrieved(strip, row.Content_Date);
+        ASSERT_TRUE(one);
+        EXPECT_EQ(one->id, row.id);
+        EXPECT_EQ(one->Output, row.Output);
+    }
+    EXPECT_TRUE(Dm().FindRetrievedDays(other, kToday - 1, kToday).empty());
+}
+
 TEST_F(RetrievedTest, HiddenItemIsRecordedButNeverListed) {
     int32_t strip = AddBookmark("Strip");
     int32_t id = Write(strip, kToday, kRetrievedHidden, 0, "h.gif", "hidden");
