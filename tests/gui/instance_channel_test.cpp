@@ -215,8 +215,8 @@ class InstanceChannelTest : public QObject {
         QCOMPARE(code, 0);
         // With no system entry for it, the desktop learns the bookmark file
         // type from the window.
-        QVERIFY(
-            QFileInfo::exists(QString::fromStdString(home / "xdg/applications/pagewren.desktop")));
+        QVERIFY(QFileInfo::exists(
+            QString::fromStdString(home / "xdg/applications/org.pagewren.Pagewren.desktop")));
         QVERIFY(QFileInfo::exists(QString::fromStdString(home / "xdg/mime/packages/pagewren.xml")));
     }
 
