@@ -116,6 +116,10 @@ MANWIDTH=80 man -l "$fs/usr/share/man/man1/pagewren-cli.1.gz" 2>&1 | grep -q '^ 
   fail "the manual page does not render its commands"
 
 if [ "$with_gui" = ON ]; then
+  window_manual=$(MANWIDTH=80 man -l "$fs/usr/share/man/man1/pagewren.1.gz" 2>&1)
+  for section in MENUS KEYS "BOOKMARK SCRIPTS" "BOOKMARK FILES" EXAMPLES; do
+    grep -q "^$section\$" <<<"$window_manual" || fail "man pagewren lacks $section"
+  done
   desktop-file-validate "$fs/usr/share/applications/org.pagewren.Pagewren.desktop" ||
     fail "desktop-file-validate"
   appstreamcli validate --no-net "$fs/usr/share/metainfo/org.pagewren.Pagewren.metainfo.xml" ||
