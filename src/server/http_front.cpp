@@ -699,7 +699,9 @@ void Front::SweepDeadlines() {
 
 void Front::TakeFinished() {
     uint64_t count = 0;
-    (void)::read(wake_, &count, sizeof count);
+    // Only the wake-up matters, not the count; a fortified build insists
+    // the result is taken.
+    [[maybe_unused]] const ssize_t taken = ::read(wake_, &count, sizeof count);
     std::deque<Done> done;
     {
         std::lock_guard lock(mutex_);
@@ -739,7 +741,7 @@ void Front::Worker() {
             finished_.push_back({job.connection, std::move(response), job.request.keepAlive});
         }
         const uint64_t one = 1;
-        (void)::write(wake_, &one, sizeof one);
+        [[maybe_unused]] const ssize_t woken = ::write(wake_, &one, sizeof one);
     }
 }
 
