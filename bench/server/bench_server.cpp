@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Load on pagewren-server: check-ins per second with many concurrent clients
 // on loopback, and the server's memory. Not a test; see bench/README.md.
 //

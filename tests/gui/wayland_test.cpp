@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as a native Wayland client: the suite starts its own headless
 // Weston and runs the main window, a dialog and the viewer on it. Where
 // Weston or Qt's Wayland plugin cannot start, every case is skipped with the

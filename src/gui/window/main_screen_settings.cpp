@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's placement: restored from the settings at start, saved
 // with them on exit, and put back to the first size by "&Reset Windows".
 #include <QGuiApplication>
