@@ -1,9 +1,12 @@
-# What `cmake --install` and the package put where: the two programs, their
-# manual pages, the desktop entry, the bookmark file type, the icons, the
-# AppStream metainfo, the shell completion, the systemd user units and the
-# installation defaults. Manual pages and PNG icons are made at build time
-# from docs/man/*.scd and data/icons/pagewren.svg.
+# What `cmake --install` and the packages put where. Component "pagewren":
+# the two programs, their manual pages, the desktop entry, the bookmark file
+# type, the icons, the AppStream metainfo, the shell completion, the systemd
+# user units and the installation defaults. Component "server": the update
+# server, its manual page, its system unit and its settings. Manual pages
+# and PNG icons are made at build time from docs/man/*.scd and
+# data/icons/pagewren.svg.
 include(GNUInstallDirs)
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME pagewren)
 
 find_program(PAGEWREN_SCDOC scdoc REQUIRED)
 find_program(PAGEWREN_GZIP gzip REQUIRED)
@@ -20,11 +23,15 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 set(pagewren_generated)
 
 # Manual pages: scdoc writes roff, gzip -n keeps the result byte-stable.
-set(pagewren_man_pages pagewren-cli)
+set(pagewren_man_pages pagewren-cli pagewren-server)
 if(PAGEWREN_BUILD_GUI)
   list(APPEND pagewren_man_pages pagewren)
 endif()
 foreach(page IN LISTS pagewren_man_pages)
+  set(component pagewren)
+  if(page STREQUAL pagewren-server)
+    set(component server)
+  endif()
   set(source ${PROJECT_SOURCE_DIR}/docs/man/${page}.1.scd)
   set(roff ${PAGEWREN_GENERATED_DIR}/man/${page}.1)
   add_custom_command(OUTPUT ${roff}.gz
@@ -35,7 +42,7 @@ foreach(page IN LISTS pagewren_man_pages)
     COMMENT "Manual page ${page}(1)"
     VERBATIM)
   list(APPEND pagewren_generated ${roff}.gz)
-  install(FILES ${roff}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${roff}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ${component})
 endforeach()
 
 # The program's own Debian changelog (the package is native).
@@ -50,6 +57,11 @@ list(APPEND pagewren_generated ${PAGEWREN_GENERATED_DIR}/changelog.gz)
 install(TARGETS pagewren-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PAGEWREN_DATA_DIR}/completion/pagewren-cli.bash
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME pagewren-cli)
+# zsh and fish look for vendor completions in these folders on Debian.
+install(FILES ${PAGEWREN_DATA_DIR}/completion/_pagewren-cli
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/zsh/vendor-completions)
+install(FILES ${PAGEWREN_DATA_DIR}/completion/pagewren-cli.fish
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/fish/vendor_completions.d)
 # systemd looks for user units under /usr/lib whatever the library folder.
 install(FILES ${PROJECT_SOURCE_DIR}/contrib/pagewren-download.service
               ${PROJECT_SOURCE_DIR}/contrib/pagewren-download.timer
@@ -59,10 +71,21 @@ install(FILES ${PAGEWREN_DATA_DIR}/defaults.conf DESTINATION /etc/pagewren)
 install(FILES ${PAGEWREN_DATA_DIR}/copyright ${PAGEWREN_GENERATED_DIR}/changelog.gz
   DESTINATION ${PAGEWREN_DOC_DIR})
 
+# The update server: a system service under its own user (made by the
+# package's postinst), its data in /var/lib/pagewren-server, the options of
+# "serve" in /etc/pagewren-server. Debian 12 keeps system units in /lib.
+install(TARGETS pagewren-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT server)
+install(FILES ${PAGEWREN_DATA_DIR}/server/pagewren-server.service
+  DESTINATION /lib/systemd/system COMPONENT server)
+install(FILES ${PAGEWREN_DATA_DIR}/server/pagewren-server.conf
+  DESTINATION /etc/pagewren-server COMPONENT server)
+install(FILES ${PAGEWREN_DATA_DIR}/copyright ${PAGEWREN_GENERATED_DIR}/changelog.gz
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/pagewren-server COMPONENT server)
+
 if(PAGEWREN_BUILD_GUI)
   find_program(PAGEWREN_RSVG_CONVERT rsvg-convert REQUIRED)
   install(TARGETS pagewren RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${PAGEWREN_DATA_DIR}/pagewren.desktop
+  install(FILES ${PAGEWREN_DATA_DIR}/org.pagewren.Pagewren.desktop
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
   install(FILES ${PAGEWREN_DATA_DIR}/pagewren.xml
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/mime/packages)

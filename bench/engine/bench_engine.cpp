@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A download run over 1,000 due bookmarks (half pictures, half feeds)
 // against a loopback server, with 1 and with 4 processors, beside the bare
 // HTTP time of the same 1,000 requests. The difference is what the engine

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How fast the interpreter reads and runs scripts straight from their text.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TDM at the size of a long-used installation: 2,000 bookmarks and 100,000
 // retrieved items (100 download days of 1,000 items).
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pagewren-cli: the program's core without a window, for scripts, cron,
 // servers and tests.
 #include <cstdio>

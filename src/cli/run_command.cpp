@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pagewren-cli run: a download run as the window's Go does, shown on the
 // terminal.
 #include <pthread.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pagewren-cli script: one script run on a processor of its own, every
 // error-log line echoed to stderr.
 #include <cstdio>

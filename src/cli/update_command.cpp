@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pagewren-cli check-updates, and the daily check of `run --check-updates`.
 #include <iostream>
 

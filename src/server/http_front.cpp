@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "server/http_front.h"
 
 #include <fcntl.h>
@@ -664,7 +665,7 @@ void Front::Advance(Connection& c) {
         if (++answered == kAnswersPerTurn) {
             later_.push_back(id);
             const uint64_t one = 1;
-            (void)::write(wake_, &one, sizeof one);
+            [[maybe_unused]] const ssize_t woken = ::write(wake_, &one, sizeof one);
             return;
         }
     }
@@ -871,7 +872,9 @@ void Front::SweepDeadlines() {
 
 void Front::TakeFinished() {
     uint64_t count = 0;
-    (void)::read(wake_, &count, sizeof count);
+    // Only the wake-up matters, not the count; a fortified build insists
+    // the result is taken.
+    [[maybe_unused]] const ssize_t taken = ::read(wake_, &count, sizeof count);
     std::deque<Done> done;
     {
         std::lock_guard lock(finishMutex_);
@@ -889,14 +892,14 @@ void Front::Finish(Done done) {
     if (ended_) return;
     finished_.push_back(std::move(done));
     const uint64_t one = 1;
-    (void)::write(wake_, &one, sizeof one);
+    [[maybe_unused]] const ssize_t woken = ::write(wake_, &one, sizeof one);
 }
 
 void Front::Wake() {
     std::lock_guard lock(finishMutex_);
     if (ended_) return;
     const uint64_t one = 1;
-    (void)::write(wake_, &one, sizeof one);
+    [[maybe_unused]] const ssize_t woken = ::write(wake_, &one, sizeof one);
 }
 
 void Front::Worker() {

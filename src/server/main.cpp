@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pagewren-server: the maker's side of the update protocol, and its
 // administration.
 #include <fcntl.h>

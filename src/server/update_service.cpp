@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "server/update_service.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pagewren-cli end to end: the real program on a temporary home, with a
 // local HTTP server for the downloads.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pagewren-cli's feed list import and export and its item search, end to end
 // on a temporary home.
 #include <dbus/dbus.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes through the tag reader, the bookmark file reader (against a
 // real database in a temporary folder) and the server answer parser: they must
 // never crash or hang, whatever the pieces look like.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as a page reduced to text, with and without entity
 // decoding, and one block removal at a time: never a crash or a hang, and
 // removing a block never makes the text longer.

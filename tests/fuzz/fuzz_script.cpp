@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs arbitrary bytes through the script interpreter, once as a whole
 // program text and once as the body of the entry function, with a small step
 // budget and a few routines bound through the argument protocol. Every input

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as the server's answer to the update request: the answer
 // parser and its text decoding must never crash or hang, and a value it
 // reports must be made of the answer's own bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary texts through the substitution codes: the text, the bookmark's
 // title, author and variables and the run's values all come from the input.
 // Never a crash or a hang; a text without "%" comes back as it was.

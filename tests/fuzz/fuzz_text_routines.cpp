@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary texts through the routines scripts call on pages (cutting,
 // tags, addresses, search and replace, numbers) and through the UTF-8
 // conversion of fetched bodies. Never a crash or a hang; a few plain

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replays a fuzz target over its corpus folder and a fixed set of generated
 // inputs, so every test run exercises the target under the sanitizers even
 // where libFuzzer is not available.

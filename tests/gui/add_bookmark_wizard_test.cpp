@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The add-bookmark wizard driven by clicks and keys: the manual path to a
 // stored bookmark whose script runs, the page flow, Cancel, the Test button
 // and a capture's source download.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The capture helper on real pages from a local server: edit mode, clicks on
 // the view, the "&Found Content" menu and the record the wizard receives.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The item views with a real web view: lists, calendar colours, the output
 // page, feed items rendered through the shipped templates, internal links
 // and the program's own pages.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SIGTERM and SIGINT end the window in every state, a modal dialog open or
 // not: each case is a process of its own that gets the signal.
 #include <QAction>

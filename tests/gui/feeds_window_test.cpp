@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's feed features: OPML through the File menu, the List tab's
 // search box and the desktop notification of a run's new items. The suite
 // runs on a session bus of its own (dbus-run-session), where a listener of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QFile>
 #include <QTest>
 
@@ -35,7 +36,8 @@ class FileTypeRegistrationTest : public QObject {
         const std::string entry = DesktopEntryText("/opt/my apps/pagewren");
         QVERIFY(entry.rfind("[Desktop Entry]\n", 0) == 0);
         QVERIFY(entry.find("\nExec=\"/opt/my apps/pagewren\" /i %f\n") != std::string::npos);
-        QVERIFY(entry.find("\nMimeType=application/x-pagewren-bookmark;\n") != std::string::npos);
+        QVERIFY(entry.find("\nMimeType=application/x-pagewren-bookmark;x-scheme-handler/feed;"
+                           "application/rss+xml;application/atom+xml;\n") != std::string::npos);
         QVERIFY(entry.find("\nType=Application\n") != std::string::npos);
         const std::string mime = MimePackageText();
         QVERIFY(mime.find("<mime-type type=\"application/x-pagewren-bookmark\">") !=
@@ -47,7 +49,8 @@ class FileTypeRegistrationTest : public QObject {
     // user's own registration only repeats them with the program's path.
     void thePackagedFilesMatchWhatTheProgramRegisters() {
         const std::string data = std::string(PAGEWREN_SOURCE_DIR) + "/data/";
-        QCOMPARE(test::ReadFile(data + "pagewren.desktop"), DesktopEntryText("pagewren"));
+        QCOMPARE(test::ReadFile(data + "org.pagewren.Pagewren.desktop"),
+                 DesktopEntryText("pagewren"));
         QCOMPARE(test::ReadFile(data + "pagewren.xml"), MimePackageText());
         QVERIFY(DesktopEntryText("/usr/bin/pagewren").find("\nIcon=pagewren\n") !=
                 std::string::npos);
@@ -59,7 +62,7 @@ class FileTypeRegistrationTest : public QObject {
             RegisterFileType("/usr/bin/pagewren", data.Path(), false, kNoSystem);
         QVERIFY(!r.failed);
         QVERIFY(r.wroteDesktopEntry && r.wroteMimePackage);
-        QCOMPARE(test::ReadFile(data / "applications/pagewren.desktop"),
+        QCOMPARE(test::ReadFile(data / "applications/org.pagewren.Pagewren.desktop"),
                  DesktopEntryText("/usr/bin/pagewren"));
         QCOMPARE(test::ReadFile(data / "mime/packages/pagewren.xml"), MimePackageText());
 
@@ -80,12 +83,13 @@ class FileTypeRegistrationTest : public QObject {
         // Copies from a start before the package was installed.
         QVERIFY(
             RegisterFileType("/usr/bin/pagewren", data.Path(), false, kNoSystem).wroteMimePackage);
-        QVERIFY(test::WriteFile(system / "applications/pagewren.desktop",
+        QVERIFY(test::WriteFile(system / "applications/org.pagewren.Pagewren.desktop",
                                 DesktopEntryText("pagewren")));
 
         FileTypeRegistration r = RegisterFileType("/usr/bin/pagewren", data.Path(), false, dirs);
         QVERIFY(r.systemDesktopEntry && r.removedDesktopEntry && !r.wroteDesktopEntry);
-        QVERIFY(!QFile::exists(QString::fromStdString(data / "applications/pagewren.desktop")));
+        QVERIFY(!QFile::exists(
+            QString::fromStdString(data / "applications/org.pagewren.Pagewren.desktop")));
         // No installed type: the user's package stays as it was.
         QVERIFY(!r.systemMimePackage && !r.wroteMimePackage && !r.failed);
         QCOMPARE(test::ReadFile(data / "mime/packages/pagewren.xml"), MimePackageText());
@@ -101,7 +105,8 @@ class FileTypeRegistrationTest : public QObject {
         QVERIFY(!r.wroteDesktopEntry && !r.removedDesktopEntry && !r.failed);
 
         // Once the package is gone, the window registers the type again.
-        QVERIFY(QFile::remove(QString::fromStdString(system / "applications/pagewren.desktop")));
+        QVERIFY(QFile::remove(
+            QString::fromStdString(system / "applications/org.pagewren.Pagewren.desktop")));
         r = RegisterFileType("/usr/bin/pagewren", data.Path(), false, dirs);
         QVERIFY(r.wroteDesktopEntry && !r.systemDesktopEntry);
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A hostile item page in the real viewer: whatever it tries, it reads no
 // file outside the item folders, sends nothing but the image requests a
 // page may make, runs no command and starts no outside program.

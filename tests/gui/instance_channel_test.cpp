@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -215,8 +216,8 @@ class InstanceChannelTest : public QObject {
         QCOMPARE(code, 0);
         // With no system entry for it, the desktop learns the bookmark file
         // type from the window.
-        QVERIFY(
-            QFileInfo::exists(QString::fromStdString(home / "xdg/applications/pagewren.desktop")));
+        QVERIFY(QFileInfo::exists(
+            QString::fromStdString(home / "xdg/applications/org.pagewren.Pagewren.desktop")));
         QVERIFY(QFileInfo::exists(QString::fromStdString(home / "xdg/mime/packages/pagewren.xml")));
     }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tip of the day and the disk cleanup, opened from the main window and
 // driven with real clicks and keys.
 #include <QAction>

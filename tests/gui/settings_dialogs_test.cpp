@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preferences dialog and the setup wizard on their own, driven by real
 // clicks and keys on the offscreen platform.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Subscriptions tab and its dialogs on a real database, driven with
 // clicks and keys.
 #include <QApplication>

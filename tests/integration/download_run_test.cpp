@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The download run with its pool of processors against a loopback server,
 // shown through a recording view.
 #include "core/run/download_run.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The six library functions end to end, and what get_http sends and keeps.
 #include <gtest/gtest.h>
 

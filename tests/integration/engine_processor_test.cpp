@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The processor: which days run, the download state it stores, its events
 // and how its owner stops, aborts and ends it.
 #include <gtest/gtest.h>

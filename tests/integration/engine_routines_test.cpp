@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in routines as scripts use them: files and their confinement,
 // feeds, scheduling and the text routines.
 #include <gtest/gtest.h>

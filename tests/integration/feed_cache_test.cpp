@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds fetched again ask whether they changed (conditional GET) and an
 // unchanged feed costs a 304.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds and pages in other encodings than UTF-8 are fetched, cut and saved as
 // UTF-8; pictures and other downloads keep every byte.
 #include <gtest/gtest.h>

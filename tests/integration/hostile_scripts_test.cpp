@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bookmark scripts are shared between people: a hostile or careless script
 // ends within its limits, says what went wrong, touches nothing outside the
 // content and support folders, and leaves the database sound.

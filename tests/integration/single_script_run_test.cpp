@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One bookmark's script run on its own processor: recorded like any other,
 // or as a trial that stores nothing and hands its items back.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The add-bookmark wizard's page source download against a loopback server
 // and a real proxy.
 #include <gtest/gtest.h>

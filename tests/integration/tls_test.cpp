@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Certificates are checked on every https request: a test authority made
 // here signs the server certificates, and only a chain up to a trusted
 // authority, for the right host and within its dates, is accepted.

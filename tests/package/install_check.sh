@@ -22,6 +22,8 @@ expected=(
   usr/bin/pagewren-cli
   usr/share/man/man1/pagewren-cli.1.gz
   usr/share/bash-completion/completions/pagewren-cli
+  usr/share/zsh/vendor-completions/_pagewren-cli
+  usr/share/fish/vendor_completions.d/pagewren-cli.fish
   usr/lib/systemd/user/pagewren-download.service
   usr/lib/systemd/user/pagewren-download.timer
   etc/pagewren/defaults.conf
@@ -32,7 +34,7 @@ if [ "$with_gui" = ON ]; then
   expected+=(
     usr/bin/pagewren
     usr/share/man/man1/pagewren.1.gz
-    usr/share/applications/pagewren.desktop
+    usr/share/applications/org.pagewren.Pagewren.desktop
     usr/share/mime/packages/pagewren.xml
     usr/share/metainfo/org.pagewren.Pagewren.metainfo.xml
     usr/share/icons/hicolor/scalable/apps/pagewren.svg
@@ -63,8 +65,8 @@ done
 if grep -v '^#' "$fs/etc/pagewren/defaults.conf" | grep -q '[^[:space:]]'; then
   fail "defaults.conf sets a value"
 fi
-grep -q '^ExecStart=pagewren-cli run' "$fs/usr/lib/systemd/user/pagewren-download.service" ||
-  fail "the service does not start pagewren-cli by name"
+grep -qE '^ExecStart=pagewren-cli run( .*)? --notify( |$)' "$fs/usr/lib/systemd/user/pagewren-download.service" ||
+  fail "the service does not start pagewren-cli run --notify by name"
 
 # Every library a program needs belongs to a package in Depends.
 depends=$(sed -n 's/^Depends: //p' "$root/control/control" | tr ',' '\n' |
@@ -114,11 +116,15 @@ MANWIDTH=80 man -l "$fs/usr/share/man/man1/pagewren-cli.1.gz" 2>&1 | grep -q '^ 
   fail "the manual page does not render its commands"
 
 if [ "$with_gui" = ON ]; then
-  desktop-file-validate "$fs/usr/share/applications/pagewren.desktop" ||
+  window_manual=$(MANWIDTH=80 man -l "$fs/usr/share/man/man1/pagewren.1.gz" 2>&1)
+  for section in MENUS KEYS "BOOKMARK SCRIPTS" "BOOKMARK FILES" EXAMPLES; do
+    grep -q "^$section\$" <<<"$window_manual" || fail "man pagewren lacks $section"
+  done
+  desktop-file-validate "$fs/usr/share/applications/org.pagewren.Pagewren.desktop" ||
     fail "desktop-file-validate"
   appstreamcli validate --no-net "$fs/usr/share/metainfo/org.pagewren.Pagewren.metainfo.xml" ||
     fail "appstreamcli validate"
-  icon=$(sed -n 's/^Icon=//p' "$fs/usr/share/applications/pagewren.desktop")
+  icon=$(sed -n 's/^Icon=//p' "$fs/usr/share/applications/org.pagewren.Pagewren.desktop")
   [ -f "$fs/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] ||
     fail "the menu entry's icon '$icon' is not in the package"
   # Software centres show the newest release: it is the packaged version.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The update server's records: installations, releases, notices, messages.
 #include "server/record_store.h"
 

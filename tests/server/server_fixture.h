@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // pagewren-server started on 127.0.0.1 for one test, with its own data

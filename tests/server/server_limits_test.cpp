@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What one client can do to the server: floods of logins, slow and endless
 // requests, and addresses as users type them. Every time, the others are
 // still served.

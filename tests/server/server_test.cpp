@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real client against the real server: check-ins, releases, notices,
 // system messages, lock-down, a new address, and bad input on the wire.
 #include <arpa/inet.h>

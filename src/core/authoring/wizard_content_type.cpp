@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/authoring/wizard_content_type.h"
 
 #include "core/authoring/capture_result.h"

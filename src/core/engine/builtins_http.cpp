@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // HTTP and file routines: get_http, set_useragent, set_extension, save_file,
 // file_exists, load_data.
 

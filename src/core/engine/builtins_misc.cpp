@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The image extension exchange and the program's own downloads:
 // exchange_extension, get_pw_update, pw_support.
 #include "core/base/paths.h"

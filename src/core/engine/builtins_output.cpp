@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Output pages and substitution: parse, add_output, clear_output,
 // process_output, log_error.
 #include "core/app/error_log.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feed routines: rss_parse, upgrade_rss, rss_check_changes.
 #include <algorithm>
 #include <limits>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scheduling and counters: set_next_download, set_counter,
 // update_script_variable, day_of_week.
 #include "core/base/clock.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text routines: the script bindings of the pure functions of text_routines.
 #include "core/engine/builtin_args.h"
 #include "core/engine/builtins.h"

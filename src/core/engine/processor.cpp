@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/engine/processor.h"
 
 #include "core/storage/storage_error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/exchange/feed_bookmark.h"
 
 #include "core/library/script_calls.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/storage/global_settings.h"
 
 #include "core/app/defaults_key.h"

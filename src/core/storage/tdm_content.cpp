@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bookmark routines of TDM: reading, saving, download state, variables.
 #include <algorithm>
 

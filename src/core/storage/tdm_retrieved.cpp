@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Retrieved-item routines of TDM and the list of new items.
 #include "core/base/clock.h"
 #include "core/base/date_format.h"

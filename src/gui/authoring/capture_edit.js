@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs in every frame of the capture helper's page, in a world of its own,
 // before the page's scripts. In edit mode a click selects the element under
 // the pointer instead of following links, and the element's facts go to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/shell/file_type_registration.h"
 
 #include <QDir>
@@ -107,18 +108,18 @@ std::string DesktopEntryText(const std::string& programPath) {
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=Pagewren\n"
-           "GenericName=Pagewren Web Assistant\n"
-           "Comment=Open with Pagewren\n"
+           "GenericName=Feed and Comic Reader\n"
+           "Comment=Collect daily comics, pictures, parts of web pages and news feeds\n"
            "Icon=pagewren\n"
            "Exec=" +
            DesktopExecArgument(programPath) +
            " /i %f\n"
            "MimeType=" +
            std::string(kBookmarkMimeType) +
-           ";\n"
+           ";x-scheme-handler/feed;application/rss+xml;application/atom+xml;\n"
            "Terminal=false\n"
-           "Categories=Network;\n"
-           "Keywords=comics;feeds;RSS;downloader;\n";
+           "Categories=Network;Feed;News;\n"
+           "Keywords=comics;webcomics;feeds;RSS;Atom;news;aggregator;reader;downloader;\n";
 }
 
 std::string MimePackageText() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <string>
@@ -7,11 +8,12 @@ namespace pw {
 // The desktop's file type registration for bookmark files: a desktop entry
 // that opens "*.pwb" files with "<program> /i <file>" and a MIME package
 // that names the type. The package installs the same two texts system-wide
-// (data/pagewren.desktop with the program's bare name, data/pagewren.xml); the
-// names are the same so a user's registration stands in for the system's one
-// rather than adding a second menu entry.
+// (data/org.pagewren.Pagewren.desktop with the program's bare name,
+// data/pagewren.xml); the names are the same so a user's registration stands
+// in for the system's one rather than adding a second menu entry. The entry is
+// named after the AppStream id, which is also the window's Wayland app id.
 constexpr const char* kBookmarkMimeType = "application/x-pagewren-bookmark";
-constexpr const char* kDesktopEntryName = "pagewren.desktop";
+constexpr const char* kDesktopEntryName = "org.pagewren.Pagewren.desktop";
 constexpr const char* kMimePackageName = "pagewren.xml";
 
 // One argument of a desktop entry's Exec line: quoted when it holds a

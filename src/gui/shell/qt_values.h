@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The core's strings and day numbers as Qt's, for the window's files.
 #pragma once
 

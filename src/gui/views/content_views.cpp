@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The item views: month calendar with the chosen day's items, the list of
 // new items, the viewer and the Template box. The behaviour lives in
 // ContentState; this file wires widgets to it and shows what it says.

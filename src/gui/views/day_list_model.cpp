@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/views/day_list_model.h"
 
 #include "core/views/content_state.h"

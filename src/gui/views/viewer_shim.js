@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs in a world of its own in every page of the viewer. Item pages may not
 // run scripts of their own; a feed page's script was written for the MSXML
 // 4.0 document object, so this does what it asks (loads the feed and the

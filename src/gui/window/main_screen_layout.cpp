@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's controls: the tool bars and menus from the command
 // table, the page control, the status bar and the tray.
 #include <QLabel>

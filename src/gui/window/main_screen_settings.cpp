@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's placement: restored from the settings at start, saved
 // with them on exit, and put back to the first size by "&Reset Windows".
 #include <QGuiApplication>
@@ -72,7 +73,14 @@ void TPWMainScreen::SaveSettingsOnExit() {
     // An open tip window hands its "Always show" choice over first.
     if (TTipOfTheDay* tip = TipWindow()) tip->close();
     try {
-        SaveSettings(*dm_, CurrentPlacement());
+        WindowPlacement placement = CurrentPlacement();
+        // A Wayland client never learns where its window is (pos() stays 0,0):
+        // the place saved in an X11 session is kept rather than overwritten.
+        if (QGuiApplication::platformName().startsWith("wayland")) {
+            placement.Left = dm_->GetSettingInt("MW_Left", placement.Left);
+            placement.Top = dm_->GetSettingInt("MW_Top", placement.Top);
+        }
+        SaveSettings(*dm_, placement);
         dm_->SetSettingInt(kStateKey, isMaximized() ? 1 : 0);
     } catch (const std::exception& e) {
         LogLineTo(std::string("Could not save the settings: ") + e.what(), kLogError, PW_HERE);

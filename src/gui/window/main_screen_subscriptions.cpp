@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's Subscriptions tab: the tree with its content-added
 // listener, and the window's add commands mirrored in the tree's menu.
 #include <QSplitter>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The server's answer, read back by the client's parser.
 #include "core/update/answer_format.h"
 

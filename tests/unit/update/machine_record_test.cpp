@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reference below rebuilds the cipher independently of the product code:
 // OpenSSL's low-level Blowfish (checked against published vectors), a CFB-8
 // loop and a Base64 coder of its own.

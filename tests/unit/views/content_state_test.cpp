@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/views/content_state.h"
 
 #include <gtest/gtest.h>
