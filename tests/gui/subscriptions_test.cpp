@@ -23,6 +23,7 @@
 #include "gui/authoring/export_dialog.h"
 #include "gui/authoring/subscription_tree_view.h"
 #include "support/bookmarks.h"
+#include "support/local_http_server.h"
 #include "window_fixture.h"
 
 namespace pw {
@@ -521,30 +522,28 @@ class SubscriptionsTest : public QObject {
         QCOMPARE(d.CancelButton()->text(), QString("&Cancel"));
         QVERIFY(!d.AddButton()->isEnabled());
         QTest::keyClicks(d.TitleEdit(), "News");
+        // The title alone is not enough; the address alone is (the feed names itself).
         QVERIFY(!d.AddButton()->isEnabled());
-        d.TitleEdit()->clear();
-        QTest::keyClicks(d.Url(), "http://x/");
-        QVERIFY(!d.AddButton()->isEnabled());
-        d.Url()->clear();
-        QTest::keyClicks(d.TitleEdit(), "News");
 
         // A dropped link fills the address.
+        test::LocalHttpServer server;
+        server.Serve("/news.xml", "<rss><channel><title>Own</title></channel></rss>", "text/xml");
         QMimeData mime;
-        mime.setUrls({QUrl("http://feeds.example/news.xml?a=\"1\"")});
+        mime.setUrls({QUrl(QString::fromStdString(server.Url("/news.xml")) + "?a=\"1\"")});
         const QPoint at = d.rect().center();
         QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
         QApplication::sendEvent(&d, &enter);
         QVERIFY(enter.isAccepted());
         QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
         QApplication::sendEvent(&d, &drop);
-        QCOMPARE(d.Url()->text(), QString("http://feeds.example/news.xml?a=%221%22"));
+        QCOMPARE(d.Url()->text(), QString::fromStdString(server.Url("/news.xml?a=%221%22")));
         QCOMPARE(d.TitleEdit()->text(), QString("News"));
         QVERIFY(d.AddButton()->isEnabled());
         const QString shot = QCoreApplication::applicationDirPath() + "/add_rss.png";
         QVERIFY(d.grab().save(shot));
 
         QTest::mouseClick(d.AddButton(), Qt::LeftButton);
-        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QTRY_COMPARE(d.result(), int(QDialog::Accepted));
         const Content_Info row = t.Row(d.AddedId());
         QCOMPARE(row.Title, std::string("News"));
         QCOMPARE(row.FileType, kFileTypeFeed);

@@ -281,6 +281,7 @@ FeedDiscovery DiscoverFeeds(HttpClient& client, std::string_view address,
         if (!page.result.ok) {
             d.outcome = FeedDiscovery::Failed;
             d.message = "Could not fetch " + d.address + ": " + page.result.error;
+            if (!d.message.ends_with('.')) d.message += '.';
             return d;
         }
         const std::string pageUrl = page.result.finalUrl.empty() ? d.address : page.result.finalUrl;

@@ -94,6 +94,11 @@ constexpr const char* kAddRssCaption = "Add RSS Feed";
 constexpr const char* kRssTitleLabel = "RSS Feed Title:";
 constexpr const char* kRssUrlLabel = "RSS Feed URL:";
 constexpr const char* kAddButton = "&Add";
+constexpr const char* kRssTitlePlaceholder = "the feed's own title";
+constexpr const char* kRssChoiceName = "Feeds found on the page";
+constexpr const char* kRssLookingStatus = "Looking for a feed at %1...";
+constexpr const char* kRssTakenStatus = "Press Add to add it.";
+constexpr const char* kRssKeepStatus = "Press Add again to keep the address as it is.";
 constexpr const char* kRssDropHint =
     "Hint: Instead of typing in the url, you can drag and drop the rss feed link onto this "
     "diaglog box.";

@@ -12,6 +12,7 @@
 #include "core/app/global_startup.h"
 #include "core/app/message_box.h"
 #include "core/app/questions.h"
+#include "core/authoring/feed_hand_over.h"
 #include "core/exchange/bookmark_import.h"
 #include "core/exchange/opml.h"
 #include "core/exchange/texts.h"
@@ -124,6 +125,17 @@ void WindowCommands::ImportClick() {
 }
 
 void WindowCommands::ImportBookmarkFile(const QString& path) {
+    if (const std::optional<FeedHandOver> feed = FeedHandOverOf(path.toStdString())) {
+        // From the event loop: a start-up hand-over waits for the window.
+        QMetaObject::invokeMethod(
+            &window_,
+            [this, url = Q(feed->url), title = Q(feed->title), note = Q(feed->note)] {
+                window_.RestoreFromTray();
+                AddRssFeedClick(url, title, note);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     if (!QFileInfo::exists(path)) return;
     Questions& ask = window_.Ask();
     Guarded(ask, [&] {
@@ -217,8 +229,10 @@ void WindowCommands::AddBookmarkClick() {
     wizard.exec();
 }
 
-void WindowCommands::AddRssFeedClick() {
+void WindowCommands::AddRssFeedClick(const QString& url, const QString& title,
+                                     const QString& status) {
     AddRssDialog dialog(window_.Dm(), &window_);
+    if (!url.isEmpty() || !title.isEmpty() || !status.isEmpty()) dialog.Preset(url, title, status);
     dialog.exec();
 }
 

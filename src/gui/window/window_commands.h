@@ -36,7 +36,8 @@ class WindowCommands {
     void AutomaticUpdateCheck();
     void ImportClick();
     // Imports one bookmark file with the "Importing..." popup; a missing
-    // file is ignored.
+    // file is ignored. A feed: address or a file that holds a feed (what a
+    // browser hands over) opens Add RSS Feed filled in instead.
     void ImportBookmarkFile(const QString& path);
     // The OPML import and export: feed lists in from other readers and out
     // to them, through the core's reader and writer.
@@ -45,7 +46,9 @@ class WindowCommands {
     void ExportClick();
     // The add-bookmark wizard, modal; Customize, tool bar, tray, int://ANB.
     void AddBookmarkClick();
-    void AddRssFeedClick();
+    // Empty url and title: the menu's empty dialog.
+    void AddRssFeedClick(const QString& url = {}, const QString& title = {},
+                         const QString& status = {});
     // Debug "Refresh".
     void RefreshListClick();
     void WhatsNewClick();
