@@ -89,6 +89,11 @@ constexpr const char* kControlScriptLabel = "Control Script:";
 constexpr const char* kSaveButton = "&Save";
 constexpr const char* kCancelButton = "&Cancel";
 
+constexpr const char* kRefreshIntervalLabel = "&Refresh every (minutes):";
+constexpr const char* kRefreshIntervalPlaceholder = "%1";
+constexpr const char* kFeedTtlText = "The feed asks for %1 minutes; a value here wins.";
+constexpr const char* kNoFeedTtlText = "The feed gives no interval of its own.";
+
 // The add RSS feed dialog.
 constexpr const char* kAddRssCaption = "Add RSS Feed";
 constexpr const char* kRssTitleLabel = "RSS Feed Title:";
