@@ -94,6 +94,12 @@ constexpr const char* kRefreshIntervalPlaceholder = "%1";
 constexpr const char* kFeedTtlText = "The feed asks for %1 minutes; a value here wins.";
 constexpr const char* kNoFeedTtlText = "The feed gives no interval of its own.";
 
+// The item lists' context menu and the marks of the Items menu.
+constexpr const char* kItemOpen = "&Open";
+constexpr const char* kItemMarkSeen = "Mark &Seen";
+constexpr const char* kItemMarkNew = "Mark &New";
+constexpr const char* kItemShowBookmark = "Show Bookmark in &Tree";
+
 // The add RSS feed dialog.
 constexpr const char* kAddRssCaption = "Add RSS Feed";
 constexpr const char* kRssTitleLabel = "RSS Feed Title:";

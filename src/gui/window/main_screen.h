@@ -124,6 +124,9 @@ class TPWMainScreen : public QMainWindow {
     ErrorLog& Log() { return *log_; }
     // The Subscriptions tab filled again; BookmarksChanged follows.
     void FillSubscriptionTree();
+    // The Subscriptions tab with this bookmark chosen in the tree (an item
+    // list's context menu).
+    void ShowBookmarkInTree(int32_t bookmarkId);
     // The run's look (RunPresenter and TrayIcon).
     void SetPanel(int index, const std::string& text);
     QString PanelText(int index) const;
