@@ -229,6 +229,8 @@ class AddRssTest : public QObject {
         InstanceLock lock;
         QVERIFY(lock.TryAcquire(wh.home.Path()));
         TPWMainScreen& w = wh.Open();
+        // Hand-overs wait for the window's first idle moment.
+        w.FirstIdle();
         std::string internal = TExeVersion(kProgram).InternalName();
         if (internal.empty()) internal = "pagewren";
         InstanceServer server(WindowSocketName(internal, ResolveHomeFolder(wh.home.Path())));

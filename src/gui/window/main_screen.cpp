@@ -285,6 +285,8 @@ void TPWMainScreen::FirstIdle() {
         splash_->hide();
         delete splash_;
     }
+    // Feeds a browser handed over at the start.
+    QTimer::singleShot(0, this, [this] { handlers_->OfferPendingFeeds(); });
     if (tutorial_->Requested()) TutorialClick();
     if (!dm_->Settings().AutoStartDownload) return;
     // The run starts once the tour is over, so the two do not mix their

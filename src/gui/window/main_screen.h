@@ -96,6 +96,8 @@ class TPWMainScreen : public QMainWindow {
     void ForwardedImport(const QString& path);
     // The next tree fill opens these groups (an import's), also when the
     // tree is built only after the import.
+    // The first idle moment came (the splash is gone).
+    bool FirstIdleDone() const { return firstIdleDone_; }
     // The window is closing (or the program quitting): no new question.
     bool Closing() const { return closing_; }
     void ExpandImportedGroups(const std::vector<int32_t>& groupIds) {

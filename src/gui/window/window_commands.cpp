@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QTimer>
 #include <QUrl>
 
 #include <stdexcept>
@@ -126,14 +127,11 @@ void WindowCommands::ImportClick() {
 
 void WindowCommands::ImportBookmarkFile(const QString& path) {
     if (const std::optional<FeedHandOver> feed = FeedHandOverOf(path.toStdString())) {
-        // From the event loop: a start-up hand-over waits for the window.
-        QMetaObject::invokeMethod(
-            &window_,
-            [this, url = Q(feed->url), title = Q(feed->title), note = Q(feed->note)] {
-                window_.RestoreFromTray();
-                AddRssFeedClick(url, title, note);
-            },
-            Qt::QueuedConnection);
+        pendingFeeds_.push_back({Q(feed->url), Q(feed->title), Q(feed->note)});
+        // Before the window's first idle moment (the splash still up, the
+        // first questions still to come) the dialog waits for it.
+        if (window_.FirstIdleDone())
+            QTimer::singleShot(0, &window_, [this] { OfferPendingFeeds(); });
         return;
     }
     if (!QFileInfo::exists(path)) return;
@@ -227,6 +225,15 @@ void WindowCommands::AddBookmarkClick() {
         return RunCaptureHelper(&wizard, day, useDate, wantedKind);
     });
     wizard.exec();
+}
+
+void WindowCommands::OfferPendingFeeds() {
+    while (!pendingFeeds_.empty() && !window_.Closing()) {
+        const PendingFeed feed = pendingFeeds_.front();
+        pendingFeeds_.erase(pendingFeeds_.begin());
+        window_.RestoreFromTray();
+        AddRssFeedClick(feed.url, feed.title, feed.note);
+    }
 }
 
 void WindowCommands::AddRssFeedClick(const QString& url, const QString& title,

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -46,6 +47,9 @@ class WindowCommands {
     void ExportClick();
     // The add-bookmark wizard, modal; Customize, tool bar, tray, int://ANB.
     void AddBookmarkClick();
+    // Add RSS Feed, filled in, for each feed handed over so far (called at
+    // the window's first idle moment, and after it for each hand-over).
+    void OfferPendingFeeds();
     // Empty url and title: the menu's empty dialog.
     void AddRssFeedClick(const QString& url = {}, const QString& title = {},
                          const QString& status = {});
@@ -84,6 +88,11 @@ class WindowCommands {
     TGeneralSettings* preferences_ = nullptr;
     QPointer<TSetupWizard> setupWizard_;
     QPointer<TTipOfTheDay> tipWindow_;
+
+    struct PendingFeed {
+        QString url, title, note;
+    };
+    std::vector<PendingFeed> pendingFeeds_;
 };
 
 }  // namespace pw
