@@ -39,13 +39,14 @@ namespace pw {
 namespace {
 
 constexpr const char* kUsageText =
-    "Usage: pagewren [--home DIR] [--today WHEN] [/i FILE]... [SWITCH]...\n"
+    "Usage: pagewren [--home DIR] [--today WHEN] [/i FILE]... [FEED]... [SWITCH]...\n"
     "Collects daily comics, pictures, page cut-outs and feeds in a window.\n"
     "\n"
     "  --home DIR     the home folder (default $PAGEWREN_HOME, else\n"
     "                 $XDG_DATA_HOME/pagewren/)\n"
     "  --today WHEN   the clock starts at YYYY-MM-DD[THH:MM:SS]\n"
     "  /i FILE        imports the bookmark file FILE; may be given more than once\n"
+    "  FEED           a feed: address or a downloaded feed file opens Add RSS Feed\n"
     "  /-AUTOUPDATE   skips this start's update check (also /UPDATED)\n"
     "  /+DEVELOPER    developer mode on (/-DEVELOPER: off)\n"
     "  /?             shows the switches in a box\n"
