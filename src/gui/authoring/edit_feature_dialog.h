@@ -6,6 +6,7 @@
 #include "core/storage/content_info.h"
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -38,6 +39,10 @@ class EditFeatureDialog : public QDialog {
     QLineEdit* ArchiveDaysEdit() const { return archiveEdit_; }
     QLineEdit* OffsetDaysEdit() const { return offsetEdit_; }
     QLineEdit* CounterEdit() const { return counterEdit_; }
+    // A feed's own refresh interval (minutes) and what the feed asks for;
+    // hidden for other bookmarks.
+    QLineEdit* IntervalEdit() const { return intervalEdit_; }
+    QLabel* FeedTtlLabel() const { return feedTtlLabel_; }
     QPlainTextEdit* OutputScript() const { return script_; }
     QCheckBox* DayBox(int index) const { return days_[index]; }  // Sun .. Sat, Random
     QPushButton* SaveButton() const { return saveButton_; }
@@ -61,6 +66,9 @@ class EditFeatureDialog : public QDialog {
     QLineEdit* archiveEdit_;
     QLineEdit* offsetEdit_;
     QLineEdit* counterEdit_;
+    QLineEdit* intervalEdit_;
+    QLabel* intervalLabel_;
+    QLabel* feedTtlLabel_;
     QPlainTextEdit* script_;
     QCheckBox* days_[8];
     QPushButton* saveButton_;

@@ -113,7 +113,7 @@ std::string DesktopEntryText(const std::string& programPath) {
            "Icon=pagewren\n"
            "Exec=" +
            DesktopExecArgument(programPath) +
-           " /i %f\n"
+           " /i %u\n"
            "MimeType=" +
            std::string(kBookmarkMimeType) +
            ";x-scheme-handler/feed;application/rss+xml;application/atom+xml;\n"
