@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Articles at scale. A run over 200 changed feeds of 50 articles each
 // against a loopback server, beside the parse of the same 200 feeds alone
 // (what reading articles adds to the run), and with 2,000 feeds of 50

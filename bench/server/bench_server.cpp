@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Load on pagewren-server: many clients checking in at a set rate on kept
 // connections, the latency of each whole check-in, and the server's memory.
 // Not a test; see bench/server/README.md.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a home for the item read benchmarks: settings that start the window
 // without its first-start dialogs or a download, 2,000 bookmarks and N
 // retrieved items downloaded on one day, written straight into the database

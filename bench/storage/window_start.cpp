@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's own start (RunProgram, as `pagewren` runs it) that reports
 // when a list of items first paints, then ends at once: the seconds since
 // the process started and the peak resident memory. bench/storage/

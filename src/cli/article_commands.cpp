@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The article commands: list articles, read.
 #include <time.h>
 

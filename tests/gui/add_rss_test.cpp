@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Add RSS Feed looking at what the user typed (a feed, a page with one or
 // several feeds, one with none, an address that does not answer) against
 // loopback sites, and a browser's feed: address or downloaded feed reaching

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading feeds article by article in the window: the Subscriptions tree's
 // unread counts after a run, the article pane's list and its reading keys
 // (real key presses on the list and on the viewer), the article page and

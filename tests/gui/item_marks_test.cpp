@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Marks over many items (a day, a bookmark, the whole list) from the Items
 // menu's keys, and the item lists' context menu: open, mark seen or new,
 // show the bookmark in the tree.

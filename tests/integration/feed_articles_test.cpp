@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A feed run reads the saved feed into articles, in the item's own commit.
 #include <dirent.h>
 #include <gtest/gtest.h>

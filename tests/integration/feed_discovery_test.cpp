@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding the feed behind an address: loopback sites that are feeds, name
 // feeds, hide them at the usual places, or have none.
 #include <gtest/gtest.h>

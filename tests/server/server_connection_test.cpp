@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Kept connections, pipelined requests, check-ins recorded together and the
 // server's stop: what many clients on few connections see.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/engine/feed_articles.h"
 
 #include "core/engine/text_encoding.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/feeds/article_html.h"
 
 #include <libxml/HTMLparser.h>

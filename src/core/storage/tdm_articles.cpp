@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Article routines of TDM: the articles of feed items with their read state.
 #include <algorithm>
 #include <functional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Marking many items seen at once, and one item new again.
 #include <set>
 #include <utility>

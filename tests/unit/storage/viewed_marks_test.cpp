@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Marking every item of a day, of a bookmark or of the list of new items
 // seen at once, and one item new again.
 #include <functional>
