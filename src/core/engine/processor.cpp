@@ -116,6 +116,7 @@ void TProcessor::Sync(const std::function<void()>& fn) {
 
 void TProcessor::RaiseCompleted() {
     CommitPending();
+    run_.CloseOwnCache();
     Sync([this] {
         if (OnCompleted) OnCompleted(*this);
     });

@@ -173,6 +173,11 @@ class ScriptRun {
     // extra header text: only a feed's plain GET (no extra header) of a run
     // that records its items uses it. Null otherwise.
     HttpCache* FeedCache(std::string_view extraHeader);
+    // The cache the processors of a download run share (set by the owner
+    // while the processor is idle). Without one this run keeps its own,
+    // which CloseOwnCache ends when the processor goes idle.
+    HttpCache* sharedCache = nullptr;
+    void CloseOwnCache();
     // Fetches into a new file, deleting it when the fetch fails.
     bool FetchToFile(const std::string& url, const std::string& path);
     // Records an item (and the bookmark's download state for the day) and
