@@ -38,9 +38,9 @@ trap cleanup EXIT
 largest=0
 for n in $sizes; do [ "$n" -gt "$largest" ] && largest=$n; done
 
-# ---- The feeds: about 3.5 KB each, every one different ----
+# ---- The feeds: about 5.5 KB each (20,000 pass the old 64 MiB bound), all different ----
 mkdir -p "$work/www/feeds" "$work/logs"
-filler=$(head -c 3000 /dev/zero | tr '\0' 'x')
+filler=$(head -c 5000 /dev/zero | tr '\0' 'x')
 awk -v n="$largest" -v dir="$work/www/feeds" -v filler="$filler" 'BEGIN {
   for (i = 0; i < n; i++) {
     f = dir "/f" i ".xml"
