@@ -146,7 +146,7 @@ void HttpCache::PruneLocked() {
     const int64_t recent = NowSeconds() - limits_.keepRecent.count();
     std::vector<std::pair<int64_t, const std::string*>> candidates;
     for (const auto& [url, entry] : entries_)
-        if (!entry.thisRun && entry.used < recent) candidates.emplace_back(entry.used, &url);
+        if (!entry.thisRun && entry.used <= recent) candidates.emplace_back(entry.used, &url);
     std::sort(candidates.begin(), candidates.end());
     std::vector<std::string> drop;
     uint64_t bytes = totalBytes_;
