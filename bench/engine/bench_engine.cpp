@@ -134,7 +134,7 @@ void BM_HttpOnly(benchmark::State& state) {
         }
     }
     state.counters["per_request"] = benchmark::Counter(
-        static_cast<double>(kBookmarks) * state.iterations(),
+        static_cast<double>(kBookmarks) * static_cast<double>(state.iterations()),
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
 }
 
@@ -171,7 +171,8 @@ void BM_DownloadRun(benchmark::State& state) {
         int written = 0;
         std::vector<std::unique_ptr<TProcessor>> pool;
         for (int t = 0; t < threads; ++t) {
-            pool.push_back(std::make_unique<TProcessor>(main, *dm));
+            pool.push_back(std::make_unique<TProcessor>(
+                main, *dm, ScriptPlaces{TheStartup().AppFolder, TheStartup().ExePath}));
             pool.back()->Tag = t;
             pool.back()->OnCompleted = [&](TProcessor&) { ++completed; };
             pool.back()->OnStatus = [&](TProcessor&, int, const std::string&, DayNumber date, int) {

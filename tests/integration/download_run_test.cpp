@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <thread>
+
 #include "core/app/error_log.h"
 #include "core/app/global_startup.h"
 #include "core/app/main_thread.h"
@@ -13,6 +16,7 @@
 #include "core/base/clock.h"
 #include "core/exchange/feed_bookmark.h"
 #include "core/run/run_view.h"
+#include "core/storage/sqlite_db.h"
 #include "core/storage/tdm.h"
 #include "support/local_http_server.h"
 #include "support/temp_home.h"
@@ -118,6 +122,53 @@ TEST_F(DownloadRunTest, TwoProcessorsThreeFeedsOneSummaryAfterBoth) {
     EXPECT_TRUE(view.countdownTimer);
     EXPECT_FALSE(view.trayAnimated);
     EXPECT_EQ(view.sounds, (std::vector<std::string>{"feature.wav"}));
+}
+
+// The processors of a run share one cache, opened before they start and
+// written when the run ends: the next run asks every feed conditionally,
+// even when the cache's new database was busy as the first run began.
+TEST_F(DownloadRunTest, TheNextRunAsksEveryFeedWhetherItChanged) {
+    constexpr int kFeeds = 12;
+    std::mutex mutex;
+    int notModified = 0;
+    for (int i = 0; i < kFeeds; ++i) {
+        const std::string name = "c" + std::to_string(i);
+        server.Get("/" + name + ".xml",
+                   [&, name](const httplib::Request& req, httplib::Response& res) {
+                       if (req.get_header_value("If-None-Match") == "\"" + name + "\"") {
+                           std::lock_guard lock(mutex);
+                           ++notModified;
+                           res.status = 304;
+                           return;
+                       }
+                       res.set_header("ETag", "\"" + name + "\"");
+                       res.set_content(Feed(name), "text/xml");
+                   });
+        Content_Info info = NewFeedBookmark("Feed " + name, server.Url("/" + name + ".xml"), today);
+        dm->SaveContent(info);
+    }
+    dm->Settings().Threads = 4;
+    DownloadRun run(main, *dm, view, answers);
+    run.CreateProcessorPool();
+    SqliteDb other = SqliteDb::Open(home / "Data/httpcache.db", {});
+    other.Exec("CREATE TABLE Other (x)");
+    other.Exec("BEGIN IMMEDIATE");
+    other.Exec("INSERT INTO Other VALUES (1)");
+    std::thread releaser([&other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other.Exec("COMMIT");
+    });
+    RunToEnd(run);
+    releaser.join();
+    EXPECT_EQ(run.DownloadedCount(), kFeeds);
+    EXPECT_EQ(notModified, 0);
+
+    // Due again an hour and more later, unchanged.
+    SetClock(std::make_shared<FixedClock>(DateTime{today, 14 * 3600}));
+    RunToEnd(run);
+    EXPECT_EQ(run.DownloadedCount(), 0);
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(notModified, kFeeds);
 }
 
 TEST_F(DownloadRunTest, NothingNewPlaysNoSoundAndNoFeedStartsNoCountdown) {

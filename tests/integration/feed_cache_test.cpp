@@ -3,11 +3,16 @@
 // unchanged feed costs a 304.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <map>
 #include <mutex>
+#include <thread>
+#include <utility>
 
 #include "core/base/paths.h"
 #include "core/engine/http_cache.h"
 #include "core/library/script_calls.h"
+#include "core/storage/sqlite_db.h"
 #include "integration/engine_fixture.h"
 #include "support/temp_home.h"
 
@@ -159,6 +164,194 @@ TEST_F(FeedCacheTest, AConvertedFeedAnswered304StaysTheSameText) {
     EXPECT_EQ(ReadFile(FeedFile()), utf8Feed);
     EXPECT_EQ(ItemStatuses().size(), 1u);
     EXPECT_FALSE(log.Has("", kLogError)) << log.All();
+}
+
+// Many feeds behind one server: /many?n=K answers feed K with the ETag "K"
+// and 304 to a request that carries it back. Counts what it answered.
+class ManyFeedsTest : public FeedCacheTest {
+  protected:
+    void SetUp() override {
+        FeedCacheTest::SetUp();
+        server.Get("/many", [this](const httplib::Request& req, httplib::Response& res) {
+            const std::string n = req.get_param_value("n");
+            const std::string etag = "\"" + n + "\"";
+            std::lock_guard lock(mutex);
+            if (req.get_header_value("If-None-Match") == etag) {
+                ++answered[304];
+                res.status = 304;
+                return;
+            }
+            ++answered[200];
+            res.set_header("ETag", etag);
+            res.set_content(ManyFeed(n), "application/rss+xml");
+        });
+    }
+    static std::string ManyFeed(const std::string& n) {
+        return "<rss version=\"2.0\"><channel><title>Feed " + n + "</title></channel></rss>";
+    }
+    std::string ManyUrl(int n) const { return Url("/many?n=" + std::to_string(n)); }
+    std::map<int, int> Answered() {
+        std::lock_guard lock(mutex);
+        return std::exchange(answered, {});
+    }
+
+    // One run of `cache` over feeds [from, to); each body must be the
+    // feed's own text, whether fetched or kept. The answers are those the
+    // server gives, made here: 20,000 loopback requests would take minutes
+    // in this build, and the requests themselves are what the engine tests
+    // below send through the real client.
+    void FetchAll(HttpCache& cache, int from, int to) {
+        int n = 0;
+        const HttpCache::Fetcher fetch = [&](const std::string& conditions, std::string& body) {
+            const std::string etag = "\"" + std::to_string(n) + "\"";
+            HttpResult result;
+            std::lock_guard lock(mutex);
+            if (conditions == "If-None-Match: " + etag + "\r\n") {
+                ++answered[304];
+                result.status = 304;
+                result.failure = HttpFailure::Status;
+                return result;
+            }
+            EXPECT_EQ(conditions, "");
+            ++answered[200];
+            result.ok = true;
+            result.status = 200;
+            result.headers.Add("ETag", etag);
+            body = ManyFeed(std::to_string(n));
+            return result;
+        };
+        for (n = from; n < to; ++n) {
+            std::string body;
+            const HttpResult result = cache.Fetch(ManyUrl(n), body, fetch);
+            ASSERT_TRUE(result.ok) << n;
+            ASSERT_EQ(body, ManyFeed(std::to_string(n)));
+        }
+        cache.Close();
+    }
+
+    std::map<int, int> answered;  // status -> how many
+};
+
+// The bound applies only to what a run did not use: a collection far larger
+// than the bound is answered 304 throughout on every later run, and only
+// entries left unused go.
+TEST_F(ManyFeedsTest, ACollectionOverTheBoundIsAnswered304EveryRunAfterTheFirst) {
+    constexpr int kFeeds = 20000;
+    HttpCache::Limits limits;
+    limits.maxBytes = 64 * 1024;  // about 1,000 of the 20,000 bodies
+    limits.keepRecent = std::chrono::seconds(0);
+    {
+        HttpCache cache(home / "Data/", limits);
+        FetchAll(cache, 0, kFeeds);
+    }
+    EXPECT_EQ(Answered(), (std::map<int, int>{{200, kFeeds}}));
+    {
+        HttpCache cache(home / "Data/", limits);
+        FetchAll(cache, 0, kFeeds);
+    }
+    EXPECT_EQ(Answered(), (std::map<int, int>{{304, kFeeds}}));
+
+    // A run that needs only the first half: the other half was not used, so
+    // it goes, bodies and all, while what this run used stays.
+    {
+        HttpCache cache(home / "Data/", limits);
+        FetchAll(cache, 0, kFeeds / 2);
+    }
+    EXPECT_EQ(Answered(), (std::map<int, int>{{304, kFeeds / 2}}));
+    HttpCache cache(home / "Data/", limits);
+    for (int n : {0, kFeeds / 2 - 1}) EXPECT_TRUE(cache.Has(ManyUrl(n))) << n;
+    for (int n : {kFeeds / 2, kFeeds - 1}) {
+        EXPECT_FALSE(cache.Has(ManyUrl(n))) << n;
+        EXPECT_FALSE(FileExists(cache.BodyPath(ManyUrl(n)))) << n;
+    }
+    FetchAll(cache, 0, kFeeds / 2);
+    EXPECT_EQ(Answered(), (std::map<int, int>{{304, kFeeds / 2}}));
+}
+
+// Within the recent past nothing goes for size: a run that fetched only
+// some feeds keeps the others of yesterday's run.
+TEST_F(ManyFeedsTest, FeedsUsedRecentlyStayWhenARunFetchesOthers) {
+    HttpCache::Limits limits;
+    limits.maxBytes = 1024;
+    {
+        HttpCache cache(home / "Data/", limits);
+        FetchAll(cache, 0, 200);
+    }
+    {
+        HttpCache cache(home / "Data/", limits);
+        FetchAll(cache, 0, 10);
+    }
+    Answered();
+    HttpCache cache(home / "Data/", limits);
+    FetchAll(cache, 0, 200);
+    EXPECT_EQ(Answered(), (std::map<int, int>{{304, 200}}));
+}
+
+// Processors of one run share the cache; with a bound far below what the
+// feeds need, the second run is still all 304s, saves nothing new and
+// reports nothing.
+TEST_F(ManyFeedsTest, ProcessorsSharingTheCacheGet304ForEveryFeed) {
+    constexpr int kFeeds = 120;
+    std::vector<int32_t> ids;
+    for (int n = 0; n < kFeeds; ++n)
+        ids.push_back(AddBookmark("Many " + std::to_string(n), BuildDownloadRssCall(ManyUrl(n)),
+                                  kFileTypeFeed));
+    HttpCache::Limits limits;
+    limits.maxBytes = 512;
+    limits.keepRecent = std::chrono::seconds(0);
+    HttpCache cache(home / "Data/", limits);
+    for (int tag = 0; tag < 4; ++tag) NewProcessor(tag).UseHttpCache(&cache);
+    const auto runAll = [&] {
+        ASSERT_TRUE(cache.Open());
+        const DateTime now = TheClock().Now();
+        dm->OpenSubscribedTable(now.day, now.day, now.seconds);
+        const int before = completed;
+        for (auto& processor : processors) processor->Activate();
+        ASSERT_TRUE(
+            main.PumpUntil([&] { return completed == before + 4; }, std::chrono::minutes(2)))
+            << log.All();
+        cache.Close();
+    };
+    runAll();
+    EXPECT_EQ(Answered(), (std::map<int, int>{{200, kFeeds}})) << log.All();
+    ASSERT_EQ(ItemStatuses().size(), static_cast<size_t>(kFeeds));
+    for (int32_t id : ids) {
+        Content_Info info = Bookmark(id);
+        dm->SaveDownloadState(id, info.LastDownloaded, info.LastCounter, info.LastDownloadTime, 0,
+                              kToday);
+    }
+    runAll();
+    EXPECT_EQ(Answered(), (std::map<int, int>{{304, kFeeds}})) << log.All();
+    EXPECT_EQ(ItemStatuses().size(), static_cast<size_t>(kFeeds));
+    EXPECT_EQ(Items().size(), static_cast<size_t>(kFeeds));
+    EXPECT_FALSE(log.Has("HTTP cache off", kLogDebug)) << log.All();
+    processors.clear();  // before the cache they use
+}
+
+// A cache opening a new database while another connection writes to it
+// waits its turn instead of turning itself off.
+TEST_F(FeedCacheTest, ACacheOpeningWhileTheDatabaseIsBusyStaysOn) {
+    // A writer holds the new database while the cache opens (turning a
+    // database to WAL then fails at once, whatever the busy time-out); it
+    // lets go after a moment.
+    ASSERT_TRUE(ForceFolders(home / "Busy/"));
+    SqliteDb other = SqliteDb::Open(home / "Busy/httpcache.db", {});
+    other.Exec("CREATE TABLE Other (x)");
+    other.Exec("BEGIN IMMEDIATE");
+    other.Exec("INSERT INTO Other VALUES (1)");
+    std::atomic<bool> opened{false};
+    std::atomic<bool> done{false};
+    std::thread opener([&] {
+        opened = HttpCache(home / "Busy/").Open();
+        done = true;
+        main.Wake();
+    });
+    main.PumpUntil([&] { return done.load(); }, std::chrono::milliseconds(300));
+    other.Exec("COMMIT");
+    main.PumpUntil([&] { return done.load(); }, std::chrono::seconds(30));
+    opener.join();
+    EXPECT_TRUE(opened.load());
+    EXPECT_FALSE(log.Has("HTTP cache off", kLogDebug)) << log.All();
 }
 
 }  // namespace

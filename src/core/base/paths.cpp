@@ -118,10 +118,26 @@ void DeleteFolderTree(const std::string& path) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    // Sized once and read in one go: a run reads every feed's file, and a
+    // character at a time was a visible part of it.
+    const std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    std::string text(static_cast<size_t>(size), '\0');
+    in.seekg(0);
+    in.read(text.data(), size);
+    if (in.gcount() != size) {
+        // Shorter now than when it was sized: what is there.
+        text.resize(static_cast<size_t>(in.gcount()));
+        in.clear();
+    } else {
+        // A file that grew meanwhile is read to its end.
+        text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    if (in.bad()) return false;
+    out = std::move(text);
+    return true;
 }
 
 bool WriteWholeFile(const std::string& path, std::string_view bytes, FileSync sync) {

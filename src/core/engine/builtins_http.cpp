@@ -17,12 +17,16 @@ namespace pw {
 
 namespace {
 
-std::string ConditionalHeaders(const HttpCache::Validators& validators) {
-    std::string lines;
-    if (!validators.etag.empty()) lines += "If-None-Match: " + validators.etag + "\r\n";
-    if (!validators.lastModified.empty())
-        lines += "If-Modified-Since: " + validators.lastModified + "\r\n";
-    return lines;
+// Pages and feeds reach the text routines and the saved files as UTF-8,
+// whatever they were written in; everything else keeps its bytes.
+void ConvertFetched(ScriptRun& run, const HttpResult& result, std::string& body) {
+    const std::string contentType = result.headers.Value(engine_text::kContentTypeName);
+    const Utf8Conversion text =
+        ConvertToUtf8(KindOfFetched(contentType, body, (run.current.FileType & kFileTypeFeed) != 0),
+                      contentType, body);
+    if (!text.note.empty())
+        LogLineTo(engine_text::kCharsetNotUsed + run.state.Url + ": " + text.note, kLogDebug,
+                  PW_HERE);
 }
 
 Variant GetHttpRoutine(ScriptRun& run, TCInterp& in) {
@@ -41,52 +45,25 @@ Variant GetHttpRoutine(ScriptRun& run, TCInterp& in) {
     run.state.Url = run.Sub(address);
     run.state.Referer = run.Sub(referer);
 
-    run.buffer.clear();
-    const HttpClient::BodySink sink = [&run](std::string_view piece) {
-        run.buffer.append(piece);
-        return true;
+    // Fetch and convert; a feed goes through the cache, which asks whether
+    // it changed and on a 304 hands back the text kept from the last answer
+    // (already converted: a 304 carries no charset to convert by).
+    const HttpCache::Fetcher fetch = [&](const std::string& conditions, std::string& body) {
+        body.clear();
+        HttpResult result = run.Fetch(
+            run.state.Url, run.state.Referer, conditions.empty() ? header : conditions,
+            [&body](std::string_view piece) {
+                body.append(piece);
+                return true;
+            },
+            !conditions.empty());
+        if (result.ok) ConvertFetched(run, result, body);
+        return result;
     };
-    // A feed asks whether it changed; a 304 hands back the body kept from
-    // the last answer, so the rest of the script sees what it saw then.
-    HttpCache* cache = run.FeedCache(header);
-    const std::optional<HttpCache::Validators> validators =
-        cache ? cache->Find(run.state.Url) : std::nullopt;
-    HttpResult result = run.Fetch(run.state.Url, run.state.Referer,
-                                  validators ? ConditionalHeaders(*validators) : header, sink,
-                                  validators.has_value());
-    bool kept = false;
-    if (validators && result.status == 304) {
-        if (std::optional<std::string> body = cache->Body(run.state.Url)) {
-            run.buffer = std::move(*body);
-            result.ok = true;
-            kept = true;
-        } else {
-            // The kept body is gone after all: ask plainly.
-            run.buffer.clear();
-            result = run.Fetch(run.state.Url, run.state.Referer, header, sink);
-        }
-    }
+    const HttpResult result = CachedFetch(run.FeedCache(header), run.state.Url, run.buffer, fetch);
     if (!result.ok) {
         run.buffer.clear();
         return Variant(int32_t{0});
-    }
-    if (!kept) {
-        // Pages and feeds reach the text routines and the saved files as
-        // UTF-8, whatever they were written in; everything else keeps its
-        // bytes. The cache keeps the converted text: a 304 carries no
-        // charset to convert it again by.
-        const std::string contentType = result.headers.Value(engine_text::kContentTypeName);
-        const Utf8Conversion text = ConvertToUtf8(
-            KindOfFetched(contentType, run.buffer, (run.current.FileType & kFileTypeFeed) != 0),
-            contentType, run.buffer);
-        if (!text.note.empty())
-            LogLineTo(engine_text::kCharsetNotUsed + run.state.Url + ": " + text.note, kLogDebug,
-                      PW_HERE);
-        if (cache)
-            cache->Store(run.state.Url,
-                         {result.headers.Value(engine_text::kETagName),
-                          result.headers.Value(engine_text::kLastModifiedName)},
-                         run.buffer);
     }
     const std::string cookies = CookieLines(result.headers.Values(engine_text::kCookieName),
                                             result.headers.Values(engine_text::kSetCookieName));

@@ -3,12 +3,15 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <thread>
 #include <vector>
 
 #include "core/app/error_log.h"
 #include "core/base/paths.h"
+#include "core/engine/texts.h"
 #include "core/storage/sqlite_db.h"
 
 namespace pw {
@@ -17,6 +20,9 @@ namespace {
 
 constexpr const char* kDatabaseName = "httpcache.db";
 constexpr const char* kBodyFolder = "httpcache/";
+// Changes held in memory before they are written in one transaction: a
+// crash loses at most these (their feeds are then asked plainly once).
+constexpr size_t kFlushEvery = 512;
 
 uint64_t Fnv1a(std::string_view bytes) {
     uint64_t hash = 14695981039346656037ull;
@@ -46,18 +52,29 @@ HttpCache::HttpCache(const std::string& folder) : HttpCache(folder, Limits{}) {}
 HttpCache::HttpCache(const std::string& folder, Limits limits)
     : folder_(WithTrailingSlash(folder)), limits_(limits) {}
 
-HttpCache::~HttpCache() = default;
+HttpCache::~HttpCache() {
+    Close();
+}
 
 std::string HttpCache::BodyPath(const std::string& url) const {
     return folder_ + kBodyFolder + Hex(Fnv1a(url)) + ".body";
 }
 
-void HttpCache::Disable(const char* what) {
-    LogLineTo(std::string("HTTP cache off: ") + what, kLogDebug, PW_HERE);
+void HttpCache::Disable(const std::string& what) {
+    LogLineTo("HTTP cache off: " + what, kLogDebug, PW_HERE);
     db_.reset();
+    entries_.clear();
+    forgotten_.clear();
+    dirty_.clear();
+    totalBytes_ = 0;
 }
 
 bool HttpCache::Open() {
+    std::lock_guard lock(mutex_);
+    return OpenLocked();
+}
+
+bool HttpCache::OpenLocked() {
     if (tried_) return db_ != nullptr;
     tried_ = true;
     try {
@@ -66,13 +83,42 @@ bool HttpCache::Open() {
             return false;
         }
         db_ = std::make_unique<SqliteDb>(SqliteDb::Open(folder_ + kDatabaseName, {}));
-        db_->Exec("PRAGMA journal_mode=WAL");
+        std::string mode;
+        {
+            auto q = db_->Use("PRAGMA journal_mode");
+            if (q->Step()) mode = q->Text(0);
+        }
+        if (mode != "wal") {
+            // Turning to WAL fails at once, without the busy wait, while
+            // another connection writes (another program opening it for
+            // the first time): that is over within moments.
+            for (int attempt = 1;; ++attempt) {
+                try {
+                    db_->Exec("PRAGMA journal_mode=WAL");
+                    break;
+                } catch (const std::exception&) {
+                    if (attempt == 80) throw;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+                }
+            }
+        }
         db_->Exec("PRAGMA synchronous=NORMAL");
         db_->Exec(
             "CREATE TABLE IF NOT EXISTS HttpCache (Url TEXT PRIMARY KEY, ETag TEXT NOT NULL, "
             "LastModified TEXT NOT NULL, Size INTEGER NOT NULL, Hash INTEGER NOT NULL, "
             "Used INTEGER NOT NULL)");
-        Prune();
+        const int64_t oldest = NowSeconds() - limits_.maxAge.count();
+        auto q = db_->Use("SELECT Url, ETag, LastModified, Size, Hash, Used FROM HttpCache");
+        while (q->Step()) {
+            Entry entry{q->Text(1), q->Text(2), q->Int(3), q->Int(4), q->Int(5)};
+            std::string url = q->Text(0);
+            if (entry.used < oldest) {
+                forgotten_.emplace(std::move(url), entry.used);
+                continue;
+            }
+            totalBytes_ += static_cast<uint64_t>(entry.size);
+            entries_.emplace(std::move(url), std::move(entry));
+        }
         return true;
     } catch (const std::exception& error) {
         Disable(error.what());
@@ -80,124 +126,200 @@ bool HttpCache::Open() {
     }
 }
 
-void HttpCache::Prune() {
-    // Entries unused for long go first, then the least recently used until
-    // the bodies fit the bound.
-    std::vector<std::string> drop;
-    {
-        auto old = db_->Use("SELECT Url FROM HttpCache WHERE Used < ?");
-        old->Bind(1, NowSeconds() -
-                         std::chrono::duration_cast<std::chrono::seconds>(limits_.maxAge).count());
-        while (old->Step()) drop.push_back(old->Text(0));
+void HttpCache::Close() {
+    std::lock_guard lock(mutex_);
+    if (db_) {
+        PruneLocked();
+        FlushLocked();
     }
+    db_.reset();
+    entries_.clear();
+    forgotten_.clear();
+    dirty_.clear();
+    totalBytes_ = 0;
+    tried_ = false;
+}
+
+void HttpCache::PruneLocked() {
+    if (totalBytes_ <= limits_.maxBytes) return;
+    // The least recently used first, passing over what this run or the
+    // recent ones needed: those are the feeds still subscribed.
+    const int64_t recent = NowSeconds() - limits_.keepRecent.count();
+    std::vector<std::pair<int64_t, const std::string*>> candidates;
+    for (const auto& [url, entry] : entries_)
+        if (!entry.thisRun && entry.used <= recent) candidates.emplace_back(entry.used, &url);
+    std::sort(candidates.begin(), candidates.end());
+    std::vector<std::string> drop;
+    uint64_t bytes = totalBytes_;
+    for (const auto& [used, url] : candidates) {
+        if (bytes <= limits_.maxBytes) break;
+        bytes -= static_cast<uint64_t>(entries_.at(*url).size);
+        drop.push_back(*url);
+    }
+    for (const std::string& url : drop) {
+        auto it = entries_.find(url);
+        totalBytes_ -= static_cast<uint64_t>(it->second.size);
+        forgotten_[url] = it->second.used;
+        entries_.erase(it);
+    }
+}
+
+void HttpCache::FlushLocked() {
+    if (!db_ || (dirty_.empty() && forgotten_.empty())) return;
+    try {
+        WriteTransaction transaction(*db_);
+        for (const auto& [url, used] : forgotten_) {
+            // A negative time drops the row whatever it holds; a pruned row
+            // goes only when no other cache has used it since.
+            auto q = db_->Use(used < 0 ? "DELETE FROM HttpCache WHERE Url = ?"
+                                       : "DELETE FROM HttpCache WHERE Url = ? AND Used <= ?");
+            q->BindText(1, url);
+            if (used >= 0) q->Bind(2, used);
+            q->Run();
+            if ((used < 0 || db_->Changes() > 0) && !entries_.count(url))
+                std::remove(BodyPath(url).c_str());
+        }
+        for (const std::string& url : dirty_) {
+            const Entry& entry = entries_.at(url);
+            auto q = db_->Use(
+                "INSERT OR REPLACE INTO HttpCache (Url, ETag, LastModified, Size, Hash, Used) "
+                "VALUES (?, ?, ?, ?, ?, ?)");
+            q->BindText(1, url);
+            q->BindText(2, entry.etag);
+            q->BindText(3, entry.lastModified);
+            q->Bind(4, entry.size);
+            q->Bind(5, entry.hash);
+            q->Bind(6, entry.used);
+            q->Run();
+        }
+        transaction.Commit();
+        forgotten_.clear();
+        dirty_.clear();
+    } catch (const std::exception& error) {
+        Disable(error.what());
+    }
+}
+
+void HttpCache::ForgetLocked(const std::string& url) {
+    auto it = entries_.find(url);
+    if (it == entries_.end()) return;
+    totalBytes_ -= static_cast<uint64_t>(it->second.size);
+    entries_.erase(it);
+    dirty_.erase(url);
+    forgotten_[url] = -1;
+    if (dirty_.size() + forgotten_.size() >= kFlushEvery) FlushLocked();
+}
+
+void HttpCache::MarkDirty(const std::string& url) {
+    dirty_.insert(url);
+    if (dirty_.size() + forgotten_.size() >= kFlushEvery) FlushLocked();
+}
+
+const HttpCache::Entry* HttpCache::Usable(const std::string& url) {
+    auto it = entries_.find(url);
+    if (it == entries_.end()) return nullptr;
+    // A body gone or cut short is no use for a 304: ask plainly.
+    struct stat info {};
+    if (::stat(BodyPath(url).c_str(), &info) != 0 || info.st_size != it->second.size) {
+        ForgetLocked(url);
+        return nullptr;
+    }
+    return &it->second;
+}
+
+bool HttpCache::Has(const std::string& url) {
+    std::lock_guard lock(mutex_);
+    return OpenLocked() && entries_.count(url) > 0;
+}
+
+bool HttpCache::ReadKept(const std::string& url, std::string& body) {
+    // Read without the lock; the entry may change meanwhile, which the
+    // comparison below notices.
+    std::string kept;
+    const bool read = ReadWholeFile(BodyPath(url), kept);
+    std::lock_guard lock(mutex_);
+    auto it = entries_.find(url);
+    if (it == entries_.end() || !db_) return false;
+    Entry& entry = it->second;
+    if (!read || static_cast<int64_t>(kept.size()) != entry.size ||
+        static_cast<int64_t>(Fnv1a(kept)) != entry.hash) {
+        ForgetLocked(url);
+        return false;
+    }
+    entry.used = NowSeconds();
+    entry.thisRun = true;
+    body = std::move(kept);
+    MarkDirty(url);
+    return true;
+}
+
+void HttpCache::Keep(const std::string& url, const HttpResult& result, std::string_view body) {
+    Entry entry{result.headers.Value(engine_text::kETagName),
+                result.headers.Value(engine_text::kLastModifiedName)};
+    const bool keep = (!entry.etag.empty() || !entry.lastModified.empty()) &&
+                      body.size() <= limits_.maxEntryBytes;
     {
-        auto total = db_->Use("SELECT COALESCE(SUM(Size), 0) FROM HttpCache");
-        total->Step();
-        int64_t bytes = total->Int(0);
-        if (bytes > static_cast<int64_t>(limits_.maxBytes)) {
-            auto lru = db_->Use("SELECT Url, Size FROM HttpCache ORDER BY Used");
-            while (bytes > static_cast<int64_t>(limits_.maxBytes) && lru->Step()) {
-                drop.push_back(lru->Text(0));
-                bytes -= lru->Int(1);
+        std::lock_guard lock(mutex_);
+        if (!db_) return;
+        if (!keep) {
+            ForgetLocked(url);
+            return;
+        }
+    }
+    // The body first: a row never names a body that was not written.
+    const bool written = WriteWholeFile(BodyPath(url), body, FileSync::Later);
+    std::lock_guard lock(mutex_);
+    if (!db_) return;
+    if (!written) {
+        ForgetLocked(url);
+        return;
+    }
+    entry.size = static_cast<int64_t>(body.size());
+    entry.hash = static_cast<int64_t>(Fnv1a(body));
+    entry.used = NowSeconds();
+    entry.thisRun = true;
+    auto [it, added] = entries_.try_emplace(url);
+    if (!added) totalBytes_ -= static_cast<uint64_t>(it->second.size);
+    it->second = std::move(entry);
+    totalBytes_ += static_cast<uint64_t>(it->second.size);
+    forgotten_.erase(url);
+    MarkDirty(url);
+}
+
+HttpResult HttpCache::Fetch(const std::string& url, std::string& body, const Fetcher& fetch) {
+    std::string conditions;
+    {
+        std::lock_guard lock(mutex_);
+        if (OpenLocked()) {
+            if (const Entry* entry = Usable(url)) {
+                if (!entry->etag.empty()) conditions += "If-None-Match: " + entry->etag + "\r\n";
+                if (!entry->lastModified.empty())
+                    conditions += "If-Modified-Since: " + entry->lastModified + "\r\n";
             }
         }
     }
-    for (const std::string& url : drop) Forget(url);
+    HttpResult result = fetch(conditions, body);
+    if (!conditions.empty() && result.status == 304) {
+        body.clear();
+        if (ReadKept(url, body)) {
+            // What the script saw last time, as if it came again.
+            result.ok = true;
+            result.failure = HttpFailure::None;
+            result.error.clear();
+            return result;
+        }
+        // The kept body is gone after all: ask plainly.
+        body.clear();
+        result = fetch(std::string(), body);
+    }
+    if (result.ok) Keep(url, result, body);
+    return result;
 }
 
-std::optional<HttpCache::Validators> HttpCache::Find(const std::string& url) {
-    if (!Open()) return std::nullopt;
-    try {
-        Validators found;
-        int64_t size = 0;
-        {
-            auto q = db_->Use("SELECT ETag, LastModified, Size FROM HttpCache WHERE Url = ?");
-            q->BindText(1, url);
-            if (!q->Step()) return std::nullopt;
-            found = Validators{q->Text(0), q->Text(1)};
-            size = q->Int(2);
-        }
-        // A body gone or cut short is no use for a 304: ask plainly.
-        struct stat info {};
-        if (::stat(BodyPath(url).c_str(), &info) != 0 || info.st_size != size) {
-            Forget(url);
-            return std::nullopt;
-        }
-        return found;
-    } catch (const std::exception& error) {
-        Disable(error.what());
-        return std::nullopt;
-    }
-}
-
-std::optional<std::string> HttpCache::Body(const std::string& url) {
-    if (!Open()) return std::nullopt;
-    try {
-        int64_t size = 0;
-        int64_t hash = 0;
-        {
-            auto q = db_->Use("SELECT Size, Hash FROM HttpCache WHERE Url = ?");
-            q->BindText(1, url);
-            if (!q->Step()) return std::nullopt;
-            size = q->Int(0);
-            hash = q->Int(1);
-        }
-        std::string body;
-        if (ReadWholeFile(BodyPath(url), body) && static_cast<int64_t>(body.size()) == size &&
-            static_cast<int64_t>(Fnv1a(body)) == hash) {
-            auto used = db_->Use("UPDATE HttpCache SET Used = ? WHERE Url = ?");
-            used->Bind(1, NowSeconds());
-            used->BindText(2, url);
-            used->Run();
-            return body;
-        }
-        Forget(url);
-        return std::nullopt;
-    } catch (const std::exception& error) {
-        Disable(error.what());
-        return std::nullopt;
-    }
-}
-
-void HttpCache::Store(const std::string& url, const Validators& validators, std::string_view body) {
-    if ((validators.etag.empty() && validators.lastModified.empty()) ||
-        body.size() > limits_.maxEntryBytes) {
-        Forget(url);
-        return;
-    }
-    if (!Open()) return;
-    try {
-        // The body first: a row never names a body that was not written.
-        if (!WriteWholeFile(BodyPath(url), body, FileSync::Later)) {
-            Forget(url);
-            return;
-        }
-        auto q = db_->Use(
-            "INSERT OR REPLACE INTO HttpCache (Url, ETag, LastModified, Size, Hash, Used) "
-            "VALUES (?, ?, ?, ?, ?, ?)");
-        q->BindText(1, url);
-        q->BindText(2, validators.etag);
-        q->BindText(3, validators.lastModified);
-        q->Bind(4, static_cast<int64_t>(body.size()));
-        q->Bind(5, static_cast<int64_t>(Fnv1a(body)));
-        q->Bind(6, NowSeconds());
-        q->Run();
-        Prune();
-    } catch (const std::exception& error) {
-        Disable(error.what());
-    }
-}
-
-void HttpCache::Forget(const std::string& url) {
-    if (!Open()) return;
-    try {
-        auto q = db_->Use("DELETE FROM HttpCache WHERE Url = ?");
-        q->BindText(1, url);
-        q->Run();
-        std::remove(BodyPath(url).c_str());
-    } catch (const std::exception& error) {
-        Disable(error.what());
-    }
+HttpResult CachedFetch(HttpCache* cache, const std::string& url, std::string& body,
+                       const HttpCache::Fetcher& fetch) {
+    if (cache) return cache->Fetch(url, body, fetch);
+    return fetch(std::string(), body);
 }
 
 }  // namespace pw

@@ -3,10 +3,15 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
-#include <optional>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "core/engine/http_client.h"
 
 namespace pw {
 
@@ -15,54 +20,93 @@ class SqliteDb;
 // The validators (ETag, Last-Modified) and the last body of fetched
 // addresses, kept in a folder of their own under Data/ (a table in
 // "httpcache.db" and one body file per address), so that a feed fetched
-// again costs a 304 when it has not changed. Bounded in size (the least
-// recently used go first) and pruned by age. The cache is only ever a
+// again costs a 304 when it has not changed. The cache is only ever a
 // shortcut: one that cannot be opened, or an entry whose body is missing or
 // damaged, counts as absent, and nothing here throws.
 //
-// Used by one processor thread at a time; several processors may keep
-// their own HttpCache over the same folder.
+// A run opens it once (the table is read into memory), every fetch of the
+// run goes through Fetch, and Close writes what changed and prunes: entries
+// unused for maxAge go, then the least recently used until the bodies fit
+// maxBytes, but never one used in this run or within keepRecent. The bound
+// is thus sized by the feeds in use: a collection whose feeds need more
+// keeps them all (an entry is small beside the feed's own saved file), and
+// a feed no longer fetched leaves within the age limit. One instance is
+// shared by the processors of a run (it is thread-safe); instances over the
+// same folder in other threads or processes stay correct, as every kept body
+// is checked against its size and hash before use.
 class HttpCache {
   public:
     struct Limits {
-        uint64_t maxBytes = uint64_t{64} << 20;      // all bodies together
+        uint64_t maxBytes = uint64_t{64} << 20;      // bodies not used lately, together
         uint64_t maxEntryBytes = uint64_t{8} << 20;  // a larger body is not kept
-        std::chrono::hours maxAge{24 * 30};          // unused this long: pruned
+        std::chrono::seconds maxAge{std::chrono::hours(24 * 30)};     // unused this long: pruned
+        std::chrono::seconds keepRecent{std::chrono::hours(24 * 7)};  // used since: kept
     };
-    struct Validators {
-        std::string etag;
-        std::string lastModified;
-    };
+    // One request for the cached fetch: plain when `conditions` is empty,
+    // else conditional with these header lines. It fills `body` with what
+    // the script should see (converted text); a 304 leaves it empty.
+    using Fetcher = std::function<HttpResult(const std::string& conditions, std::string& body)>;
 
     // `folder` is the data folder ("<home>/Data/"); opened on first use.
     explicit HttpCache(const std::string& folder);
     HttpCache(const std::string& folder, Limits limits);
+    // Closes (see Close).
     ~HttpCache();
     HttpCache(const HttpCache&) = delete;
     HttpCache& operator=(const HttpCache&) = delete;
 
-    // The validators kept for `url`, when there are any and its body is there.
-    std::optional<Validators> Find(const std::string& url);
-    // The kept body of `url` when it is intact; a damaged or missing body
-    // drops the entry and gives nothing.
-    std::optional<std::string> Body(const std::string& url);
-    // Keeps an answer that carried a validator; an answer without one, or
-    // too large, forgets what was kept for the address.
-    void Store(const std::string& url, const Validators& validators, std::string_view body);
-    void Forget(const std::string& url);
+    // Opens the database and reads the entries; false when the cache is off.
+    // A later call does nothing until Close.
+    bool Open();
+    // Writes the entries stored and used since Open, prunes, and closes the
+    // database; the next use opens it again as a new run.
+    void Close();
 
-    // The file that holds the body of `url` (for tests and the prune).
+    // `url` fetched through the cache into `body`: a kept entry makes the
+    // request conditional and a 304 hands back the kept body (the result is
+    // then ok, status 304); a full answer with a validator is kept; a kept
+    // body found damaged on a 304 is dropped and the address asked plainly.
+    HttpResult Fetch(const std::string& url, std::string& body, const Fetcher& fetch);
+
+    // Whether an entry for `url` is kept (tests and the log).
+    bool Has(const std::string& url);
+    // The file that holds the body of `url`.
     std::string BodyPath(const std::string& url) const;
 
   private:
-    bool Open();
-    void Prune();
-    void Disable(const char* what);
+    struct Entry {
+        std::string etag;
+        std::string lastModified;
+        int64_t size = 0;
+        int64_t hash = 0;
+        int64_t used = 0;      // seconds since the epoch
+        bool thisRun = false;  // stored or used since Open
+    };
 
-    std::string folder_;
-    Limits limits_;
+    bool OpenLocked();
+    void Disable(const std::string& what);
+    void FlushLocked();
+    void MarkDirty(const std::string& url);
+    void PruneLocked();
+    // The entry of `url` when its body file is there at its size.
+    const Entry* Usable(const std::string& url);
+    bool ReadKept(const std::string& url, std::string& body);
+    void Keep(const std::string& url, const HttpResult& result, std::string_view body);
+    void ForgetLocked(const std::string& url);
+
+    const std::string folder_;
+    const Limits limits_;
+    std::mutex mutex_;
     std::unique_ptr<SqliteDb> db_;
     bool tried_ = false;
+    std::unordered_map<std::string, Entry> entries_;
+    std::unordered_map<std::string, int64_t> forgotten_;  // rows to delete, with the Used they had
+    std::unordered_set<std::string> dirty_;               // rows to write
+    uint64_t totalBytes_ = 0;                             // of the entries' bodies
 };
+
+// One fetch through `cache`, or a plain one when there is none.
+HttpResult CachedFetch(HttpCache* cache, const std::string& url, std::string& body,
+                       const HttpCache::Fetcher& fetch);
 
 }  // namespace pw

@@ -117,6 +117,7 @@ void TProcessor::Sync(const std::function<void()>& fn) {
 
 void TProcessor::RaiseCompleted() {
     CommitPending();
+    run_.CloseOwnCache();
     Sync([this] {
         if (OnCompleted) OnCompleted(*this);
     });

@@ -129,6 +129,9 @@ class TProcessor {
                            const std::string& output)>;
     TrialItemHandler OnTrialItem;
     std::string TrialFeatureFolder;
+    // The HTTP cache of the download run, opened by the owner before the
+    // processors start; null: the processor opens one of its own.
+    void UseHttpCache(HttpCache* cache) { run_.sharedCache = cache; }
     // Steps a script run may take before it is ended.
     void SetStepLimit(uint64_t steps) { interp_.SetStepLimit(steps); }
 

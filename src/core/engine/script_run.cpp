@@ -291,8 +291,13 @@ void ScriptRun::RemoveUnrecordedFiles() {
 HttpCache* ScriptRun::FeedCache(std::string_view extraHeader) {
     if ((current.FileType & kFileTypeFeed) == 0 || trialItem || !Trim(extraHeader).empty())
         return nullptr;
+    if (sharedCache) return sharedCache;
     if (!httpCache_) httpCache_ = std::make_unique<HttpCache>(DataFolder());
     return httpCache_.get();
+}
+
+void ScriptRun::CloseOwnCache() {
+    if (httpCache_) httpCache_->Close();
 }
 
 HttpResult ScriptRun::Fetch(const std::string& url, const std::string& referer,

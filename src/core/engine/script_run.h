@@ -183,6 +183,11 @@ class ScriptRun {
     // extra header text: only a feed's plain GET (no extra header) of a run
     // that records its items uses it. Null otherwise.
     HttpCache* FeedCache(std::string_view extraHeader);
+    // The cache the processors of a download run share (set by the owner
+    // while the processor is idle). Without one this run keeps its own,
+    // which CloseOwnCache ends when the processor goes idle.
+    HttpCache* sharedCache = nullptr;
+    void CloseOwnCache();
     // `save_file`: writes the retrieved data under the substituted name (a
     // daily item under the first free alternative, a feed over the old
     // file) inside the program's folders, and records the item. Throws

@@ -219,9 +219,51 @@ class ConverterCache {
 
 enum class Decoded { Clean, Replaced, Unknown };
 
+// Whether `in` is well-formed UTF-8: no overlong form, no surrogate,
+// nothing past U+10FFFF, nothing cut off. What this accepts iconv reads
+// unchanged.
+bool IsWellFormedUtf8(std::string_view in) {
+    const auto* p = reinterpret_cast<const unsigned char*>(in.data());
+    const unsigned char* end = p + in.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        size_t length = 0;
+        unsigned char low = 0x80;  // the second byte's range
+        unsigned char high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            if (c == 0xE0) low = 0xA0;
+            if (c == 0xED) high = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            if (c == 0xF0) low = 0x90;
+            if (c == 0xF4) high = 0x8F;
+        } else {
+            return false;
+        }
+        if (static_cast<size_t>(end - p) < length || p[1] < low || p[1] > high) return false;
+        for (size_t i = 2; i < length; ++i)
+            if (p[i] < 0x80 || p[i] > 0xBF) return false;
+        p += length;
+    }
+    return true;
+}
+
 // `in` read as `charset` into UTF-8 in `out`; a byte sequence the charset
 // does not have (or one cut off at the end) becomes U+FFFD.
 Decoded Decode(const std::string& charset, std::string_view in, std::string& out) {
+    // Most feeds are UTF-8 already: checked here, they need no pass through
+    // iconv.
+    if (charset == "utf-8" && IsWellFormedUtf8(in)) {
+        out.assign(in);
+        return Decoded::Clean;
+    }
     thread_local ConverterCache cache;
     iconv_t cd = cache.Get(charset);
     if (cd == nullptr) return Decoded::Unknown;

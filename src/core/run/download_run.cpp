@@ -128,6 +128,14 @@ bool DownloadRun::StartDownload() {
     view_.ProcessPendingMessages();
     // A thread count changed since the last run takes effect now.
     ResizePool();
+    // One cache for all processors, opened before any starts (processors
+    // opening their own at once raced for the database), in the data
+    // folder the scripts use.
+    httpCache_ = std::make_unique<HttpCache>(s.DataPath.empty() ? TheStartup().AppFolder + "Data/"
+                                                                : s.DataPath);
+    httpCache_->Open();
+    for (auto& p : processors_)
+        if (p) p->UseHttpCache(httpCache_.get());
     int started = 0;
     for (int i = 0; i < ActiveSlots(); ++i) {
         if (!processors_[i]) continue;
@@ -195,6 +203,7 @@ void DownloadRun::DiskFull(const std::string& folder) {
 }
 
 void DownloadRun::FinishRun() {
+    if (httpCache_) httpCache_->Close();
     const std::string text = run_text::DownloadedItemsText(downloadedCount_);
     std::string summary =
         text + kTwoBreaks + run_text::ErrorCountText(ErrorCount ? ErrorCount() : 0);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/base/day.h"
+#include "core/engine/http_cache.h"
 #include "core/engine/processor.h"
 
 namespace pw {
@@ -103,6 +104,9 @@ class DownloadRun {
     TDM& dm_;
     RunView& view_;
     Questions& questions_;
+    // Opened once before the processors start and shared by them; closed
+    // (written and pruned) when the run finishes. Outlives the processors.
+    std::unique_ptr<HttpCache> httpCache_;
     std::array<std::unique_ptr<TProcessor>, kMaxThreads> processors_;
     std::array<bool, kMaxThreads> processorActive_{};
     TProcessor* updater_ = nullptr;

@@ -228,5 +228,32 @@ TEST(TextEncoding, LongTextsConvertWhole) {
     EXPECT_EQ(body, "<rss>" + ascii + "</rss>");
 }
 
+// UTF-8 that is already well-formed skips iconv; every edge of the form must
+// come out as iconv reads it (its "UTF8" spelling takes the iconv path).
+TEST(TextEncoding, Utf8ReadsAsIconvReadsItAtEveryEdgeOfTheForm) {
+    const std::vector<std::string> cases = {
+        "plain ASCII",
+        "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80",    // 2, 3 and 4 bytes
+        "\xC2\x80 \xDF\xBF \xE0\xA0\x80 \xEF\xBF\xBF",  // the ends of each length
+        "\xF0\x90\x80\x80 \xF4\x8F\xBF\xBF",            // U+10000 and U+10FFFF
+        "\xC0\xAF \xC1\xBF",                            // overlong 2 bytes
+        "\xE0\x9F\xBF",                                 // overlong 3 bytes
+        "\xF0\x8F\xBF\xBF",                             // overlong 4 bytes
+        "\xED\xA0\x80 \xED\xBF\xBF",                    // surrogates
+        "\xF4\x90\x80\x80 \xF5\x80\x80\x80",            // past U+10FFFF
+        "\x80 \xBF lone continuation bytes",
+        "cut off \xE2\x82",
+        "\xC3 \xA9 split",
+        std::string("a\0b", 3),
+    };
+    for (const std::string& text : cases) {
+        std::string fast;
+        std::string slow;
+        ASSERT_TRUE(IconvToUtf8("utf-8", text, fast));
+        ASSERT_TRUE(IconvToUtf8("UTF8", text, slow));
+        EXPECT_EQ(fast, slow) << text;
+    }
+}
+
 }  // namespace
 }  // namespace pw
