@@ -8,18 +8,6 @@
 
 namespace pw {
 
-ProxySettings ProxyFromSettings(const GlobalSettings& settings) {
-    ProxySettings proxy;
-    proxy.active = settings.ProxyActive;
-    if (!proxy.active) return proxy;
-    proxy.host = settings.ProxyServer;
-    proxy.port = settings.ProxyPort;
-    proxy.basicAuth = settings.ProxyAuthentication;
-    proxy.user = settings.ProxyUsername;
-    proxy.password = settings.ProxyPassword;
-    return proxy;
-}
-
 HttpRequest SourceDownloadRequest(const SourceFetch& fetch) {
     HttpRequest request;
     request.url = fetch.address;

@@ -10,9 +10,6 @@
 
 namespace pw {
 
-// The proxy of the settings, or none when the proxy is off.
-ProxySettings ProxyFromSettings(const GlobalSettings& settings);
-
 // The request of the wizard's source download: the page with its referrer
 // and the wizard's own user agent, no other header.
 HttpRequest SourceDownloadRequest(const SourceFetch& fetch);

@@ -9,8 +9,21 @@
 #include <stdexcept>
 
 #include "core/base/text.h"
+#include "core/storage/global_settings.h"
 
 namespace pw {
+
+ProxySettings ProxyFromSettings(const GlobalSettings& settings) {
+    ProxySettings proxy;
+    proxy.active = settings.ProxyActive;
+    if (!proxy.active) return proxy;
+    proxy.host = settings.ProxyServer;
+    proxy.port = settings.ProxyPort;
+    proxy.basicAuth = settings.ProxyAuthentication;
+    proxy.user = settings.ProxyUsername;
+    proxy.password = settings.ProxyPassword;
+    return proxy;
+}
 
 namespace {
 

@@ -23,6 +23,10 @@ struct ProxySettings {
     std::string password;
 };
 
+struct GlobalSettings;
+// The proxy the settings name (inactive when they name none).
+ProxySettings ProxyFromSettings(const GlobalSettings& settings);
+
 // No request may hang or grow without end: connecting is bounded, a
 // transfer that stays below lowSpeedLimit bytes per second for lowSpeedTime
 // is given up, the whole request ends after `total`, and a body (counted

@@ -303,16 +303,7 @@ void ScriptRun::CloseOwnCache() {
 HttpResult ScriptRun::Fetch(const std::string& url, const std::string& referer,
                             const std::string& extraHeader, const HttpClient::BodySink& sink,
                             bool conditional) {
-    ProxySettings proxy;
-    proxy.active = settings_.ProxyActive;
-    if (proxy.active) {
-        proxy.host = settings_.ProxyServer;
-        proxy.port = settings_.ProxyPort;
-        proxy.basicAuth = settings_.ProxyAuthentication;
-        proxy.user = settings_.ProxyUsername;
-        proxy.password = settings_.ProxyPassword;
-    }
-    http.SetProxy(proxy);
+    http.SetProxy(ProxyFromSettings(settings_));
 
     HttpRequest request;
     request.url = url;

@@ -88,16 +88,7 @@ void LWXMLUpdate::SetTimeouts(const HttpTimeouts& timeouts) {
 std::unique_ptr<HttpClient> LWXMLUpdate::NewClient() const {
     auto client = std::make_unique<HttpClient>();
     client->SetTimeouts(timeouts_);
-    ProxySettings proxy;
-    if (settings_.ProxyActive) {
-        proxy.active = true;
-        proxy.host = settings_.ProxyServer;
-        proxy.port = settings_.ProxyPort;
-        proxy.basicAuth = settings_.ProxyAuthentication;
-        proxy.user = settings_.ProxyUsername;
-        proxy.password = settings_.ProxyPassword;
-    }
-    client->SetProxy(proxy);
+    client->SetProxy(ProxyFromSettings(settings_));
     return client;
 }
 

@@ -32,16 +32,7 @@ EnclosureDownload::~EnclosureDownload() {
 
 void EnclosureDownload::Start() {
     if (thread_.joinable()) return;
-    ProxySettings proxy;
-    proxy.active = settings_.ProxyActive;
-    if (proxy.active) {
-        proxy.host = settings_.ProxyServer;
-        proxy.port = settings_.ProxyPort;
-        proxy.basicAuth = settings_.ProxyAuthentication;
-        proxy.user = settings_.ProxyUsername;
-        proxy.password = settings_.ProxyPassword;
-    }
-    http_->SetProxy(proxy);
+    http_->SetProxy(ProxyFromSettings(settings_));
     // The user asked for this one: the engine's limits, not the feed's own
     // size for automatic downloads.
     http_->SetTimeouts(EnclosureTimeouts(settings_, 0));
