@@ -498,6 +498,18 @@ class ArticlesWindowTest : public QObject {
         Shot(w, "articles_1920.png");
     }
 
+    // The pane takes room from the viewer only for someone who reads feeds.
+    void thePaneShowsOnceThereIsAFeed() {
+        WindowHome home;
+        TPWMainScreen& w = home.Open();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(!w.Articles().isVisible());
+        AddFeed(w, "Cast", "http://127.0.0.1:1/p.xml");
+        w.FillSubscriptionTree();
+        QVERIFY(w.Articles().isVisible());
+    }
+
     void theEnclosureOptionsAreStoredPerFeed() {
         WindowHome home;
         TPWMainScreen& w = home.Open();

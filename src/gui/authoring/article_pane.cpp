@@ -320,6 +320,8 @@ void ArticlePane::Refresh() {
             feedTitles_.insert(c.id, Q(c.Title));
             feedIds_.insert(c.id);
         }
+        // Without feeds the pane would only take room from the viewer.
+        setVisible(!feedIds_.empty());
         RefreshCounts();
         ScopeFromTree();
     });
