@@ -272,6 +272,48 @@ class InstanceChannelTest : public QObject {
         QVERIFY2(code == 0, first.Stderr().c_str());
     }
 
+    // A request kept while the window is made is handed over as the window
+    // starts; the box it opens must end on the signal as one opened later
+    // does (it once ran before the main loop, which then never ended).
+    void aHandOverBoxEndsOnTheSignal_data() {
+        QTest::addColumn<bool>("whileMade");
+        QTest::newRow("kept while the window is made") << true;
+        QTest::newRow("handed to the running window") << false;
+    }
+
+    void aHandOverBoxEndsOnTheSignal() {
+        QFETCH(bool, whileMade);
+        test::TempHome home;
+        test::TempHome elsewhere;
+        PrepareHome(home);
+        QVERIFY(WriteFeedFile(elsewhere, elsewhere / "one.pwb", "One"));
+        const std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen",
+                                              "XDG_DATA_HOME=" + (home / "xdg")};
+        test::ChildProcess first(
+            {kProgram, "--home", home.Path(), "--today", "2003-12-05", "/-AUTOUPDATE"}, "", env);
+        std::string internal = TExeVersion(kProgram).InternalName();
+        if (internal.empty()) internal = "pagewren";
+        const QString socketName = WindowSocketName(internal, ResolveHomeFolder(home.Path()));
+        const QStringList paths = {QString::fromStdString(elsewhere / "one.pwb")};
+        // The channel listens before the window is made: a request sent at
+        // once is read and kept while the window is still being built.
+        if (whileMade) {
+            QVERIFY2(ForwardToRunningInstance(socketName, paths, 60000), first.Stderr().c_str());
+        } else {
+            QVERIFY2(WaitForWindow(socketName, 60000), first.Stderr().c_str());
+            // Time for the window to be made and its loop to run.
+            QThread::msleep(3000);
+            QVERIFY2(ForwardToRunningInstance(socketName, paths, 5000), first.Stderr().c_str());
+        }
+        // The import is saved; a moment later its summary box is up and
+        // waits for the user.
+        QCOMPARE(WaitForTitles(home.Path(), 1), (std::vector<std::string>{"One"}));
+        QThread::msleep(300);
+        first.Signal(SIGTERM);
+        const int code = first.Wait(std::chrono::seconds(20));
+        QVERIFY2(code == 0, (std::to_string(code) + ": " + first.Stderr()).c_str());
+    }
+
     // Without a display the toolkit would abort; the information options
     // need none, and a start says why it cannot open the window.
     void withoutADisplay() {

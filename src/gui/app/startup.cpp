@@ -310,8 +310,15 @@ int RunProgram(int argc, char** argv) {
         if (!gEnding) window.FormCreate();
         if (!gEnding) {
             window.show();
-            server.Deliver();
-            QTimer::singleShot(0, &window, &TPWMainScreen::FirstIdle);
+            // The kept requests open boxes with loops of their own: they run
+            // inside the main loop, so that a signal there ends it too. Run
+            // before it, a box took the signal and the loop started after
+            // it never ended. Nothing between the check and exec() runs
+            // events.
+            QTimer::singleShot(0, &window, [&server, &window] {
+                server.Deliver();
+                if (!gEnding) window.FirstIdle();
+            });
             result = QApplication::exec();
         }
     } catch (const std::exception& e) {
