@@ -64,14 +64,17 @@ std::string FeedText(int feed) {
     const std::string words(300, 'w');
     for (int i = 0; i < kArticles; ++i) {
         const std::string n = std::to_string(feed) + "-" + std::to_string(i);
-        text += "<item><title>Article " + n + "</title><link>http://example.org/" + n +
-                "</link><guid>urn:" + n + "</guid><pubDate>Fri, 05 Dec 2003 " +
-                std::to_string(10 + i % 10) + ":" + std::to_string(10 + i) +
-                ":00 GMT</pubDate><description>&lt;p&gt;" + words +
-                "&lt;/p&gt;</description><content:encoded><![CDATA[<p>" + words +
-                " <a href=\"/x\">" + n +
-                "</a></p>]]></content:encoded><enclosure url=\"http://example.org/" + n +
-                ".mp3\" type=\"audio/mpeg\" length=\"1000\"/></item>";
+        const std::string minute = std::to_string(10 + i % 10) + ":" + std::to_string(10 + i);
+        for (const std::string& part :
+             {std::string("<item><title>Article "), n,
+              std::string("</title><link>http://example.org/"), n, std::string("</link><guid>urn:"),
+              n, std::string("</guid><pubDate>Fri, 05 Dec 2003 "), minute,
+              std::string(":00 GMT</pubDate><description>&lt;p&gt;"), words,
+              std::string("&lt;/p&gt;</description><content:encoded><![CDATA[<p>"), words,
+              std::string(" <a href=\"/x\">"), n,
+              std::string("</a></p>]]></content:encoded><enclosure url=\"http://example.org/"), n,
+              std::string(".mp3\" type=\"audio/mpeg\" length=\"1000\"/></item>")})
+            text += part;
     }
     return text + "</channel></rss>";
 }
@@ -79,6 +82,7 @@ std::string FeedText(int feed) {
 const std::vector<std::string>& Feeds() {
     static const std::vector<std::string> feeds = [] {
         std::vector<std::string> out;
+        out.reserve(kRunFeeds);
         for (int i = 0; i < kRunFeeds; ++i) out.push_back(FeedText(i));
         return out;
     }();

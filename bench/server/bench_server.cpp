@@ -360,6 +360,7 @@ int main(int argc, char** argv) {
     }
     auto runAll = [&](Clock::time_point end) {
         std::vector<std::thread> running;
+        running.reserve(loads.size());
         for (auto& load : loads) running.emplace_back([&load, end] { load->Run(end); });
         for (std::thread& t : running) t.join();
     };
