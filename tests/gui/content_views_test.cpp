@@ -241,20 +241,26 @@ class ContentViewsTest : public QObject {
 
         const QDate today(2003, 12, 5);
         QCOMPARE(Calendar()->selectedDate(), today);
-        QCOMPARE(Calendar()->dateTextFormat(today).foreground().color(), QColor(Qt::red));
-        QCOMPARE(Calendar()->dateTextFormat(today.addDays(-1)).foreground().color(),
-                 QColor(Qt::blue));
+        // Red and blue marks, in the shade that reads on the palette.
+        auto markHue = [this](const QDate& day) {
+            const QTextCharFormat mark = Calendar()->dateTextFormat(day);
+            return mark.foreground().style() == Qt::NoBrush ? -2
+                                                            : mark.foreground().color().hslHue();
+        };
+        constexpr int kRed = 0;
+        constexpr int kBlue = 240;
+        QCOMPARE(markHue(today), kRed);
+        QCOMPARE(markHue(today.addDays(-1)), kBlue);
 
         // The last new item shown turns the day blue; the row loses its mark.
         QVERIFY(Loads([&] { QVERIFY(Choose("CalendarList", fresh)); }));
-        QCOMPARE(Calendar()->dateTextFormat(today).foreground().color(), QColor(Qt::blue));
+        QCOMPARE(markHue(today), kBlue);
         auto* list = static_cast<ItemListModel*>(List("RetrievedListBox")->model());
         QVERIFY(!list->index(list->RowOf(fresh), 0).data(Qt::ForegroundRole).isValid());
 
         // A new item for another day of the month marks that day.
         views_->NoteNewItem(kToday + 3);
-        QCOMPARE(Calendar()->dateTextFormat(today.addDays(3)).foreground().color(),
-                 QColor(Qt::red));
+        QCOMPARE(markHue(today.addDays(3)), kRed);
     }
 
     void choosingAnItemWritesTheOutputPageAndMarksItViewed_data() {

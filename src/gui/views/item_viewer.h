@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPalette>
 #include <QString>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -37,6 +38,11 @@ class ViewerPage : public QWebEnginePage {
   private:
     QString homeFolder_;
 };
+
+// Marks the pages the viewer loads from now on as dark or light (the class
+// pw-dark or pw-light on their root element) after `palette`, which the
+// program's own pages follow; the page's background follows it too.
+void SetViewerScheme(QWebEnginePage* page, const QPalette& palette);
 
 // The viewer widget: a web view on a ViewerPage, without a context menu.
 QWebEngineView* CreateViewer(const QString& homeFolder, QWidget* parent);
