@@ -26,6 +26,7 @@
 #include "core/library/script_calls.h"
 #include "core/storage/tdm.h"
 #include "core/views/viewer_rules.h"
+#include "gui/shell/colour_scheme.h"
 #include "gui/shell/qt_main_thread.h"
 #include "gui/views/content_views.h"
 #include "gui/views/item_list_model.h"
@@ -230,7 +231,10 @@ class ContentViewsTest : public QObject {
             QCOMPARE(model->rowCount(), QByteArray(name) == "CalendarList" ? 2 : 3);
             const QModelIndex freshRow = model->index(model->RowOf(fresh), 0);
             const QModelIndex seenRow = model->index(model->RowOf(seen), 0);
-            QCOMPARE(freshRow.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+            const QColor freshInk = freshRow.data(Qt::ForegroundRole).value<QColor>();
+            QCOMPARE(freshInk.hslHue(), 0);  // red, as dark as the background asks
+            QVERIFY(ContrastRatio(freshInk, List(name)->palette().color(QPalette::Base)) >=
+                    kTextContrast);
             QVERIFY(freshRow.data(Qt::FontRole).value<QFont>().bold());
             QVERIFY(!seenRow.data(Qt::ForegroundRole).isValid());
             QVERIFY(!seenRow.data(Qt::FontRole).isValid());

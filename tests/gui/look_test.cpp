@@ -181,6 +181,13 @@ class LookTest : public QObject {
         ExpectContrast("selected day on the calendar", chosen.color(QPalette::Highlight), base,
                        kMarkContrast);
 
+        // The day's list draws its new item in red that reads.
+        auto* dayList = window.findChild<QAbstractItemView*>("CalendarList");
+        QVERIFY(dayList && dayList->model()->rowCount() == 1);
+        ExpectContrast("new item in the day's list",
+                       dayList->model()->index(0, 0).data(Qt::ForegroundRole).value<QColor>(),
+                       dayList->palette().color(QPalette::Base), kTextContrast);
+
         // ---- The tool bar ----
         auto* toolBar = window.findChild<QToolBar*>("MainToolBar");
         QVERIFY(toolBar);
