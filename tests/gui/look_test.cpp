@@ -259,6 +259,19 @@ class LookTest : public QObject {
         window.grab().save(ShotFolder() + "/window-" + row + ".png");
     }
 
+    // The ratio is WCAG's: known pairs give their published figures, and a
+    // colour made to contrast keeps its hue.
+    void contrastIsTheWcagRatio() {
+        QCOMPARE(qRound(ContrastRatio(Qt::white, Qt::black) * 100), 2100);
+        QCOMPARE(qRound(ContrastRatio(Qt::red, Qt::white) * 100), 400);
+        QCOMPARE(qRound(ContrastRatio(QColor(0x76, 0x76, 0x76), Qt::white) * 100), 454);
+        for (const QColor& background : {QColor(Qt::white), QColor(30, 31, 34)}) {
+            const QColor made = WithContrast(Qt::red, background, kTextContrast);
+            QVERIFY(ContrastRatio(made, background) >= kTextContrast);
+            QCOMPARE(made.hslHue(), 0);
+        }
+    }
+
     // Every tool bar and menu icon name the window uses has a drawing of
     // ours, so a desktop without an icon theme still shows them, and they
     // paint something at every size.
