@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextCharFormat>
 #include <QToolBar>
@@ -71,7 +72,7 @@ class LookTest : public QObject {
     QPalette light_;
 
     static QString ShotFolder() {
-        const QString folder = PAGEWREN_BINARY_DIR "/test-output/look";
+        QString folder = PAGEWREN_BINARY_DIR "/test-output/look";
         QDir().mkpath(folder);
         return folder;
     }
@@ -210,6 +211,18 @@ class LookTest : public QObject {
                      qPrintable(name));
         }
         QVERIFY(buttons > 0);
+        // The Subscriptions tab's own bar too.
+        auto* treeBar = window.findChild<QToolBar*>("SubscriptionToolBar");
+        QVERIFY(treeBar);
+        const QList<QToolButton*> treeButtons = treeBar->findChildren<QToolButton*>();
+        QVERIFY(!treeButtons.isEmpty());
+        for (QToolButton* button : treeButtons) {
+            if (button->objectName().startsWith("qt_")) continue;  // the bar's own extension
+            QVERIFY2(!button->icon().isNull(), qPrintable(button->objectName()));
+            QVERIFY2(button->iconSize().width() >= styleSize, qPrintable(button->objectName()));
+            QVERIFY2(button->icon().pixmap(button->iconSize(), 2.0).width() >= 2 * styleSize,
+                     qPrintable(button->objectName()));
+        }
 
         // ---- The start page and the template ----
         auto* viewer = window.findChild<QWebEngineView*>("Viewer");
@@ -257,6 +270,61 @@ class LookTest : public QObject {
         const QString row = QString(QTest::currentDataTag()).replace(", ", "-").replace(' ', '-');
         QTest::qWait(300);  // the page's first paint
         window.grab().save(ShotFolder() + "/window-" + row + ".png");
+        for (QWidget* w = treeBar; w != nullptr; w = w->parentWidget()) {
+            auto* tabs = qobject_cast<QTabWidget*>(w);
+            if (tabs == nullptr) continue;
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->widget(i)->isAncestorOf(treeBar)) tabs->setCurrentIndex(i);
+            break;
+        }
+        QTest::qWait(100);
+        window.grab().save(ShotFolder() + "/subscriptions-" + row + ".png");
+    }
+
+    // A desktop that turns dark while the program runs: the calendar, the
+    // template (none chosen) and the next page follow.
+    void aDesktopTurningDarkIsFollowed() {
+        QApplication::setPalette(light_);
+        test::WindowHome home;
+        TPWMainScreen& window = home.Open();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* templateBox = window.findChild<QComboBox*>("Template");
+        auto* calendar = window.findChild<QCalendarWidget*>("Calendar");
+        auto* viewer = window.findChild<QWebEngineView*>("Viewer");
+        QVERIFY(templateBox && calendar && viewer);
+        QCOMPARE(templateBox->currentText(), QString("Pagewren"));
+        QVERIFY(WaitPumping(
+            [&] { return Js(viewer, "document.title").toString() == "Welcome to Pagewren"; },
+            kBound));
+
+        QApplication::setPalette(DarkPalette());
+        QTRY_COMPARE(templateBox->currentText(), QString("Midnight"));
+        auto* days = calendar->findChild<QAbstractItemView*>();
+        QVERIFY(IsDarkPalette(days->palette()));
+        ExpectContrast("day names", calendar->headerTextFormat().foreground().color(),
+                       days->palette().color(QPalette::Base), kTextContrast);
+        QVERIFY(WaitPumping(
+            [&] {
+                viewer->reload();
+                return WaitPumping(
+                    [&] {
+                        return Js(viewer,
+                                  "document.readyState == 'complete' && "
+                                  "document.documentElement.classList.contains('pw-dark')")
+                            .toBool();
+                    },
+                    2000);
+            },
+            kBound));
+        // The template stays the user's once chosen: back to light keeps it.
+        templateBox->setFocus();
+        QTest::keyClick(templateBox, templateBox->currentIndex() == 0 ? Qt::Key_Down : Qt::Key_Up);
+        QVERIFY(templateBox->currentText() != "Midnight");
+        const QString chosen = templateBox->currentText();
+        QApplication::setPalette(light_);
+        QTest::qWait(50);
+        QCOMPARE(templateBox->currentText(), chosen);
     }
 
     // The ratio is WCAG's: known pairs give their published figures, and a

@@ -174,6 +174,7 @@ SubscriptionTreeView::SubscriptionTreeView(TDM& dm, Questions& questions, QWidge
         auto* b = new QToolButton(bar);
         b->setObjectName(name);
         b->setIcon(ToolIcon(theme, pixmap));
+        b->setIconSize(bar->iconSize());
         b->setToolTip(hint);
         b->setStatusTip(hint);
         b->setAutoRaise(true);

@@ -3,8 +3,10 @@
 // ContentState; this file wires widgets to it and shows what it says.
 #include "gui/views/content_views.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -110,14 +112,27 @@ class PaletteWatcher : public QObject {
         : QObject(parent), onChange_(std::move(onChange)) {}
 
   protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::PaletteChange)
-            QMetaObject::invokeMethod(this, onChange_, Qt::QueuedConnection);
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const bool changed = watched == QCoreApplication::instance()
+                                 ? event->type() == QEvent::ApplicationPaletteChange
+                                 : event->type() == QEvent::PaletteChange;
+        // One answer to a burst of changes.
+        if (changed && !pending_) {
+            pending_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    pending_ = false;
+                    onChange_();
+                },
+                Qt::QueuedConnection);
+        }
         return false;
     }
 
   private:
     std::function<void()> onChange_;
+    bool pending_ = false;
 };
 
 }  // namespace
@@ -281,13 +296,20 @@ struct ContentViews::Impl : public ContentViewsHost {
         calendar->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
         calendar->setGridVisible(false);
         ColourCalendar();
-        calendar->installEventFilter(new PaletteWatcher(calendar, [this] { FollowPalette(); }));
+        // The application tells of a new palette; a palette set on the
+        // window or the calendar reaches the calendar alone.
+        auto* watcher = new PaletteWatcher(calendar, [this] { FollowPalette(); });
+        calendar->installEventFilter(watcher);
+        QCoreApplication::instance()->installEventFilter(watcher);
     }
+
+    // The desktop's palette: the calendar's own is held by its style sheet.
+    QPalette DesktopPalette() const { return QApplication::palette(calendar); }
 
     // The calendar's colours from the palette: a dark desktop gets the
     // classic hues lightened until they read on its background.
     void ColourCalendar() {
-        colours = CalendarColoursFor(calendar->palette());
+        colours = CalendarColoursFor(DesktopPalette());
         QTextCharFormat dayNames;
         dayNames.setForeground(colours.dayNames);
         dayNames.setBackground(colours.background);
@@ -480,7 +502,7 @@ struct ContentViews::Impl : public ContentViewsHost {
     // one that suits the desktop, Midnight on a dark one.
     std::string ChosenTemplate() const {
         const std::string& name = dm.Settings().TemplateName;
-        return name.empty() ? DesktopTemplateName(templateBox->palette()).toStdString() : name;
+        return name.empty() ? DesktopTemplateName(DesktopPalette()).toStdString() : name;
     }
 
     // A desktop that turns dark or light: the calendar, the program's pages
@@ -488,7 +510,7 @@ struct ContentViews::Impl : public ContentViewsHost {
     void FollowPalette() {
         ColourCalendar();
         RepaintCalendar();
-        SetViewerScheme(viewer->page(), calendar->palette());
+        SetViewerScheme(viewer->page(), DesktopPalette());
         if (!dm.Settings().TemplateName.empty() || templateBox->count() == 0) return;
         const int index = templateBox->findText(QString::fromStdString(ChosenTemplate()));
         if (index < 0 || index == templateBox->currentIndex()) return;
