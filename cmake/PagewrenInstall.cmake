@@ -4,7 +4,7 @@
 # user units and the installation defaults. Component "server": the update
 # server, its manual page, its system unit and its settings. Manual pages
 # and PNG icons are made at build time from docs/man/*.scd and
-# data/icons/pagewren.svg.
+# data/icons/*.svg.
 include(GNUInstallDirs)
 set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME pagewren)
 
@@ -94,18 +94,24 @@ if(PAGEWREN_BUILD_GUI)
   # The run's completed sound, our own short chime.
   install(FILES ${PAGEWREN_DATA_DIR}/sounds/feature.wav
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/pagewren/sounds)
-  set(svg ${PAGEWREN_DATA_DIR}/icons/pagewren.svg)
-  install(FILES ${svg} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/scalable/apps)
-  foreach(size IN LISTS PAGEWREN_ICON_SIZES)
-    set(png ${PAGEWREN_GENERATED_DIR}/icons/${size}/pagewren.png)
-    add_custom_command(OUTPUT ${png}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${PAGEWREN_GENERATED_DIR}/icons/${size}
-      COMMAND ${PAGEWREN_RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${svg}
-      DEPENDS ${svg}
-      VERBATIM)
-    list(APPEND pagewren_generated ${png})
-    install(FILES ${png}
-      DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps)
+  # The program icon and the bookmark file type's icon, each as SVG and as
+  # PNGs at the hicolor sizes.
+  foreach(icon IN ITEMS apps/pagewren mimetypes/application-x-pagewren-bookmark)
+    get_filename_component(context ${icon} DIRECTORY)
+    get_filename_component(name ${icon} NAME)
+    set(svg ${PAGEWREN_DATA_DIR}/icons/${name}.svg)
+    install(FILES ${svg} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/scalable/${context})
+    foreach(size IN LISTS PAGEWREN_ICON_SIZES)
+      set(png ${PAGEWREN_GENERATED_DIR}/icons/${size}/${name}.png)
+      add_custom_command(OUTPUT ${png}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${PAGEWREN_GENERATED_DIR}/icons/${size}
+        COMMAND ${PAGEWREN_RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${svg}
+        DEPENDS ${svg}
+        VERBATIM)
+      list(APPEND pagewren_generated ${png})
+      install(FILES ${png}
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/${context})
+    endforeach()
   endforeach()
 endif()
 

@@ -27,6 +27,7 @@
 #include "core/library/script_calls.h"
 #include "core/storage/tdm.h"
 #include "core/views/viewer_rules.h"
+#include "gui/shell/colour_scheme.h"
 #include "gui/shell/qt_main_thread.h"
 #include "gui/views/content_views.h"
 #include "gui/views/item_list_model.h"
@@ -231,7 +232,10 @@ class ContentViewsTest : public QObject {
             QCOMPARE(model->rowCount(), QByteArray(name) == "CalendarList" ? 2 : 3);
             const QModelIndex freshRow = model->index(model->RowOf(fresh), 0);
             const QModelIndex seenRow = model->index(model->RowOf(seen), 0);
-            QCOMPARE(freshRow.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+            const QColor freshInk = freshRow.data(Qt::ForegroundRole).value<QColor>();
+            QCOMPARE(freshInk.hslHue(), 0);  // red, as dark as the background asks
+            QVERIFY(ContrastRatio(freshInk, List(name)->palette().color(QPalette::Base)) >=
+                    kTextContrast);
             QVERIFY(freshRow.data(Qt::FontRole).value<QFont>().bold());
             QVERIFY(!seenRow.data(Qt::ForegroundRole).isValid());
             QVERIFY(!seenRow.data(Qt::FontRole).isValid());
@@ -242,20 +246,26 @@ class ContentViewsTest : public QObject {
 
         const QDate today(2003, 12, 5);
         QCOMPARE(Calendar()->selectedDate(), today);
-        QCOMPARE(Calendar()->dateTextFormat(today).foreground().color(), QColor(Qt::red));
-        QCOMPARE(Calendar()->dateTextFormat(today.addDays(-1)).foreground().color(),
-                 QColor(Qt::blue));
+        // Red and blue marks, in the shade that reads on the palette.
+        auto markHue = [this](const QDate& day) {
+            const QTextCharFormat mark = Calendar()->dateTextFormat(day);
+            return mark.foreground().style() == Qt::NoBrush ? -2
+                                                            : mark.foreground().color().hslHue();
+        };
+        constexpr int kRed = 0;
+        constexpr int kBlue = 240;
+        QCOMPARE(markHue(today), kRed);
+        QCOMPARE(markHue(today.addDays(-1)), kBlue);
 
         // The last new item shown turns the day blue; the row loses its mark.
         QVERIFY(Loads([&] { QVERIFY(Choose("CalendarList", fresh)); }));
-        QCOMPARE(Calendar()->dateTextFormat(today).foreground().color(), QColor(Qt::blue));
+        QCOMPARE(markHue(today), kBlue);
         auto* list = static_cast<ItemListModel*>(List("RetrievedListBox")->model());
         QVERIFY(!list->index(list->RowOf(fresh), 0).data(Qt::ForegroundRole).isValid());
 
         // A new item for another day of the month marks that day.
         views_->NoteNewItem(kToday + 3);
-        QCOMPARE(Calendar()->dateTextFormat(today.addDays(3)).foreground().color(),
-                 QColor(Qt::red));
+        QCOMPARE(markHue(today.addDays(3)), kRed);
     }
 
     void choosingAnItemWritesTheOutputPageAndMarksItViewed_data() {

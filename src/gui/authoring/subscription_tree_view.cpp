@@ -170,16 +170,15 @@ SubscriptionTreeView::SubscriptionTreeView(TDM& dm, Questions& questions, QWidge
 
     auto* bar = new QToolBar(this);
     bar->setObjectName("SubscriptionToolBar");
-    bar->setIconSize(QSize(16, 16));
     auto button = [&](const char* name, const char* hint, const char* theme,
                       QStyle::StandardPixmap pixmap, void (SubscriptionTreeView::*handler)()) {
         auto* b = new QToolButton(bar);
         b->setObjectName(name);
         b->setIcon(ToolIcon(theme, pixmap));
+        b->setIconSize(bar->iconSize());
         b->setToolTip(hint);
         b->setStatusTip(hint);
         b->setAutoRaise(true);
-        b->setFixedSize(23, 22);
         connect(b, &QToolButton::clicked, this, handler);
         bar->addWidget(b);
         return b;

@@ -4,8 +4,10 @@
 // ContentState; this file wires widgets to it and shows what it says.
 #include "gui/views/content_views.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -17,6 +19,7 @@
 #include <QTabWidget>
 #include <QTextCharFormat>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEngineProfile>
@@ -35,6 +38,7 @@
 #include "core/storage/tdm.h"
 #include "core/views/content_state.h"
 #include "core/views/viewer_rules.h"
+#include "gui/shell/colour_scheme.h"
 #include "gui/shell/texts.h"
 #include "gui/views/day_list_model.h"
 #include "gui/views/item_viewer.h"
@@ -101,6 +105,38 @@ class ListWatcher : public QObject {
     std::function<void()> onKeyFocus_;
 };
 
+// Tells when the application's or the widget's palette changed (a desktop
+// switching to dark), once the widget has handled the change itself (the
+// calendar sets its buttons' colours anew then).
+class PaletteWatcher : public QObject {
+  public:
+    PaletteWatcher(QObject* parent, std::function<void()> onChange)
+        : QObject(parent), onChange_(std::move(onChange)) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const bool changed = watched == QCoreApplication::instance()
+                                 ? event->type() == QEvent::ApplicationPaletteChange
+                                 : event->type() == QEvent::PaletteChange;
+        // One answer to a burst of changes.
+        if (changed && !pending_) {
+            pending_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    pending_ = false;
+                    onChange_();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+  private:
+    std::function<void()> onChange_;
+    bool pending_ = false;
+};
+
 }  // namespace
 
 struct ContentViews::Impl : public ContentViewsHost {
@@ -116,6 +152,7 @@ struct ContentViews::Impl : public ContentViewsHost {
     QListView* retrievedListBox = nullptr;
     QLineEdit* listSearch = nullptr;
     QWebEngineView* viewer = nullptr;
+    CalendarColours colours;
     QComboBox* templateBox = nullptr;
     DayListModel* dayModel = nullptr;
     NewItemsModel* newItemsModel = nullptr;
@@ -154,8 +191,8 @@ struct ContentViews::Impl : public ContentViewsHost {
             if (highlight == DayHighlight::None) continue;
             QTextCharFormat format;
             const bool unviewed = highlight == DayHighlight::Unviewed;
-            format.setForeground(unviewed ? QColor(Qt::red) : QColor(Qt::blue));
-            format.setBackground(unviewed ? QColor(255, 228, 228) : QColor(226, 232, 255));
+            format.setForeground(unviewed ? colours.unviewedText : colours.viewedText);
+            format.setBackground(unviewed ? colours.unviewedTint : colours.viewedTint);
             format.setFontWeight(QFont::Bold);
             calendar->setDateTextFormat(date, format);
         }
@@ -269,16 +306,43 @@ struct ContentViews::Impl : public ContentViewsHost {
         calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
         calendar->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
         calendar->setGridVisible(false);
+        ColourCalendar();
+        // The application tells of a new palette; a palette set on the
+        // window or the calendar reaches the calendar alone.
+        auto* watcher = new PaletteWatcher(calendar, [this] { FollowPalette(); });
+        calendar->installEventFilter(watcher);
+        QCoreApplication::instance()->installEventFilter(watcher);
+    }
+
+    // The desktop's palette: the calendar's own is held by its style sheet.
+    QPalette DesktopPalette() const { return QApplication::palette(calendar); }
+
+    // The calendar's colours from the palette: a dark desktop gets the
+    // classic hues lightened until they read on its background.
+    void ColourCalendar() {
+        colours = CalendarColoursFor(DesktopPalette());
         QTextCharFormat dayNames;
-        dayNames.setForeground(QColor(128, 0, 0));  // maroon
+        dayNames.setForeground(colours.dayNames);
+        dayNames.setBackground(colours.background);
         calendar->setHeaderTextFormat(dayNames);
         QTextCharFormat weekend;
-        weekend.setForeground(QColor(Qt::red));
+        weekend.setForeground(colours.weekend);
         calendar->setWeekdayTextFormat(Qt::Saturday, weekend);
         calendar->setWeekdayTextFormat(Qt::Sunday, weekend);
-        calendar->setStyleSheet(
-            "QCalendarWidget QToolButton { color: blue; }"
-            "QCalendarWidget QAbstractItemView { selection-background-color: purple; }");
+        if (auto* view = calendar->findChild<QAbstractItemView*>()) {
+            QPalette p = view->palette();
+            p.setColor(QPalette::Highlight, colours.selected);
+            p.setColor(QPalette::HighlightedText, colours.selectedText);
+            view->setPalette(p);
+        }
+        // The month and year sit on the calendar's own background, not on the
+        // style's highlight, so their blue reads in both schemes. The calendar
+        // sets its buttons' palette itself, hence a style sheet.
+        const QString sheet = QString(
+                                  "#qt_calendar_navigationbar { background-color: %1; }"
+                                  "#qt_calendar_navigationbar QToolButton { color: %2; }")
+                                  .arg(colours.background.name(), colours.monthTitle.name());
+        if (calendar->styleSheet() != sheet) calendar->setStyleSheet(sheet);
     }
 
     void Connect() {
@@ -530,7 +594,30 @@ struct ContentViews::Impl : public ContentViewsHost {
         const QSignalBlocker quiet(templateBox);
         templateBox->clear();
         for (const std::string& name : names) templateBox->addItem(QString::fromStdString(name));
-        templateBox->setCurrentIndex(SelectTemplate(names, dm.Settings().TemplateName));
+        templateBox->setCurrentIndex(SelectTemplate(names, ChosenTemplate()));
+    }
+
+    // The user's template, else (an empty TemplateName: none chosen yet) the
+    // one that suits the desktop, Midnight on a dark one.
+    std::string ChosenTemplate() const {
+        const std::string& name = dm.Settings().TemplateName;
+        return name.empty() ? DesktopTemplateName(DesktopPalette()).toStdString() : name;
+    }
+
+    // A desktop that turns dark or light: the calendar, the program's pages
+    // and, while the user chose none, the template follow it.
+    void FollowPalette() {
+        ColourCalendar();
+        RepaintCalendar();
+        SetViewerScheme(viewer->page(), DesktopPalette());
+        if (!dm.Settings().TemplateName.empty() || templateBox->count() == 0) return;
+        const int index = templateBox->findText(QString::fromStdString(ChosenTemplate()));
+        if (index < 0 || index == templateBox->currentIndex()) return;
+        {
+            const QSignalBlocker quiet(templateBox);
+            templateBox->setCurrentIndex(index);
+        }
+        Guarded([this] { state.ReshowShownItem(); });
     }
 };
 

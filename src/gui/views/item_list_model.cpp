@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/views/item_list_model.h"
 
+#include "gui/shell/colour_scheme.h"
+
 #include <QColor>
+#include <QGuiApplication>
 
 #include <algorithm>
 
@@ -54,7 +57,11 @@ QVariant ItemListModel::Decorate(int role, int32_t id, bool viewed, const QStrin
         case kItemIdRole:
             return id;
         case Qt::ForegroundRole:
-            if (!viewed) return QColor(Qt::red);
+            // Red, in the shade that reads on the palette's background.
+            if (!viewed)
+                return WithContrast(QColor(Qt::red),
+                                    QGuiApplication::palette().color(QPalette::Base),
+                                    kTextContrast);
             return {};
         case Qt::FontRole:
             if (!viewed) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/views/item_viewer.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
 #include <QWebEngineProfile>
@@ -9,6 +10,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include "gui/shell/colour_scheme.h"
 #include "gui/views/viewer_schemes.h"
 
 namespace pw {
@@ -72,6 +74,7 @@ ViewerPage::ViewerPage(QWebEngineProfile* profile, const QString& homeFolder, QO
     shim.setWorldId(QWebEngineScript::ApplicationWorld);
     shim.setRunsOnSubFrames(false);
     scripts().insert(shim);
+    SetViewerScheme(this, QApplication::palette());
     settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
@@ -130,6 +133,35 @@ bool ViewerPage::acceptNavigationRequest(const QUrl& url, NavigationType type, b
 
 QWebEnginePage* ViewerPage::createWindow(WebWindowType) {
     return new NewWindowCatcher(profile(), this);
+}
+
+void SetViewerScheme(QWebEnginePage* page, const QPalette& palette) {
+    constexpr char kName[] = "pagewren-scheme";
+    const bool dark = IsDarkPalette(palette);
+    // The engine tells pages the scheme of its own, not of the window's
+    // palette, so the root element gets a class as soon as it exists.
+    const QString source =
+        QStringLiteral(
+            "(function () {"
+            "  function mark() {"
+            "    var root = document.documentElement;"
+            "    if (!root) return false;"
+            "    root.classList.add('%1');"
+            "    return true;"
+            "  }"
+            "  if (!mark()) new MutationObserver(function (m, o) { if (mark()) o.disconnect(); })"
+            "      .observe(document, { childList: true });"
+            "})();")
+            .arg(dark ? "pw-dark" : "pw-light");
+    for (const QWebEngineScript& old : page->scripts().find(kName)) page->scripts().remove(old);
+    QWebEngineScript script;
+    script.setName(kName);
+    script.setSourceCode(source);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setRunsOnSubFrames(false);
+    page->scripts().insert(script);
+    page->setBackgroundColor(palette.color(QPalette::Base));
 }
 
 QWebEngineView* CreateViewer(const QString& homeFolder, QWidget* parent) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QPalette>
 #include <QString>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -38,6 +39,11 @@ class ViewerPage : public QWebEnginePage {
   private:
     QString homeFolder_;
 };
+
+// Marks the pages the viewer loads from now on as dark or light (the class
+// pw-dark or pw-light on their root element) after `palette`, which the
+// program's own pages follow; the page's background follows it too.
+void SetViewerScheme(QWebEnginePage* page, const QPalette& palette);
 
 // The viewer widget: a web view on a ViewerPage, without a context menu.
 QWebEngineView* CreateViewer(const QString& homeFolder, QWidget* parent);

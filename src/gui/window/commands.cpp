@@ -18,9 +18,6 @@ namespace {
 
 // Marks a command that does nothing while the guided tutorial runs.
 constexpr const char* kTutorialMark = "tutorialMark";
-// Tool bar buttons keep this size whatever the style says.
-constexpr QSize kButtonSize{23, 22};
-
 using C = Command;
 using E = CommandEntry;
 
@@ -55,6 +52,12 @@ E Item(const char* menu, C command, const char* name, const char* caption, bool 
 E KeyItem(const char* menu, C command, const char* name, const char* caption, QKeyCombination key) {
     E e = Item(menu, command, name, caption, false);
     e.key = key.toCombined();
+    return e;
+}
+
+// A menu line with the freedesktop icon `theme`.
+E WithIcon(E e, const char* theme) {
+    e.theme = theme;
     return e;
 }
 
@@ -106,8 +109,9 @@ std::vector<E> MakeTable() {
 
         // File, with its Debug, Import and Export menus.
         SubMenu(nullptr, "File1", "&File"),
-        Item("File1", C::Go, "Start1", "&Start", false, QKeySequence::Refresh),
-        Item("File1", C::Stop, "Stop1", "S&top", false),
+        WithIcon(Item("File1", C::Go, "Start1", "&Start", false, QKeySequence::Refresh),
+                 "media-playback-start"),
+        WithIcon(Item("File1", C::Stop, "Stop1", "S&top", false), "media-playback-stop"),
         Item("File1", C::CheckForUpdates, "CheckforUpdates", "&Check for Updates", false),
         SubMenu("File1", "DebugMenu", "&Debug"),
         Item("DebugMenu", C::Abort, "Count1", "&Abort", false),
@@ -120,17 +124,21 @@ std::vector<E> MakeTable() {
         Item("Export1", C::ExportBookmark, "ExportPWBookmark", "Pagewren &Bookmark", true),
         Item("Export1", C::ExportOpml, "ExportOPML", "&RSS OPML", false),
         Separator(Place::MenuBar, "File1"),
-        Item("File1", C::Quit, "Quit1", "&Quit", false, QKeySequence::Quit),
+        WithIcon(Item("File1", C::Quit, "Quit1", "&Quit", false, QKeySequence::Quit),
+                 "application-exit"),
 
         // Customize.
         SubMenu(nullptr, "Customize1", "&Customize"),
-        Item("Customize1", C::AddBookmark, "AddBookmark1", "&Add Bookmark", true),
-        Item("Customize1", C::AddRssFeed, "AddRSSFeed1", "Add &RSS Feed", true),
+        WithIcon(Item("Customize1", C::AddBookmark, "AddBookmark1", "&Add Bookmark", true),
+                 "bookmark-new"),
+        WithIcon(Item("Customize1", C::AddRssFeed, "AddRSSFeed1", "Add &RSS Feed", true),
+                 "application-rss+xml"),
         Separator(Place::MenuBar, "Customize1"),
         Item("Customize1", C::DiskCleanup, "DiskCleanup1", "&Disk Cleanup", false),
         Item("Customize1", C::SetupWizard, "RunWizard", "Setup &Wizard", true),
-        Item("Customize1", C::Preferences, "Preferences1", "&Preferences", true,
-             QKeySequence::Preferences),
+        WithIcon(Item("Customize1", C::Preferences, "Preferences1", "&Preferences", true,
+                      QKeySequence::Preferences),
+                 "preferences-system"),
         Separator(Place::MenuBar, "Customize1"),
         Item("Customize1", C::ViewErrorLog, "ViewErrorLog1", "&View Error Log", true),
 
@@ -147,23 +155,25 @@ std::vector<E> MakeTable() {
         SubMenu(nullptr, "Help1", "&Help"),
         Item("Help1", C::HelpTopics, "HelpTopics1", "&Help Topics", false),
         Item("Help1", C::Tutorial, "Tutorial1", "&Tutorial", false, QKeySequence::HelpContents),
-        Item("Help1", C::TipOfTheDay, "TipOfTheDay1", "Tip of the &Day", true),
+        WithIcon(Item("Help1", C::TipOfTheDay, "TipOfTheDay1", "Tip of the &Day", true),
+                 "help-hint"),
         Item("Help1", C::WhatsNew, "WhatsNew1", "Whats &New", true),
         Separator(Place::MenuBar, "Help1"),
         Item("Help1", C::Feedback, "Feedback1", "&Feedback", false),
         Item("Help1", C::WebForums, "WebForums1", "&Web Forums", false),
         Separator(Place::MenuBar, "Help1"),
-        Item("Help1", C::About, "About1", "&About", true),
+        WithIcon(Item("Help1", C::About, "About1", "&About", true), "help-about"),
 
         // The tray menu, below the line that shows the run's state.
         TrayItem(C::Restore, "Restore1", "&Restore", false),
-        TrayItem(C::Go, "Start2", "&Go", false),
-        TrayItem(C::Stop, "Stop2", "&Stop", false),
+        WithIcon(TrayItem(C::Go, "Start2", "&Go", false), "media-playback-start"),
+        WithIcon(TrayItem(C::Stop, "Stop2", "&Stop", false), "media-playback-stop"),
         Separator(Place::TrayMenu),
-        TrayItem(C::AddBookmark, "AddBookmark2", "&Add Bookmark", true),
-        TrayItem(C::AddRssFeed, "AddRSSFeed2", "Add Rss &Feed", true),
+        WithIcon(TrayItem(C::AddBookmark, "AddBookmark2", "&Add Bookmark", true), "bookmark-new"),
+        WithIcon(TrayItem(C::AddRssFeed, "AddRSSFeed2", "Add Rss &Feed", true),
+                 "application-rss+xml"),
         Separator(Place::TrayMenu),
-        TrayItem(C::Quit, "Quit2", "&Quit", false),
+        WithIcon(TrayItem(C::Quit, "Quit2", "&Quit", false), "application-exit"),
     };
 }
 
@@ -250,7 +260,6 @@ void CommandRegistry::FillToolBar(QToolBar* bar) {
         bar->addAction(actions_[i]);
         QWidget* widget = bar->widgetForAction(actions_[i]);
         widget->setObjectName(e.name);
-        widget->setFixedSize(kButtonSize);
     }
 }
 

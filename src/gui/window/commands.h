@@ -69,7 +69,8 @@ struct CommandEntry {
     int key = 0;
     // Does nothing while the guided tutorial runs.
     bool tutorialMark = false;
-    // Tool bar buttons: the theme icon and the style's stand-in.
+    // Tool bar buttons and some menu lines: the freedesktop icon name and the
+    // style's stand-in.
     const char* theme = nullptr;
     int pixmap = 0;
 };

@@ -69,7 +69,8 @@ void TPWMainScreen::BuildToolBars() {
     mainToolBar_ = addToolBar("MainToolBar");
     mainToolBar_->setObjectName("MainToolBar");
     mainToolBar_->setMovable(false);
-    mainToolBar_->setIconSize(QSize(16, 16));
+    // The style's tool bar size (QToolBar's own default), so the icons grow
+    // with the desktop's scale.
     commands_->FillToolBar(mainToolBar_);
 
     templateBar_ = addToolBar("TemplateBar");
