@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window on a light and on a dark desktop (Fusion with a light or
 // a dark palette): the calendar's colours read (WCAG contrast, measured on
 // the colours the widgets were given), the tool bar's icons are there at the
