@@ -65,23 +65,37 @@ int List(Context& context, Args& args) {
     if (hasDate + hasDownloaded + fresh + hasSearch > 1)
         throw UsageError{"list items takes one of --date, --downloaded, --new, --search"};
     if (hasSearch && Trim(search).empty()) throw UsageError{"--search needs a text to look for"};
-    auto print = [](int32_t id, int32_t bookmark, const std::string& title, DayNumber day,
-                    int32_t viewed, int32_t flags, const std::string& file) {
-        std::cout << id << '\t' << bookmark << '\t' << OneLine(title) << '\t' << IsoDate(day)
-                  << '\t' << viewed << '\t' << flags << '\t' << OneLine(file) << '\n';
+    // One write per line: a million rows are a million writes, not fourteen.
+    std::string line;
+    auto print = [&line](int32_t id, int32_t bookmark, const std::string& title, DayNumber day,
+                         int32_t viewed, int32_t flags, const std::string& file) {
+        line.clear();
+        line.append(std::to_string(id)).append(1, '\t').append(std::to_string(bookmark));
+        line.append(1, '\t').append(OneLine(title)).append(1, '\t').append(IsoDate(day));
+        line.append(1, '\t').append(std::to_string(viewed)).append(1, '\t');
+        line.append(std::to_string(flags)).append(1, '\t').append(OneLine(file)).append(1, '\n');
+        std::cout.write(line.data(), static_cast<std::streamsize>(line.size()));
     };
     if (fresh) {
         dm.FillRetrievedList(TheClock().Today());
-        for (const RetrievedListRow& r : dm.RetrievedItems().SortedRows())
+        const RetrievedList& list = dm.RetrievedItems();
+        for (size_t i = 0; i < list.Size(); ++i) {
+            const RetrievedListRow& r = list.SortedAt(i);
             print(r.id, r.Content_Id, r.TitleDate, r.Content_Date, r.Viewed, r.Flags, r.File);
+        }
         return 0;
     }
-    std::vector<RetrievedRow> rows =
-        hasSearch       ? dm.SearchContent(search)
-        : hasDownloaded ? dm.ListContent(ParseDayArg(downloaded))
-                        : dm.DateContent(hasDate ? ParseDayArg(date) : TheClock().Today());
-    for (const RetrievedRow& r : rows)
+    // Each row is printed as it is read: a broad search over a large store
+    // holds one row, not the whole result.
+    auto printRow = [&print](const RetrievedRow& r) {
         print(r.id, r.Content_Id, r.Title, r.Content_Date, r.Viewed, r.Flags, r.File);
+    };
+    if (hasSearch)
+        dm.SearchContent(search, printRow);
+    else if (hasDownloaded)
+        dm.ListContent(ParseDayArg(downloaded), printRow);
+    else
+        dm.DateContent(hasDate ? ParseDayArg(date) : TheClock().Today(), printRow);
     return 0;
 }
 

@@ -331,19 +331,68 @@ class ContentViewsTest : public QObject {
         SaveScreenshot(QString("%1-%2").arg(f.name, templateName));
     }
 
-    void feedItemWithoutItsTemplateAsksForAReport() {
+    // A chosen template that is gone, broken or gives nothing falls back to
+    // the bundled one of its name, else Pagewren; only a feed that cannot be
+    // read leaves the page's own failure text.
+    void aTemplateThatCannotBeUsedFallsBackToTheBundledOne_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("templateText");  // empty: the file is removed
+        QTest::addColumn<bool>("feedReadable");
+        QTest::addColumn<QString>("expected");  // a text on the page
+        const QString noResult =
+            "<xsl:stylesheet version=\"1.0\" "
+            "xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\"></xsl:stylesheet>";
+        QTest::newRow("bundled name removed") << "Midnight"
+                                              << "" << true << "First story";
+        QTest::newRow("bundled name broken") << "Pagewren"
+                                             << "<xsl:oops" << true << "First story";
+        QTest::newRow("own template broken") << "Blue"
+                                             << "not xml at all" << true << "First story";
+        QTest::newRow("own template gives nothing") << "Blue" << noResult << true << "First story";
+        QTest::newRow("feed unreadable") << "Pagewren"
+                                         << "keep" << false << "is unable to be viewed by the";
+    }
+    void aTemplateThatCannotBeUsedFallsBackToTheBundledOne() {
+        QFETCH(QString, chosen);
+        QFETCH(QString, templateText);
+        QFETCH(bool, feedReadable);
+        QFETCH(QString, expected);
+        std::vector<std::string> logged;
+        dm_->SetLog(
+            [&](const std::string& text, int, const std::string&) { logged.push_back(text); });
         test::LocalHttpServer server;
         server.Serve("/feed.xml", kFeeds[0].text, "application/rss+xml");
         RunFeed(server.Url("/feed.xml"));
         if (QTest::currentTestFailed()) return;
         views_->Initialise();
-        QVERIFY(QFile::remove(Q(home_->Path() + "Templates/" +
-                                views_->TemplateBox()->currentText().toStdString() + ".xsl")));
+        const std::string file = home_->Path() + "Templates/" + chosen.toStdString() + ".xsl";
+        if (!templateText.isEmpty() && templateText != "keep") {
+            QVERIFY(test::WriteFile(file, templateText.toStdString()));
+        }
+        views_->Initialise();
+        views_->TemplateBox()->setCurrentIndex(views_->TemplateBox()->findText(chosen));
+        QCOMPARE(views_->TemplateBox()->currentText(), chosen);
+        if (templateText.isEmpty()) QVERIFY(QFile::remove(Q(file)));
+        const RetrievedRow item = dm_->DateContent(kToday).at(0);
+        if (!feedReadable) {
+            const QRegularExpression source("source\\.load\\('([^']*)'\\)");
+            const QRegularExpressionMatch m = source.match(Q(item.Output));
+            QVERIFY2(m.hasMatch(), item.Output.c_str());
+            QString feedFile = m.captured(1);
+            feedFile.remove(
+                QRegularExpression("^file://", QRegularExpression::CaseInsensitiveOption));
+            QVERIFY2(QFile::exists(feedFile), qPrintable(feedFile));
+            QVERIFY(test::WriteFile(feedFile.toStdString(), "<rss><broken"));
+        }
 
-        QVERIFY(
-            Loads([&] { QVERIFY(Choose("RetrievedListBox", dm_->DateContent(kToday).at(0).id)); }));
-        QVERIFY2(WaitForText("is unable to be viewed by the"), qPrintable(BodyText()));
-        QVERIFY(BodyText().contains(Q(server.Url("/feed.xml"))));
+        QVERIFY(Loads([&] { QVERIFY(Choose("RetrievedListBox", item.id)); }));
+        QVERIFY2(WaitForText(expected), qPrintable(BodyText()));
+        if (feedReadable) {
+            QVERIFY(WaitPumping([&] { return !logged.empty(); }, kBound));
+            QVERIFY2(logged.front().find("bundled") != std::string::npos, logged.front().c_str());
+        } else {
+            QVERIFY(BodyText().contains(Q(server.Url("/feed.xml"))));
+        }
     }
 
     // Where the engine ignores disable-output-escaping, the templates' own
@@ -547,6 +596,58 @@ class ContentViewsTest : public QObject {
         QCOMPARE(list->currentIndex().row(), 2);
         QCOMPARE(Q(test::ReadFile(OutputPath())),
                  QString("<meta charset=\"utf-8\"><p>third item</p>"));
+    }
+
+    // Both lists hand the view one batch of rows at start; moving on past a
+    // batch, by key or by choosing an item further down, brings the next, and
+    // every item shown reads its own Output.
+    void listsLongerThanABatchShowEveryRowInOrder() {
+        const int total = 2 * ItemListModel::kFetchBatch + 7;
+        auto name = [](int i) { return QString("Item %1").arg(i, 4, 10, QChar('0')); };
+        auto output = [](int i) { return "<p>output " + std::to_string(i) + "</p>"; };
+        std::vector<int32_t> ids;
+        {
+            TDM::Batch batch(*dm_);
+            for (int i = 0; i < total; ++i)
+                ids.push_back(AddItem(name(i).toStdString(), output(i)));
+            batch.Commit();
+        }
+        views_->Initialise();
+        auto shownFile = [&] { return test::ReadFile(OutputPath()); };
+        auto expectShown = [&](int i) {
+            return shownFile() == "<meta charset=\"utf-8\">" + output(i);
+        };
+
+        for (const char* listName : {"RetrievedListBox", "CalendarList"}) {
+            QListView* list = List(listName);
+            QAbstractItemModel* model = list->model();
+            QCOMPARE(model->rowCount(), ItemListModel::kFetchBatch);
+            tabs_->setCurrentWidget(QByteArray(listName) == "CalendarList" ? views_->CalendarTab()
+                                                                           : views_->ListTab());
+            // The last row of the first batch, then Enter: the next batch's first.
+            const int last = ItemListModel::kFetchBatch - 1;
+            QVERIFY(Loads([&] { QVERIFY(Choose(listName, ids[size_t(last)])); }));
+            list->setFocus();
+            QVERIFY(Loads([&] { QTest::keyClick(list, Qt::Key_Return); }));
+            QCOMPARE(list->currentIndex().row(), last + 1);
+            QVERIFY2(expectShown(last + 1), shownFile().c_str());
+            // End as often as it takes reaches the very last item.
+            for (int press = 0; press < total && list->currentIndex().row() < total - 1; ++press)
+                QVERIFY(Loads([&] { QTest::keyClick(list, Qt::Key_End); }));
+            QCOMPARE(list->currentIndex().row(), total - 1);
+            QVERIFY2(expectShown(total - 1), shownFile().c_str());
+            QCOMPARE(model->rowCount(), total);
+            for (int i = 0; i < total; ++i)
+                QCOMPARE(model->index(i, 0).data().toString().section(" (", 0, 0), name(i));
+        }
+
+        // Choosing an item beyond what the view holds fetches up to it.
+        window_.reset();
+        MakeViews();
+        views_->Initialise();
+        QVERIFY(Loads([&] { QVERIFY(Choose("RetrievedListBox", ids.back())); }));
+        QCOMPARE(List("RetrievedListBox")->currentIndex().row(), total - 1);
+        QVERIFY2(expectShown(total - 1), shownFile().c_str());
     }
 
     void programPagesAreServedByName_data() {

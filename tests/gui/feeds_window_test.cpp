@@ -150,9 +150,9 @@ class FeedsWindowTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         const int32_t news = AddFeed(w, "Daily News", "http://127.0.0.1:1/n.xml");
         const int32_t comic = AddFeed(w, "Comic Strip", "http://127.0.0.1:1/c.xml");
-        w.Dm().AddToRetrievedList(1, news, kToday, "Daily News", "<p>1</p>", 0, "n1.htm", 0);
-        w.Dm().AddToRetrievedList(2, comic, kToday, "Comic Strip", "<p>2</p>", 0, "c.htm", 0);
-        w.Dm().AddToRetrievedList(3, news, kToday - 1, "Daily News", "<p>3</p>", 0, "n2.htm", 0);
+        w.Dm().AddToRetrievedList(1, news, kToday, "Daily News", 0, "n1.htm", 0);
+        w.Dm().AddToRetrievedList(2, comic, kToday, "Comic Strip", 0, "c.htm", 0);
+        w.Dm().AddToRetrievedList(3, news, kToday - 1, "Daily News", 0, "n2.htm", 0);
         w.BoxControl()->setCurrentWidget(w.Views().ListTab());
         auto* search = w.findChild<QLineEdit*>("ListSearch");
         auto* list = w.findChild<QAbstractItemView*>("RetrievedListBox");
@@ -188,7 +188,7 @@ class FeedsWindowTest : public QObject {
         QCOMPARE(list->currentIndex().data(kItemIdRole).toInt(), 2);
         // New items arriving while filtered keep the filter.
         test::Type(search, "news");
-        w.Dm().AddToRetrievedList(4, comic, kToday - 2, "Comic Strip", "<p>4</p>", 0, "c2.htm", 0);
+        w.Dm().AddToRetrievedList(4, comic, kToday - 2, "Comic Strip", 0, "c2.htm", 0);
         QCOMPARE(shown(), (QStringList{"Daily News", "Daily News"}));
 
         const QString shot = QCoreApplication::applicationDirPath() + "/list_tab_search.png";

@@ -925,7 +925,7 @@ class MainScreenTest : public QObject {
         TPWMainScreen& w = home.Open();
         AddFeed(w, "News", "http://127.0.0.1:1/news.xml");
         const int32_t id = w.Dm().AllContent().front().id;
-        w.Dm().AddToRetrievedList(1, id, kToday, "News", "<p>x</p>", 0, "news.htm", 0);
+        w.Dm().AddToRetrievedList(1, id, kToday, "News", 0, "news.htm", 0);
         auto* list = w.findChild<QAbstractItemView*>("RetrievedListBox");
         QVERIFY(list);
         ActionOf(w, "Refresh1")->trigger();

@@ -399,8 +399,8 @@ bool TProcessor::AlreadyRetrieved() {
         found = row.has_value();
         // The recorded item shows in the list of new items again.
         if (row && (row->Flags & kRetrievedHidden) == 0) {
-            dm_.AddToRetrievedList(row->id, current.id, contentDay, current.Title, row->Output,
-                                   row->Flags, row->File, row->Viewed);
+            dm_.AddToRetrievedList(row->id, current.id, contentDay, current.Title, row->Flags,
+                                   row->File, row->Viewed);
         }
     });
     return found;

@@ -1,6 +1,7 @@
 #include "core/storage/retrieved_list.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -10,11 +11,20 @@ namespace pw {
 
 namespace {
 
+// Inline: a fill of the list sorts 100,000 rows, some 1.7 million calls.
+inline unsigned char LowerAscii(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
+}
+
 int CompareNoCase(const std::string& a, const std::string& b) {
-    size_t n = std::min(a.size(), b.size());
+    const size_t n = std::min(a.size(), b.size());
+    const char* pa = a.data();
+    const char* pb = b.data();
     for (size_t i = 0; i < n; ++i) {
-        unsigned char ca = static_cast<unsigned char>(ToLowerAscii(a[i]));
-        unsigned char cb = static_cast<unsigned char>(ToLowerAscii(b[i]));
+        if (pa[i] == pb[i]) continue;
+        const unsigned char ca = LowerAscii(pa[i]);
+        const unsigned char cb = LowerAscii(pb[i]);
         if (ca != cb) return ca < cb ? -1 : 1;
     }
     if (a.size() == b.size()) return 0;
@@ -36,27 +46,51 @@ void RetrievedList::Put(RetrievedListRow row, bool replace) {
 
     auto target = rows_.find(row.id);
     if (target == rows_.end() && replace) {
-        auto it = byItem_.lower_bound(
-            {row.Content_Id, row.Content_Date, std::numeric_limits<int32_t>::min()});
+        EnsureByItem();
+        auto it = std::lower_bound(
+            byItem_.begin(), byItem_.end(),
+            ItemKey{row.Content_Id, row.Content_Date, std::numeric_limits<int32_t>::min()});
         if (it != byItem_.end() && std::get<0>(*it) == row.Content_Id &&
             std::get<1>(*it) == row.Content_Date) {
             target = rows_.find(std::get<2>(*it));
         }
     }
 
+    const bool held = updateDepth_ > 0;
     if (target != rows_.end()) {
         // Take the old row out of both orders before its keys change.
         const RetrievedListRow& old = target->second;
         EraseSorted(old);
-        byItem_.erase({old.Content_Id, old.Content_Date, old.id});
+        if (held || !byItemValid_) {
+            byItemValid_ = false;
+        } else {
+            const ItemKey key{old.Content_Id, old.Content_Date, old.id};
+            auto it = std::lower_bound(byItem_.begin(), byItem_.end(), key);
+            if (it != byItem_.end() && *it == key) byItem_.erase(it);
+        }
         if (old.id != row.id) rows_.erase(target);
     }
-    int32_t id = row.id;
-    byItem_.insert({row.Content_Id, row.Content_Date, id});
-    RetrievedListRow& stored = rows_[id];
+    const ItemKey key{row.Content_Id, row.Content_Date, row.id};
+    if (held || !byItemValid_) {
+        byItemValid_ = false;
+    } else {
+        byItem_.insert(std::upper_bound(byItem_.begin(), byItem_.end(), key), key);
+    }
+    // A fill hands the rows over in id order: each goes at the end.
+    const int32_t id = row.id;
+    RetrievedListRow& stored = rows_.try_emplace(rows_.end(), id)->second;
     stored = std::move(row);
     InsertSorted(stored);
     Changed();
+}
+
+void RetrievedList::EnsureByItem() const {
+    if (byItemValid_) return;
+    byItem_.clear();
+    byItem_.reserve(rows_.size());
+    for (const auto& [id, row] : rows_) byItem_.emplace_back(row.Content_Id, row.Content_Date, id);
+    std::sort(byItem_.begin(), byItem_.end());
+    byItemValid_ = true;
 }
 
 void RetrievedList::EraseSorted(const RetrievedListRow& row) {
@@ -78,10 +112,32 @@ void RetrievedList::InsertSorted(const RetrievedListRow& row) {
 
 void RetrievedList::EnsureSorted() const {
     if (sortedValid_) return;
+    // A whole sort works on one lower-case copy of every TitleDate, side by
+    // side in one buffer: comparing there is a memcmp, not a case fold per
+    // character of two rows that lie anywhere in memory. Same order as
+    // SortedBefore.
+    struct Entry {
+        size_t offset;
+        size_t size;
+        const RetrievedListRow* row;
+    };
+    std::string keys;
+    std::vector<Entry> entries;
+    entries.reserve(rows_.size());
+    for (const auto& [id, row] : rows_) {
+        entries.push_back({keys.size(), row.TitleDate.size(), &row});
+        for (char c : row.TitleDate) keys.push_back(static_cast<char>(LowerAscii(c)));
+    }
+    const char* base = keys.data();
+    std::sort(entries.begin(), entries.end(), [base](const Entry& a, const Entry& b) {
+        const int c = std::memcmp(base + a.offset, base + b.offset, std::min(a.size, b.size));
+        if (c != 0) return c < 0;
+        if (a.size != b.size) return a.size < b.size;
+        return a.row->id < b.row->id;
+    });
     sorted_.clear();
-    sorted_.reserve(rows_.size());
-    for (const auto& [id, row] : rows_) sorted_.push_back(&row);
-    std::sort(sorted_.begin(), sorted_.end(), SortedBefore);
+    sorted_.reserve(entries.size());
+    for (const Entry& e : entries) sorted_.push_back(e.row);
     sortedValid_ = true;
 }
 
@@ -102,6 +158,7 @@ void RetrievedList::Clear() {
     sorted_.clear();
     sortedValid_ = true;
     byItem_.clear();
+    byItemValid_ = true;
     rows_.clear();
     Changed();
 }

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -20,13 +19,13 @@ constexpr int32_t kRetrievedReplace = 4;  // a later write of the same day updat
 constexpr size_t kTitleDateSize = 128;
 constexpr size_t kListFileSize = 80;
 
-// One row of the list of new items.
+// One row of the list of new items: what the list shows and selects by. The
+// item's Output stays in the database until the item is shown.
 struct RetrievedListRow {
     std::string TitleDate;  // "<title> (<content date>)"
     int32_t id = 0;         // id of the Retrieved row
     int32_t Content_Id = 0;
     int32_t Viewed = 0;
-    std::string Output;
     DayNumber Content_Date = 0;
     int32_t Flags = 0;
     std::string File;  // cut to kListFileSize
@@ -68,7 +67,11 @@ class RetrievedList {
 
   private:
     std::map<int32_t, RetrievedListRow> rows_;
-    std::set<std::tuple<int32_t, DayNumber, int32_t>> byItem_;  // (bookmark, date, id)
+    // (bookmark, date, id) in order, for the replace look-up; like the sorted
+    // view, rebuilt as a whole after a held update.
+    using ItemKey = std::tuple<int32_t, DayNumber, int32_t>;
+    mutable std::vector<ItemKey> byItem_;
+    mutable bool byItemValid_ = true;
     // The sorted view. Kept in order row by row; after a held update (a
     // refill) it is sorted again as a whole, so a fill is never quadratic.
     mutable std::vector<const RetrievedListRow*> sorted_;
@@ -78,6 +81,7 @@ class RetrievedList {
 
     void Changed();
     void EnsureSorted() const;
+    void EnsureByItem() const;
     void EraseSorted(const RetrievedListRow& row);
     void InsertSorted(const RetrievedListRow& row);
 };

@@ -11,7 +11,7 @@ const char* const kSubscribedTableSql =
     "select * from content where Subscribed = 1 and (NextDownloadDate < :LDD or "
     "(NextDownloadDate = :LDD2 \nand NextDownloadTime <= :LDT))";
 const char* const kListContentSql =
-    "select a.Flags, a.Output, a.File, a.Viewed, a.id, a.Content_id, a.Content_Date, b.Title "
+    "select a.Flags, a.File, a.Viewed, a.id, a.Content_id, a.Content_Date, b.Title "
     "from Retrieved a, \nContent b where a.Download_Date =:cdate and a.Content_id = b.id order "
     "by Title, Content_Date";
 const char* const kCalendarDatesSql =
@@ -127,16 +127,20 @@ void TDM::CloseSubscribedTable() {
 
 std::vector<RetrievedRow> TDM::ListContent(DayNumber cdate) {
     std::vector<RetrievedRow> rows;
+    ListContent(cdate, [&rows](const RetrievedRow& r) { rows.push_back(r); });
+    return rows;
+}
+
+void TDM::ListContent(DayNumber cdate, const RowVisitor& each) {
     auto q = impl_->db.Use(kListContentSql);
     q->Bind(1, cdate);
     const RetrievedRowReader reader(*q);
+    RetrievedRow r;
+    r.Download_Date = cdate;
     while (q->Step()) {
-        RetrievedRow r;
         reader.ReadInto(*q, r);
-        r.Download_Date = cdate;
-        rows.push_back(std::move(r));
+        each(r);
     }
-    return rows;
 }
 
 std::vector<CalendarDateCount> TDM::CalendarDates(DayNumber sdate, DayNumber edate) {
@@ -171,6 +175,9 @@ ContentCountResult TDM::ContentCount() {
 const char* const kRetrievedRowColumns =
     "r.id, r.Content_Id, r.Content_Date, r.Viewed, r.Download_Date, r.File, r.Flags, r.Output, "
     "coalesce(c.Title, '') AS Title FROM Retrieved r LEFT JOIN Content c ON c.id = r.Content_Id ";
+const char* const kRetrievedLightColumns =
+    "r.id, r.Content_Id, r.Content_Date, r.Viewed, r.Download_Date, r.File, r.Flags, "
+    "coalesce(c.Title, '') AS Title FROM Retrieved r LEFT JOIN Content c ON c.id = r.Content_Id ";
 
 RetrievedRowReader::RetrievedRowReader(const SqliteStatement& q)
     : id_(q.ColumnIndex("id")),
@@ -198,10 +205,13 @@ void RetrievedRowReader::ReadInto(const SqliteStatement& q, RetrievedRow& out) c
 
 namespace {
 
-const std::string kDateContentSql = std::string("SELECT ") + kRetrievedRowColumns +
-                                    "WHERE r.Content_Date = ? ORDER BY r.File, r.id";
+constexpr const char* kDateContentWhere = "WHERE r.Content_Date = ? ORDER BY r.File, r.id";
+const std::string kDateContentSql =
+    std::string("SELECT ") + kRetrievedRowColumns + kDateContentWhere;
+const std::string kDateContentLightSql =
+    std::string("SELECT ") + kRetrievedLightColumns + kDateContentWhere;
 const std::string kSearchContentSql =
-    std::string("SELECT ") + kRetrievedRowColumns +
+    std::string("SELECT ") + kRetrievedLightColumns +
     "WHERE c.Title LIKE ? ESCAPE '\\' ORDER BY r.Content_Date DESC, r.id DESC";
 const std::string kRetrievedByIdSql =
     std::string("SELECT ") + kRetrievedRowColumns + "WHERE r.id = ?";
@@ -217,7 +227,24 @@ std::vector<RetrievedRow> TDM::DateContent(DayNumber day) {
     return rows;
 }
 
+void TDM::DateContent(DayNumber day, const RowVisitor& each) {
+    auto q = impl_->db.Use(kDateContentLightSql.c_str());
+    q->Bind(1, day);
+    const RetrievedRowReader reader(*q);
+    RetrievedRow r;
+    while (q->Step()) {
+        reader.ReadInto(*q, r);
+        each(r);
+    }
+}
+
 std::vector<RetrievedRow> TDM::SearchContent(const std::string& text) {
+    std::vector<RetrievedRow> rows;
+    SearchContent(text, [&rows](const RetrievedRow& r) { rows.push_back(r); });
+    return rows;
+}
+
+void TDM::SearchContent(const std::string& text, const RowVisitor& each) {
     // The text is matched literally: its own % and _ are no wildcards.
     std::string pattern = "%";
     for (char c : text) {
@@ -225,12 +252,14 @@ std::vector<RetrievedRow> TDM::SearchContent(const std::string& text) {
         pattern += c;
     }
     pattern += '%';
-    std::vector<RetrievedRow> rows;
     auto q = impl_->db.Use(kSearchContentSql.c_str());
     q->BindText(1, pattern);
     const RetrievedRowReader reader(*q);
-    while (q->Step()) reader.ReadInto(*q, rows.emplace_back());
-    return rows;
+    RetrievedRow r;
+    while (q->Step()) {
+        reader.ReadInto(*q, r);
+        each(r);
+    }
 }
 
 std::optional<RetrievedRow> TDM::RetrievedById(int32_t id) {
@@ -241,6 +270,14 @@ std::optional<RetrievedRow> TDM::RetrievedById(int32_t id) {
     RetrievedRow out;
     RetrievedRowReader(*q).ReadInto(*q, out);
     return out;
+}
+
+std::optional<std::string> TDM::RetrievedOutput(int32_t id) {
+    std::lock_guard<std::mutex> lock(RetrievedLock);
+    auto q = impl_->db.Use("SELECT Output FROM Retrieved WHERE id = ?");
+    q->Bind(1, id);
+    if (!q->Step()) return std::nullopt;
+    return q->Text(0);
 }
 
 bool TDM::LocksFree() {

@@ -27,7 +27,9 @@ constexpr size_t kSettingValueSize = 128;
 constexpr size_t kTipSize = 255;
 
 // A row of Retrieved with the title of its bookmark (empty when the bookmark
-// no longer exists). Queries that do not select a field leave it at zero.
+// no longer exists). Queries that do not select a field leave it at zero;
+// the lists' reads leave Output empty (RetrievedOutput reads it for the item
+// shown).
 struct RetrievedRow {
     int32_t id = 0;
     int32_t Content_Id = 0;
@@ -80,8 +82,8 @@ struct GroupRow {
 // read of a whole bookmark (LoadContent, AllContent, SaveContent, ...);
 // RetrievedLock for every record routine of Retrieved and for every change
 // of the list of new items (WriteRetrieved, AddToRetrievedList,
-// FindRetrieved, GetRetrievedViewed, RetrievedById, MarkViewed,
-// DeleteRetrieved). The view queries (ListContent, CalendarDates,
+// FindRetrieved, GetRetrievedViewed, RetrievedById, RetrievedOutput,
+// MarkViewed, DeleteRetrieved). The view queries (ListContent, CalendarDates,
 // DateContent, SearchContent, DiskCleanupRetrievedList, ContentCount), settings, groups and
 // tips take none. Callbacks (OnContentAdded, OnDateContentChanged) run after
 // the lock is released, so they may call back into the data module. The
@@ -151,18 +153,31 @@ class TDM {
     void OpenSubscribedTable(DayNumber LDD, DayNumber LDD2, int32_t LDT);
     void CloseSubscribedTable();
     int32_t LastSubscribedId() const { return lastSubscribedId_; }
-    // Items written on day cdate whose bookmark exists, by title, then content date.
+    // Rows of the lists as they are read, one at a time: every field but
+    // Output, which is read only for the item shown. The row handed over is
+    // reused for the next one. The visitor may use other routines of the
+    // data module but not the read that calls it (it would start that read
+    // over).
+    using RowVisitor = std::function<void(const RetrievedRow&)>;
+    // Items written on day cdate whose bookmark exists, by title, then
+    // content date (without Output, in both forms).
     std::vector<RetrievedRow> ListContent(DayNumber cdate);
+    void ListContent(DayNumber cdate, const RowVisitor& each);
     // Per content day and viewed state, the number of items from sdate to edate inclusive.
     std::vector<CalendarDateCount> CalendarDates(DayNumber sdate, DayNumber edate);
     // Items of one bookmark whose content date is on or before Current_Date.
     std::vector<CleanupItem> DiskCleanupRetrievedList(int32_t Current_id, DayNumber Current_Date);
     ContentCountResult ContentCount();
-    // The day view: every item of content day `day` in file name order, with Title.
+    // The day view: every item of content day `day` in file name order, with
+    // Title (and Output in the form that returns the rows).
     std::vector<RetrievedRow> DateContent(DayNumber day);
+    void DateContent(DayNumber day, const RowVisitor& each);
     // Every stored item whose bookmark title contains `text` (ASCII case
-    // ignored), newest content date first.
+    // ignored), newest content date first, without Output. The title is
+    // matched inside SQLite and the rows are handed on as they come, so a
+    // broad search over a large store holds one row at a time.
     std::vector<RetrievedRow> SearchContent(const std::string& text);
+    void SearchContent(const std::string& text, const RowVisitor& each);
     DayNumber CalendarDay() const { return calendarDay_; }
     void SetCalendarDay(DayNumber day) { calendarDay_ = day; }
 
@@ -215,9 +230,10 @@ class TDM {
     int32_t WriteRetrieved(const std::string& file, int32_t contentId, DayNumber contentDate,
                            int32_t flags, const std::string& title, const std::string& output,
                            int32_t& viewed, bool& replaced);
+    // The list keeps no Output: the item shown reads it (RetrievedOutput).
     void AddToRetrievedList(int32_t id, int32_t contentId, DayNumber contentDate,
-                            const std::string& title, const std::string& output, int32_t flags,
-                            const std::string& file, int32_t viewed);
+                            const std::string& title, int32_t flags, const std::string& file,
+                            int32_t viewed);
     // The first item (by id) of a bookmark and content date, with File,
     // Flags, Output, id and Viewed filled in; nullopt when there is none.
     std::optional<RetrievedRow> FindRetrieved(int32_t contentId, DayNumber contentDate);
@@ -227,6 +243,8 @@ class TDM {
     std::optional<int32_t> GetRetrievedViewed(int32_t contentId, DayNumber contentDate);
     // One item by its id, with its bookmark's title; nullopt when there is none.
     std::optional<RetrievedRow> RetrievedById(int32_t id);
+    // The output text of one item, for showing it; nullopt when the row is gone.
+    std::optional<std::string> RetrievedOutput(int32_t id);
     void MarkViewed(int32_t id, DayNumber contentDate);
     void DeleteRetrieved(int32_t id);
     // Adds the items written on `date` (not hidden, bookmark present) to the list.

@@ -39,6 +39,8 @@ class RetrievedRowReader {
 // Every field of a Retrieved row with its looked-up bookmark title, for
 // "SELECT " + kRetrievedRowColumns + " WHERE ...".
 extern const char* const kRetrievedRowColumns;
+// The same without Output: what the lists and the search read.
+extern const char* const kRetrievedLightColumns;
 
 // The query texts, kept as the program has always had them.
 extern const char* const kSubscribedTableSql;

@@ -13,16 +13,21 @@ constexpr const char* kFirstItemOfDay =
     "SELECT id, Viewed, File, Flags, Output FROM Retrieved WHERE Content_Id = ? AND "
     "Content_Date = ? ORDER BY id LIMIT 1";
 
+// ListContent's rows without the hidden ones and without its order: the
+// list sorts itself, and SQLite need not sort 100,000 rows by title first.
+constexpr const char* kFillListSql =
+    "SELECT a.Flags, a.File, a.Viewed, a.id, a.Content_id, a.Content_Date, b.Title "
+    "FROM Retrieved a, Content b WHERE a.Download_Date = ? AND a.Content_id = b.id "
+    "AND (a.Flags & 2) = 0";
+
 // The one mapping of an item to a row of the list of new items.
 RetrievedListRow ListRow(std::string titleDate, int32_t id, int32_t contentId,
-                         DayNumber contentDate, std::string output, int32_t flags, std::string file,
-                         int32_t viewed) {
+                         DayNumber contentDate, int32_t flags, std::string file, int32_t viewed) {
     RetrievedListRow row;
     row.TitleDate = std::move(titleDate);
     row.id = id;
     row.Content_Id = contentId;
     row.Viewed = viewed;
-    row.Output = std::move(output);
     row.Content_Date = contentDate;
     row.Flags = flags;
     row.File = std::move(file);
@@ -91,17 +96,17 @@ int32_t TDM::WriteRetrieved(const std::string& file, int32_t contentId, DayNumbe
         tx.Commit();
     }
     if (!(flags & kRetrievedHidden)) {
-        AddToRetrievedList(id, contentId, contentDate, title, output, flags, storedFile, viewed);
+        AddToRetrievedList(id, contentId, contentDate, title, flags, storedFile, viewed);
     }
     if (replaced) viewed = formerViewed;
     return id;
 }
 
 void TDM::AddToRetrievedList(int32_t id, int32_t contentId, DayNumber contentDate,
-                             const std::string& title, const std::string& output, int32_t flags,
-                             const std::string& file, int32_t viewed) {
-    RetrievedListRow row = ListRow(TitleDate(title, contentDate), id, contentId, contentDate,
-                                   output, flags, file, viewed);
+                             const std::string& title, int32_t flags, const std::string& file,
+                             int32_t viewed) {
+    RetrievedListRow row =
+        ListRow(TitleDate(title, contentDate), id, contentId, contentDate, flags, file, viewed);
     std::lock_guard<std::mutex> lock(RetrievedLock);
     impl_->list.Put(std::move(row), (flags & kRetrievedReplace) != 0);
 }
@@ -158,14 +163,19 @@ void TDM::DeleteRetrieved(int32_t id) {
 }
 
 void TDM::FillRetrievedList(DayNumber date) {
-    std::vector<RetrievedRow> rows = ListContent(date);
+    static_assert(kRetrievedHidden == 2, "kFillListSql leaves out the hidden items");
     RetrievedList& list = impl_->list;
     list.BeginUpdate();
     try {
-        for (RetrievedRow& r : rows) {
-            if (r.Flags & kRetrievedHidden) continue;
+        // Rows go into the list as they are read; Output stays in the table.
+        auto q = impl_->db.Use(kFillListSql);
+        q->Bind(1, date);
+        const RetrievedRowReader reader(*q);
+        RetrievedRow r;
+        while (q->Step()) {
+            reader.ReadInto(*q, r);
             list.Put(ListRow(TitleDate(r.Title, r.Content_Date), r.id, r.Content_Id, r.Content_Date,
-                             std::move(r.Output), r.Flags, std::move(r.File), r.Viewed),
+                             r.Flags, r.File, r.Viewed),
                      false);
         }
     } catch (...) {

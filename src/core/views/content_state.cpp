@@ -110,16 +110,21 @@ void ContentState::NoteItemViewed(DayNumber contentDate) {
 }
 
 void ContentState::RefreshDayView() {
-    dayRows_ = dm_.DateContent(calendarDate_);
+    dayRows_.clear();
     // Items whose bookmark was deleted have nothing to show by: no row, as
     // in the list of new items.
     std::map<int32_t, bool> exists;
-    std::erase_if(dayRows_, [&](const RetrievedRow& row) {
+    dm_.DateContent(calendarDate_, [&](const RetrievedRow& row) {
         auto [at, added] = exists.try_emplace(row.Content_Id, false);
         if (added) at->second = dm_.LoadContent(row.Content_Id).has_value();
-        return !at->second;
+        if (at->second) dayRows_.push_back(row);
     });
     host_.DayViewChanged();
+}
+
+std::string ContentState::OutputOf(int32_t id) {
+    // A row that disk cleanup took away has nothing left to show.
+    return dm_.RetrievedOutput(id).value_or(std::string());
 }
 
 const RetrievedRow* ContentState::DayRow(int32_t id) const {
@@ -141,7 +146,7 @@ void ContentState::CalendarListBoxClick(int32_t id) {
         dm_.MarkViewed(row.id, row.Content_Date);
         NoteItemViewed(row.Content_Date);
     }
-    host_.ShowItem(row.Output);
+    host_.ShowItem(OutputOf(row.id));
     shownCalendarItem_ = id;
     listCurrent_ = -1;
     host_.SelectListItem(-1);
@@ -158,7 +163,7 @@ void ContentState::RetrievedListBoxClick(int32_t id) {
         dm_.MarkViewed(row.id, row.Content_Date);
         NoteItemViewed(row.Content_Date);
     }
-    host_.ShowItem(row.Output);
+    host_.ShowItem(OutputOf(row.id));
     shownListItem_ = id;
     calendarCurrent_ = -1;
     host_.SelectCalendarItem(-1);

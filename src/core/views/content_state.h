@@ -77,6 +77,7 @@ class ContentState {
 
     // ---- What the views read ----
     DayNumber CalendarDate() const { return calendarDate_; }
+    // The chosen day's rows, without Output.
     const std::vector<RetrievedRow>& DayRows() const { return dayRows_; }
     // Element 0: the month described; 1..31: 0 none, 1 unviewed, 2 all viewed.
     int DayState(int index) const { return dayState_.at(index); }
@@ -92,6 +93,8 @@ class ContentState {
     // Whether a date lies in the month the highlight table describes.
     bool InTableMonth(DayNumber date) const;
     const RetrievedRow* DayRow(int32_t id) const;
+    // The lists carry no Output: it is read for the item being shown.
+    std::string OutputOf(int32_t id);
 
     TDM& dm_;
     ContentViewsHost& host_;

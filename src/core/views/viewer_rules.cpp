@@ -206,6 +206,24 @@ std::string ServableItemFile(const std::string& path, const ItemPlaces& places) 
     return written && really ? real : std::string();
 }
 
+std::string BundledTemplateName(const std::string& path) {
+    if (path.size() <= kBundledTemplatePath.size() ||
+        path.compare(0, kBundledTemplatePath.size(), kBundledTemplatePath) != 0)
+        return {};
+    std::string name = path.substr(kBundledTemplatePath.size());
+    constexpr std::string_view kExt = ".xsl";
+    if (name.size() <= kExt.size() || name.size() > 64 ||
+        !EqualsNoCase(name.substr(name.size() - kExt.size()), kExt))
+        return {};
+    if (name.front() == '.') return {};
+    for (const char c : name) {
+        const bool plain = std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' ||
+                           c == '_' || c == '.' || c == ' ';
+        if (!plain) return {};
+    }
+    return name;
+}
+
 std::string ItemAddress(const std::string& file) {
     std::string address = std::string(kItemScheme) + "://home";
     static const char* const kHex = "0123456789ABCDEF";

@@ -4,6 +4,7 @@
 // output text an item becomes, and where a navigation goes.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pw {
@@ -66,6 +67,14 @@ ItemPlaces ViewerPlaces(const std::string& homeFolder, const std::string& featur
 // an absolute path without "." or ".." parts naming a regular file inside
 // the places, also after following links. Empty when it may not be read.
 std::string ServableItemFile(const std::string& path, const ItemPlaces& places);
+
+// The template the program brings that the item scheme serves under the
+// path "/:bundled/<name>" when the chosen one cannot be used (the same
+// origin as the items; no path of the home starts so): a plain template file
+// name ("Midnight.xsl") after that prefix; empty otherwise.
+std::string BundledTemplateName(const std::string& path);
+constexpr std::string_view kBundledTemplatePath = "/:bundled/";
+constexpr const char* kDefaultBundledTemplate = "Pagewren.xsl";
 
 // The address of a file through the item scheme.
 constexpr const char* kItemScheme = "pagewren";

@@ -70,7 +70,9 @@ class NextEntryKeys : public QObject {
         if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) return false;
         auto* list = static_cast<QListView*>(watched);
         const int next = list->currentIndex().isValid() ? list->currentIndex().row() + 1 : 0;
-        if (next < list->model()->rowCount()) list->setCurrentIndex(list->model()->index(next, 0));
+        QAbstractItemModel* model = list->model();
+        if (next >= model->rowCount() && model->canFetchMore({})) model->fetchMore({});
+        if (next < model->rowCount()) list->setCurrentIndex(model->index(next, 0));
         return true;
     }
 };
@@ -443,11 +445,15 @@ ContentViews::ContentViews(TDM& dm, const QString& homeFolder, QWidget* parent)
     LoadViewResources();
     InstallViewerSchemes(QWebEngineProfile::defaultProfile(),
                          QString::fromStdString(dm.Settings().FeatureServer));
+    SetTemplateFallbackLog(QWebEngineProfile::defaultProfile(),
+                           [&dm](const std::string& text) { dm.Log(text, 1, kLogLocation); });
     impl_->Build(parent);
     impl_->Connect();
 }
 
-ContentViews::~ContentViews() = default;
+ContentViews::~ContentViews() {
+    SetTemplateFallbackLog(QWebEngineProfile::defaultProfile(), {});
+}
 
 QWidget* ContentViews::CalendarTab() const {
     return impl_->calendarTab;

@@ -11,9 +11,11 @@ class DayListModel : public ItemListModel {
     Q_OBJECT
   public:
     DayListModel(const ContentState& state, QObject* parent);
-    int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
-    int RowOf(int32_t id) const override;
+
+  protected:
+    int Total() const override;
+    int PositionOf(int32_t id) const override;
 
   private:
     const ContentState& state_;

@@ -11,19 +11,18 @@ namespace pw {
 NewItemsModel::NewItemsModel(const RetrievedList& list, QObject* parent)
     : ItemListModel(parent), list_(list) {}
 
-int NewItemsModel::rowCount(const QModelIndex& parent) const {
-    if (parent.isValid()) return 0;
+int NewItemsModel::Total() const {
     return static_cast<int>(filter_.empty() ? list_.Size() : shown_.size());
 }
 
 QVariant NewItemsModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount()) return {};
+    if (!Shown(index)) return {};
     const size_t at = static_cast<size_t>(index.row());
     const RetrievedListRow& row = list_.SortedAt(filter_.empty() ? at : shown_[at]);
     return Decorate(role, row.id, row.Viewed != 0, QString::fromStdString(row.TitleDate));
 }
 
-int NewItemsModel::RowOf(int32_t id) const {
+int NewItemsModel::PositionOf(int32_t id) const {
     const auto sorted = static_cast<int>(list_.SortedIndexOf(id));
     if (filter_.empty() || sorted < 0) return sorted;
     const auto it = std::lower_bound(shown_.begin(), shown_.end(), static_cast<size_t>(sorted));

@@ -15,14 +15,14 @@ class NewItemsModel : public ItemListModel {
     Q_OBJECT
   public:
     NewItemsModel(const RetrievedList& list, QObject* parent);
-    int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
-    int RowOf(int32_t id) const override;
     // Shows only titles that hold `text` (ASCII case ignored); empty shows all.
     void SetFilter(const QString& text);
 
   protected:
     void Rebuild() override;
+    int Total() const override;
+    int PositionOf(int32_t id) const override;
 
   private:
     const RetrievedList& list_;

@@ -9,6 +9,9 @@
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 #include <QtGlobal>
+#include <functional>
+#include <string>
+#include <utility>
 
 #include "core/app/global_startup.h"
 
@@ -63,11 +66,18 @@ class ItemSchemeHandler : public QWebEngineUrlSchemeHandler {
         places_ = places;
         remoteImages_ = remoteImages;
     }
+    void SetLog(std::function<void(const std::string&)> log) { log_ = std::move(log); }
 
     void requestStarted(QWebEngineUrlRequestJob* job) override {
         const QUrl url = job->requestUrl();
         if (job->requestMethod() != "GET" || url.host() != QLatin1String("home")) {
             job->fail(QWebEngineUrlRequestJob::RequestDenied);
+            return;
+        }
+        if (url.path(QUrl::FullyDecoded)
+                .startsWith(QLatin1String(kBundledTemplatePath.data(),
+                                          qsizetype(kBundledTemplatePath.size())))) {
+            ServeBundledTemplate(job, url);
             return;
         }
         const std::string file =
@@ -95,6 +105,26 @@ class ItemSchemeHandler : public QWebEngineUrlSchemeHandler {
     }
 
   private:
+    // The viewer's script asks for a bundled template only when the chosen
+    // one would not load or transform, so every answer here is worth a line
+    // in the log.
+    void ServeBundledTemplate(QWebEngineUrlRequestJob* job, const QUrl& url) {
+        const std::string name = BundledTemplateName(url.path(QUrl::FullyDecoded).toStdString());
+        QFile in(":/templates/" + QString::fromStdString(name));
+        if (name.empty() || !in.open(QIODevice::ReadOnly)) {
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        }
+        if (log_) {
+            log_("The chosen feed template could not be used; the bundled " + name +
+                 " is shown instead");
+        }
+        auto* buffer = new QBuffer(job);
+        buffer->setData(in.readAll());
+        buffer->open(QIODevice::ReadOnly);
+        job->reply("text/xml", buffer);
+    }
+
     // By the file's extension; what is not known is plain bytes, which the
     // engine never runs.
     static QByteArray ContentType(const QString& file) {
@@ -115,6 +145,7 @@ class ItemSchemeHandler : public QWebEngineUrlSchemeHandler {
 
     ItemPlaces places_;
     bool remoteImages_ = true;
+    std::function<void(const std::string&)> log_;
 };
 
 // "int:" addresses are commands; nothing is ever loaded from them.
@@ -175,14 +206,27 @@ void InstallViewerSchemes(QWebEngineProfile* profile, const QString& featureServ
     }
 }
 
-void SetItemPlaces(QWebEngineProfile* profile, const ItemPlaces& places, bool remoteImages) {
+namespace {
+
+ItemSchemeHandler* ItemHandlerOf(QWebEngineProfile* profile) {
     auto* item = dynamic_cast<ItemSchemeHandler*>(
         const_cast<QWebEngineUrlSchemeHandler*>(profile->urlSchemeHandler(kItemScheme)));
     if (item == nullptr) {
         item = new ItemSchemeHandler(profile);
         profile->installUrlSchemeHandler(kItemScheme, item);
     }
-    item->Set(places, remoteImages);
+    return item;
+}
+
+}  // namespace
+
+void SetItemPlaces(QWebEngineProfile* profile, const ItemPlaces& places, bool remoteImages) {
+    ItemHandlerOf(profile)->Set(places, remoteImages);
+}
+
+void SetTemplateFallbackLog(QWebEngineProfile* profile,
+                            std::function<void(const std::string&)> log) {
+    ItemHandlerOf(profile)->SetLog(std::move(log));
 }
 
 QString ResourcePageUrl(const QString& name) {

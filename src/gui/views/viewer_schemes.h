@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+#include <string>
 
 #include "core/views/viewer_rules.h"
 
@@ -21,6 +23,11 @@ void InstallViewerSchemes(QWebEngineProfile* profile, const QString& featureServ
 // may serve: only files of `places`, read-only, never a folder listing; its
 // HTML pages carry the item page policy. Installs the handler when needed.
 void SetItemPlaces(QWebEngineProfile* profile, const ItemPlaces& places, bool remoteImages);
+
+// Where the item scheme reports that a feed page fell back to a bundled
+// template ("pagewren://home/:bundled/<name>.xsl", served from the resources).
+void SetTemplateFallbackLog(QWebEngineProfile* profile,
+                            std::function<void(const std::string&)> log);
 
 // The address of one of the program's pages: "res://" + the program's path +
 // "/HTML/" + the name (START, WHATSNEW, LOCKDOWN, MSXML...).

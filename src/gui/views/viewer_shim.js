@@ -86,7 +86,7 @@
         var processor = new XSLTProcessor();
         processor.importStylesheet(sheet);
         var result = processor.transformToDocument(this._doc);
-        if (!result || !result.documentElement) {
+        if (!result || !result.documentElement || broken(result)) {
             throw new Error('The style sheet gave no result.');
         }
         return serialize(result);
@@ -196,16 +196,34 @@
         event.preventDefault();
     }, true);
 
+    function transformed(source, sheetUrl) {
+        var sheet = new DOMDocument();
+        if (!sheet.load(sheetUrl)) return null;
+        try {
+            return source.transformNode(sheet);
+        } catch (e) {
+            return null;
+        }
+    }
+
+    // A chosen template that is missing, broken or gives nothing is replaced
+    // by the bundled one of the same name, else by the default bundled one.
+    function bundledTemplates(sheetUrl) {
+        var name = String(sheetUrl).split(/[\\/]/).pop();
+        var urls = [];
+        if (/^[A-Za-z0-9 _.-]+\.xsl$/i.test(name)) urls.push('pagewren://home/:bundled/' + name);
+        if (name.toLowerCase() !== 'pagewren.xsl') urls.push('pagewren://home/:bundled/Pagewren.xsl');
+        return urls;
+    }
+
     function showFeed(feed) {
         var source = new DOMDocument();
-        var sheet = new DOMDocument();
-        var ok = source.load(feed.source) && sheet.load(feed.sheet);
         var result = null;
-        if (ok) {
-            try {
-                result = source.transformNode(sheet);
-            } catch (e) {
-                result = null;
+        if (source.load(feed.source)) {
+            result = transformed(source, feed.sheet);
+            var fallbacks = bundledTemplates(feed.sheet);
+            for (var i = 0; result === null && i < fallbacks.length; i++) {
+                result = transformed(source, fallbacks[i]);
             }
         }
         if (result === null) {

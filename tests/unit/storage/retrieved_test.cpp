@@ -73,7 +73,7 @@ TEST_F(RetrievedTest, SecondWriteOfADayAddsOrReplacesByTheReplaceBit) {
         EXPECT_EQ(Dm().RetrievedItems().Size(), c.rows);
         const RetrievedListRow* entry = Dm().RetrievedItems().Find(second);
         ASSERT_NE(entry, nullptr);
-        EXPECT_EQ(entry->Output, "new");
+        EXPECT_EQ(Dm().RetrievedOutput(entry->id), "new");
         EXPECT_EQ(entry->Viewed, 0);
         EXPECT_EQ(entry->Flags, c.flags);
 
@@ -159,7 +159,7 @@ TEST_F(RetrievedTest, FillTakesTodaysVisibleItemsOfExistingBookmarks) {
     const RetrievedListRow& row = list.SortedAt(1);
     EXPECT_EQ(row.TitleDate, "Daily Strip (1/5/03)");
     EXPECT_EQ(row.Viewed, 1);
-    EXPECT_EQ(row.Output, "strip");
+    EXPECT_EQ(Dm().RetrievedOutput(row.id), "strip") << "read from the table when shown";
     EXPECT_EQ(row.File, longFile.substr(0, 80));
     EXPECT_EQ(Dm().DateContent(k5Jan2003).at(0).File, longFile) << "the table keeps it whole";
 
@@ -188,7 +188,8 @@ TEST_F(RetrievedTest, OutputBytesComeBackExactly) {
     const std::optional<RetrievedRow> found = Dm().FindRetrieved(strip, kToday);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->Output, output);
-    EXPECT_EQ(Dm().RetrievedItems().SortedAt(0).Output, output);
+    EXPECT_EQ(Dm().RetrievedOutput(found->id), output);
+    EXPECT_EQ(Dm().RetrievedOutput(found->id + 1), std::nullopt);
 }
 
 TEST_F(RetrievedTest, CalendarAndCleanupQueriesIncludeBothEnds) {
@@ -295,6 +296,60 @@ TEST(RetrievedListTest, SortedViewFollowsTitleDateIgnoringCase) {
     EXPECT_EQ(changes, 1);
 }
 
+// A fill sorts the whole list at its end; that order must be the one that
+// rows put one at a time keep.
+TEST(RetrievedListTest, AFillSortsAsRowsPutOneByOne) {
+    const std::vector<std::pair<int32_t, std::string>> rows = {
+        {7, "b (1/1/03)"},        {2, "B (1/1/03)"},    {9, "B"},           {4, "b (1/1/03) x"},
+        {1, "\xC3\xA9t\xC3\xA9"}, {6, "Zulu (1/2/03)"}, {3, "a_b"},         {8, "A[b"},
+        {5, "a (1/10/03)"},       {10, "a (1/2/03)"},   {11, "b (1/1/03)"}, {12, ""},
+    };
+    RetrievedList single, filled;
+    filled.BeginUpdate();
+    for (const auto& [id, titleDate] : rows) {
+        RetrievedListRow r;
+        r.id = id;
+        r.TitleDate = titleDate;
+        r.Content_Id = id;
+        single.Put(r, false);
+        filled.Put(r, false);
+    }
+    filled.EndUpdate();
+    std::vector<int32_t> one, whole;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        one.push_back(single.SortedAt(i).id);
+        whole.push_back(filled.SortedAt(i).id);
+    }
+    EXPECT_EQ(one, (std::vector<int32_t>{12, 5, 10, 8, 3, 9, 2, 7, 11, 4, 6, 1}));
+    EXPECT_EQ(whole, one);
+
+    // Replacing finds the filled rows, after the fill and while held.
+    auto replaceIn = [](RetrievedList& list) {
+        RetrievedListRow r;
+        r.id = 50;
+        r.TitleDate = "c";
+        r.Content_Id = 7;
+        list.Put(r, true);
+        list.BeginUpdate();
+        r.id = 51;
+        r.TitleDate = "0";
+        r.Content_Id = 6;
+        list.Put(r, true);
+        r.id = 52;
+        r.Content_Id = 51;
+        list.Put(r, true);  // nothing of bookmark 51: added
+        list.EndUpdate();
+        std::vector<int32_t> ids;
+        for (size_t i = 0; i < list.Size(); ++i) ids.push_back(list.SortedAt(i).id);
+        return ids;
+    };
+    const std::vector<int32_t> expected = {12, 51, 52, 5, 10, 8, 3, 9, 2, 11, 4, 50, 1};
+    EXPECT_EQ(replaceIn(single), expected);
+    EXPECT_EQ(replaceIn(filled), expected);
+    EXPECT_EQ(filled.Find(7), nullptr);
+    EXPECT_EQ(filled.Find(6), nullptr);
+}
+
 TEST_F(RetrievedTest, SearchFindsEveryStoredItemWhoseBookmarkTitleHasTheTextLiterally) {
     const int32_t news = AddBookmark("Daily News");
     const int32_t percent = AddBookmark("100% Comics_Weekly");
@@ -302,7 +357,8 @@ TEST_F(RetrievedTest, SearchFindsEveryStoredItemWhoseBookmarkTitleHasTheTextLite
     const int32_t old = Write(news, kToday - 40, 0, 1);
     const int32_t recent = Write(news, kToday, 0);
     const int32_t comic = Write(percent, kToday - 1, kRetrievedHidden);
-    Write(other, kToday, 0);
+    // The text only in an item's Output is no match: the search reads titles.
+    Write(other, kToday, 0, 0, "w.gif", "<p>Daily News of 100% Comics_Weekly</p>");
     struct Case {
         std::string text;
         std::vector<int32_t> ids;  // newest first
@@ -318,9 +374,14 @@ TEST_F(RetrievedTest, SearchFindsEveryStoredItemWhoseBookmarkTitleHasTheTextLite
         {"Nothing like it", {}},
     };
     for (const Case& c : cases) {
-        std::vector<int32_t> ids;
+        std::vector<int32_t> ids, streamed;
         for (const RetrievedRow& r : Dm().SearchContent(c.text)) ids.push_back(r.id);
+        Dm().SearchContent(c.text, [&](const RetrievedRow& r) {
+            streamed.push_back(r.id);
+            EXPECT_EQ(r.Output, "") << "the search leaves the blobs in the table";
+        });
         EXPECT_EQ(ids, c.ids) << c.text;
+        EXPECT_EQ(streamed, c.ids) << c.text;
     }
     EXPECT_EQ(Dm().SearchContent("news").at(0).Title, "Daily News");
 }

@@ -87,6 +87,29 @@ TEST(ViewerRulesTest, NavigationsAreKeptRunSentOutsideOrRefused) {
     }
 }
 
+// The bundled path names one plain template file and nothing else.
+TEST(ViewerRulesTest, TheBundledPathNamesOnlyAPlainTemplateFile) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"/:bundled/Pagewren.xsl", "Pagewren.xsl"},
+        {"/:bundled/Midnight.XSL", "Midnight.XSL"},
+        {"/:bundled/My template-2.xsl", "My template-2.xsl"},
+        {"/:bundled/", ""},
+        {"/Pagewren.xsl", ""},
+        {"", ""},
+        {"Pagewren.xsl", ""},
+        {"/:bundledPagewren.xsl", ""},
+        {"/:bundled/.xsl", ""},
+        {"/:bundled/../Pagewren.xsl", ""},
+        {"/:bundled/a/Pagewren.xsl", ""},
+        {"/:bundled/Pagewren.xsl.htm", ""},
+        {"/:bundled/..xsl", ""},
+        {"/:bundled/pass%2fwd.xsl", ""},
+        {std::string("/:bundled/a") + '\0' + "b.xsl", ""},
+        {"/:bundled/" + std::string(70, 'a') + ".xsl", ""},
+    };
+    for (const auto& [path, name] : cases) EXPECT_EQ(BundledTemplateName(path), name) << path;
+}
+
 // The item scheme serves the output page and files of the content, support
 // and template folders, and nothing else of the disk however the path is
 // written.
