@@ -1,6 +1,8 @@
 // The full-text index (FTS5) over articles, the text of items and bookmark
 // titles, and the search over it.
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 
@@ -15,37 +17,51 @@ namespace pw {
 
 namespace {
 
-// One table for all three kinds: the rowid says which (id * 4 + kind), so a
-// row is found and dropped by its source's id alone. Stamp orders the hits
-// (seconds since the epoch; bookmarks above everything) and is not indexed.
-// Removal follows the sources by triggers, which need nothing of ours, so
-// a row deleted by any means leaves the index with it. Bookmark titles are
-// kept by triggers too; texts are written by the store, which reduces the
-// markup first.
+// One table for all three kinds. Its rowid (the document) is the day of the
+// article or item, then its id, then its kind (day << 34 | id << 2 | kind),
+// so the full-text index hands the newest hits out first and stops at the
+// limit: sorting by a column instead read every match (seconds for a common
+// word). Bookmarks take the last day and come first. SearchKeys finds a
+// source's document again (Source = id * 4 + kind), as its day may change.
+// Removal follows the sources by triggers, which need nothing of ours, so a
+// row deleted by any means leaves the index with it; bookmark titles are
+// kept by triggers too. Texts are written by the store, which reduces the
+// markup first. Prefixes of two and three letters have an index of their
+// own, so a short prefix does not walk every word it begins.
 constexpr const char* kCreateSearchIndex = R"sql(
 CREATE VIRTUAL TABLE SearchIndex USING fts5(
-  Title, Body, Stamp UNINDEXED,
-  tokenize = 'unicode61 remove_diacritics 2'
+  Title, Body,
+  tokenize = 'unicode61 remove_diacritics 2',
+  prefix = '2 3'
+);
+CREATE TABLE IF NOT EXISTS SearchKeys (
+  Source INTEGER PRIMARY KEY,
+  Doc INTEGER NOT NULL
 );
 )sql";
 
 // Every open makes sure of them: dropping a source table drops its trigger.
 constexpr const char* kCreateSearchTriggers = R"sql(
 CREATE TRIGGER IF NOT EXISTS SearchIndex_Article_Gone AFTER DELETE ON Articles BEGIN
-  DELETE FROM SearchIndex WHERE rowid = old.id * 4;
+  DELETE FROM SearchIndex WHERE rowid = (SELECT Doc FROM SearchKeys WHERE Source = old.id * 4);
+  DELETE FROM SearchKeys WHERE Source = old.id * 4;
 END;
 CREATE TRIGGER IF NOT EXISTS SearchIndex_Item_Gone AFTER DELETE ON Retrieved BEGIN
-  DELETE FROM SearchIndex WHERE rowid = old.id * 4 + 1;
+  DELETE FROM SearchIndex WHERE rowid = (SELECT Doc FROM SearchKeys WHERE Source = old.id * 4 + 1);
+  DELETE FROM SearchKeys WHERE Source = old.id * 4 + 1;
 END;
 CREATE TRIGGER IF NOT EXISTS SearchIndex_Bookmark_Gone AFTER DELETE ON Content BEGIN
-  DELETE FROM SearchIndex WHERE rowid = old.id * 4 + 2;
+  DELETE FROM SearchIndex WHERE rowid = (SELECT Doc FROM SearchKeys WHERE Source = old.id * 4 + 2);
+  DELETE FROM SearchKeys WHERE Source = old.id * 4 + 2;
 END;
 CREATE TRIGGER IF NOT EXISTS SearchIndex_Bookmark_New AFTER INSERT ON Content BEGIN
-  INSERT INTO SearchIndex (rowid, Title, Body, Stamp) VALUES (new.id * 4 + 2, new.Title, '', 9223372036854775807);
+  INSERT INTO SearchIndex (rowid, Title, Body) VALUES ((131071 << 34) | (new.id << 2) | 2, new.Title, '');
+  INSERT OR REPLACE INTO SearchKeys (Source, Doc) VALUES (new.id * 4 + 2, (131071 << 34) | (new.id << 2) | 2);
 END;
 CREATE TRIGGER IF NOT EXISTS SearchIndex_Bookmark_Renamed AFTER UPDATE OF Title ON Content BEGIN
-  DELETE FROM SearchIndex WHERE rowid = old.id * 4 + 2;
-  INSERT INTO SearchIndex (rowid, Title, Body, Stamp) VALUES (new.id * 4 + 2, new.Title, '', 9223372036854775807);
+  DELETE FROM SearchIndex WHERE rowid = (SELECT Doc FROM SearchKeys WHERE Source = old.id * 4 + 2);
+  INSERT INTO SearchIndex (rowid, Title, Body) VALUES ((131071 << 34) | (new.id << 2) | 2, new.Title, '');
+  INSERT OR REPLACE INTO SearchKeys (Source, Doc) VALUES (new.id * 4 + 2, (131071 << 34) | (new.id << 2) | 2);
 END;
 )sql";
 
@@ -68,15 +84,42 @@ bool HasSearchIndex(SqliteDb& db) {
     return found;
 }
 
-void PutRow(SqliteDb& db, int64_t rowid, const std::string& title, const std::string& body,
-            int64_t stamp) {
-    auto del = db.Use("DELETE FROM SearchIndex WHERE rowid = ?");
-    del->Bind(1, rowid);
-    del->Run();
+// The document of a source: its day (clamped to 17 bits; bookmarks take the
+// last), its id (32 bits) and kind.
+constexpr int64_t kBookmarkDay = 131071;
+int64_t DocOf(DayNumber day, int64_t id, int64_t kind) {
+    const int64_t d = std::clamp<int64_t>(day, 0, kBookmarkDay - 1);
+    return (d << 34) | ((id & 0xFFFFFFFF) << 2) | kind;
+}
+
+// Replaces the document of a source (none when it has no words).
+void PutRow(SqliteDb& db, int64_t id, int64_t kind, DayNumber day, const std::string& title,
+            const std::string& body) {
+    const int64_t source = id * 4 + kind;
+    {
+        auto del = db.Use(
+            "DELETE FROM SearchIndex WHERE rowid = (SELECT Doc FROM SearchKeys WHERE Source = ?)");
+        del->Bind(1, source);
+        del->Run();
+        auto key = db.Use("DELETE FROM SearchKeys WHERE Source = ?");
+        key->Bind(1, source);
+        key->Run();
+    }
     if (title.empty() && body.empty()) return;
-    auto add = db.Use("INSERT INTO SearchIndex (rowid, Title, Body, Stamp) VALUES (?, ?, ?, ?)");
-    add->Bind(1, rowid).BindText(2, title).BindText(3, body).Bind(4, stamp);
+    const int64_t doc = DocOf(day, id, kind);
+    auto add = db.Use("INSERT INTO SearchIndex (rowid, Title, Body) VALUES (?, ?, ?)");
+    add->Bind(1, doc).BindText(2, title).BindText(3, body);
     add->Run();
+    auto key = db.Use("INSERT INTO SearchKeys (Source, Doc) VALUES (?, ?)");
+    key->Bind(1, source).Bind(2, doc);
+    key->Run();
+}
+
+// The day of an article: of its date when it has one, else the day first seen.
+DayNumber ArticleDay(int64_t published, DayNumber firstSeen) {
+    if (published <= 0) return firstSeen;
+    return static_cast<DayNumber>(
+        std::clamp<int64_t>(published / kSecondsPerDay + kDayOf1Jan1970, 0, kBookmarkDay - 1));
 }
 
 void AppendEntity(std::string& out, std::string_view name) {
@@ -248,8 +291,7 @@ void IndexArticle(SqliteDb& db, int64_t id, const std::string& title, const std:
         if (!body.empty()) body += ' ';
         body += MarkupToText(content);
     }
-    PutRow(db, id * 4 + kKindArticle, title, body,
-           published > 0 ? published : DaySeconds(firstSeen));
+    PutRow(db, id, kKindArticle, ArticleDay(published, firstSeen), title, body);
 }
 
 void IndexItem(SqliteDb& db, int64_t id, int32_t contentId, const std::string& output,
@@ -258,8 +300,8 @@ void IndexItem(SqliteDb& db, int64_t id, int32_t contentId, const std::string& o
     type->Bind(1, contentId);
     const bool feed = type->Step() && (type->Int(0) & kFileTypeFeed);
     type->Reset();
-    PutRow(db, id * 4 + kKindItem, std::string(), feed ? std::string() : MarkupToText(output),
-           DaySeconds(contentDate));
+    PutRow(db, id, kKindItem, contentDate, std::string(),
+           feed ? std::string() : MarkupToText(output));
 }
 
 int64_t EnsureSearchIndex(SqliteDb& db) {
@@ -269,6 +311,7 @@ int64_t EnsureSearchIndex(SqliteDb& db) {
     }
     WriteTransaction tx(db);
     db.Exec(kCreateSearchIndex);
+    db.Exec("DELETE FROM SearchKeys");  // what a dropped index left
     db.Exec(kCreateSearchTriggers);
     int64_t rows = 0;
     {
@@ -290,16 +333,19 @@ int64_t EnsureSearchIndex(SqliteDb& db) {
         while (q->Step()) {
             const std::string text = MarkupToText(q->Text(1));
             if (text.empty()) continue;
-            PutRow(db, q->Int(0) * 4 + kKindItem, std::string(), text,
-                   DaySeconds(static_cast<DayNumber>(q->Int(2))));
+            PutRow(db, q->Int(0), kKindItem, static_cast<DayNumber>(q->Int(2)), std::string(),
+                   text);
             ++rows;
         }
         q->Reset();
     }
     db.Exec(
-        "INSERT INTO SearchIndex (rowid, Title, Body, Stamp) SELECT id * 4 + 2, Title, '', "
-        "9223372036854775807 FROM Content");
+        "INSERT INTO SearchIndex (rowid, Title, Body) SELECT (131071 << 34) | (id << 2) | 2, "
+        "Title, '' FROM Content");
     rows += db.Changes();
+    db.Exec(
+        "INSERT OR REPLACE INTO SearchKeys (Source, Doc) SELECT id * 4 + 2, "
+        "(131071 << 34) | (id << 2) | 2 FROM Content");
     tx.Commit();
     return rows;
 }
@@ -309,31 +355,18 @@ std::vector<SearchHit> TDM::SearchEverything(const std::string& text) {
     const std::string expression = SearchExpression(text);
     if (expression.empty() || !HasSearchIndex(impl_->db)) return hits;
     SqliteDb& db = impl_->db;
-    // The newest first, without snippets: those are made for the hits kept.
-    std::vector<int64_t> rowids;
+    // The newest first, straight from the index's order: SQLite stops at the
+    // limit, so snippets are made for the hits kept only. (A second query for
+    // them by rowid ran the whole match once per hit.)
+    std::vector<std::pair<int64_t, std::string>> docs;
     {
         auto q = db.Use(
-            "SELECT rowid FROM SearchIndex WHERE SearchIndex MATCH ?1 "
-            "ORDER BY Stamp DESC, rowid DESC LIMIT ?2");
+            "SELECT rowid, CASE WHEN Body = '' THEN snippet(SearchIndex, 0, '', '', '…', 16) "
+            "ELSE snippet(SearchIndex, 1, '', '', '…', 16) END FROM SearchIndex "
+            "WHERE SearchIndex MATCH ?1 ORDER BY rowid DESC LIMIT ?2");
         StatementScope scope(*q);
         q->BindText(1, expression).Bind(2, kSearchLimit);
-        while (q->Step()) rowids.push_back(q->Int(0));
-    }
-    if (rowids.empty()) return hits;
-    std::string list = "[";
-    for (size_t i = 0; i < rowids.size(); ++i) {
-        if (i) list += ',';
-        list += std::to_string(rowids[i]);
-    }
-    list += ']';
-    std::unordered_map<int64_t, std::string> snippets;
-    {
-        auto q = db.Use(
-            "SELECT rowid, snippet(SearchIndex, -1, '', '', '…', 16) FROM SearchIndex "
-            "WHERE SearchIndex MATCH ?1 AND rowid IN (SELECT value FROM json_each(?2))");
-        StatementScope scope(*q);
-        q->BindText(1, expression).BindText(2, list);
-        while (q->Step()) snippets[q->Int(0)] = q->Text(1);
+        while (q->Step()) docs.emplace_back(q->Int(0), q->Text(1));
     }
     // As in the lists, a hit whose bookmark is gone is left out.
     auto article = db.Use(
@@ -343,12 +376,12 @@ std::vector<SearchHit> TDM::SearchEverything(const std::string& text) {
         "SELECT r.Content_Id, IFNULL(c.Title, ''), r.Content_Date FROM Retrieved r "
         "JOIN Content c ON c.id = r.Content_Id WHERE r.id = ?");
     auto bookmark = db.Use("SELECT Title FROM Content WHERE id = ?");
-    for (int64_t rowid : rowids) {
+    for (auto& [rowid, snippet] : docs) {
         SearchHit hit;
-        hit.Id = rowid / 4;
-        hit.Snippet = snippets[rowid];
+        hit.Id = (rowid >> 2) & 0xFFFFFFFF;
+        hit.Snippet = std::move(snippet);
         bool found = false;
-        switch (rowid % 4) {
+        switch (rowid & 3) {
             case kKindArticle:
                 hit.Kind = SearchKind::Article;
                 article->Bind(1, hit.Id);
@@ -385,6 +418,13 @@ std::vector<SearchHit> TDM::SearchEverything(const std::string& text) {
         }
         if (found) hits.push_back(std::move(hit));
     }
+    // Within a day the documents go by id: the hits kept take their times.
+    auto stamp = [](const SearchHit& h) {
+        if (h.Kind == SearchKind::Bookmark) return INT64_MAX;
+        return h.Published > 0 ? h.Published : DaySeconds(h.Day);
+    };
+    std::stable_sort(hits.begin(), hits.end(),
+                     [&](const SearchHit& a, const SearchHit& b) { return stamp(a) > stamp(b); });
     return hits;
 }
 

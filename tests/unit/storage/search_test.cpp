@@ -160,7 +160,7 @@ TEST_F(SearchTest, ADatabaseWithoutTheIndexGetsItBuiltOnOpenWithALogLine) {
     Articles(feed, WriteItem(feed, kToday, "<rss/>"), {{"v", "Vintage post", "<b>old</b>"}});
     Close();
     RawExec(DbPath(),
-            "DROP TABLE SearchIndex; DROP TRIGGER SearchIndex_Article_Gone; "
+            "DROP TABLE SearchIndex; DROP TABLE SearchKeys; DROP TRIGGER SearchIndex_Article_Gone; "
             "DROP TRIGGER SearchIndex_Item_Gone; DROP TRIGGER SearchIndex_Bookmark_Gone; "
             "DROP TRIGGER SearchIndex_Bookmark_New; DROP TRIGGER SearchIndex_Bookmark_Renamed;");
 
