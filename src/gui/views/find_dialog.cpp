@@ -64,7 +64,7 @@ FindDialog::FindDialog(TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
     hits_->header()->setStretchLastSection(true);
     hits_->setColumnWidth(0, 220);
     hits_->setColumnWidth(1, 150);
-    hits_->setColumnWidth(2, 120);
+    hits_->setColumnWidth(2, 160);
     hits_->installEventFilter(this);
     layout->addWidget(hits_, 1);
 
