@@ -167,9 +167,15 @@ QuickServer& Server() {
 }
 
 // The whole run: fetch, save, parse on the processors, store items and
-// articles on the main thread.
+// articles on the main thread. With the second argument 0 the same feeds are
+// fetched and saved by bookmarks that are no feeds: the run without the
+// article layer, the floor of the same round. With 2 the feeds' articles
+// are stored already but for the newest of each: feeds that changed by one
+// article, as feeds do between runs (with 1 every article is new).
 void BM_ChangedFeedRun(benchmark::State& state) {
     const int threads = static_cast<int>(state.range(0));
+    const bool feeds = state.range(1) != 0;
+    const bool known = state.range(1) == 2;
     QuickServer& server = Server();
     QueueMainThread main;
     for (auto _ : state) {
@@ -189,9 +195,16 @@ void BM_ChangedFeedRun(benchmark::State& state) {
                 info.Subscribed = 1;
                 info.Group = 1;
                 info.FeaturesDays = kFeaturesAnyDay;
-                info.FileType = kFileTypeFeed;
+                info.FileType = feeds ? kFileTypeFeed : kFileTypeDaily;
                 info.LastDownloaded = today - 1;
                 dm->SaveContent(info);
+                if (known) {
+                    ParsedFeed before =
+                        *ParseFeedBytes(Feeds()[static_cast<size_t>(i)],
+                                        server.Url("/feed/" + std::to_string(i) + ".xml"));
+                    before.Articles.erase(before.Articles.begin());
+                    dm->StoreArticles(info.id, 0, before);
+                }
             }
             batch.Commit();
         }
@@ -212,8 +225,11 @@ void BM_ChangedFeedRun(benchmark::State& state) {
             state.SkipWithError("the run did not finish");
 
         state.PauseTiming();
-        if (dm->ListArticles({}).size() != static_cast<size_t>(kRunFeeds * kArticles))
+        const size_t stored = dm->ListArticles({}).size();
+        if (stored != (feeds ? static_cast<size_t>(kRunFeeds * kArticles) : 0U))
             state.SkipWithError("not every article was stored");
+        if (dm->DateContent(today).size() != static_cast<size_t>(kRunFeeds))
+            state.SkipWithError("not every feed gave its item");
         pool.clear();
         dm.reset();
         home.reset();
@@ -320,8 +336,12 @@ void BM_GroupArticleList(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ChangedFeedRun)
-    ->Arg(1)
-    ->Arg(4)
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({1, 2})
+    ->Args({4, 0})
+    ->Args({4, 1})
+    ->Args({4, 2})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();

@@ -114,7 +114,8 @@ int ReadCommand(Context& context, Args& args) {
         batch.Commit();
         return 0;
     }
-    if (all == !idTexts.empty())
+    // "--id N --all" reads as every article of feed N, like "--id N" alone.
+    if (!all && idTexts.empty())
         throw UsageError{"read takes article ids, or one or more --id N, or --all"};
     std::vector<int32_t> feeds;
     feeds.reserve(idTexts.size());

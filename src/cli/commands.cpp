@@ -222,7 +222,7 @@ const std::vector<Command>& Commands() {
          "newest first, of the feeds --id N (default all), only unread ones (--unread), or those\n"
          "whose title or text holds TEXT (--search).\n",
          true, List},
-        {"read", "read ARTICLE... | read (--id N... | --all) [--unread]",
+        {"read", "read ARTICLE... | read (--id N... [--all] | --all) [--unread]",
          "Marks the given articles read, or every article of the feeds --id N or of all feeds\n"
          "(printing how many changed); --unread marks them unread instead.\n",
          true, ReadCommand},

@@ -90,7 +90,9 @@ TEST_F(ArticlesCliTest, ListShowsEveryColumnNewestFirstAndFilters) {
 }
 
 TEST_F(ArticlesCliTest, ReadMarksWholeFeedsAndSaysHowMany) {
-    EXPECT_EQ(Lines({"read", "--id", std::to_string(pod)}), (std::vector<std::string>{"2"}));
+    EXPECT_EQ(Lines({"read", "--id", std::to_string(pod), "--all"}),
+              (std::vector<std::string>{"2"}));
+    EXPECT_EQ(Lines({"read", "--id", std::to_string(pod)}), (std::vector<std::string>{"0"}));
     EXPECT_EQ(Lines({"list", "articles", "--unread"}).size(), 1u);
     EXPECT_EQ(Lines({"read", "--all"}), (std::vector<std::string>{"1"}));
     EXPECT_TRUE(Lines({"list", "articles", "--unread"}).empty());

@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
@@ -163,6 +164,15 @@ struct ThreeFeeds {
         w->FillSubscriptionTree();
         w->Subscriptions().Tree()->expandAll();
     }
+};
+
+// Receives what the viewer hands to the desktop's browser.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+  public:
+    QList<QUrl> urls;
+  public slots:
+    void Open(const QUrl& url) { urls.append(url); }
 };
 
 }  // namespace
@@ -326,6 +336,24 @@ class ArticlesWindowTest : public QObject {
         QVERIFY(!xsl.empty() && page.find(TemplateStyle(xsl)) != std::string::npos);
         QVERIFY(page.find("href=\"https://example.org/Safe\"") != std::string::npos);
         QVERIFY(view->title() != "owned");
+
+        // A click of the user on the title opens the article's address in the
+        // browser; the viewer keeps the article.
+        UrlCatcher browser;
+        QDesktopServices::setUrlHandler("https", &browser, "Open");
+        QVariant rect;
+        view->page()->runJavaScript(
+            "(function(){var r=document.querySelector('h2 a').getBoundingClientRect();"
+            "return [r.left + r.width / 2, r.top + r.height / 2];})()",
+            QWebEngineScript::ApplicationWorld, [&rect](const QVariant& v) { rect = v; });
+        QTRY_VERIFY_WITH_TIMEOUT(rect.toList().size() == 2, kBound);
+        const QPoint at(rect.toList()[0].toInt(), rect.toList()[1].toInt());
+        QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, at);
+        QTRY_COMPARE_WITH_TIMEOUT(browser.urls, QList<QUrl>{QUrl("https://example.org/Safe")},
+                                  kBound);
+        QDesktopServices::unsetUrlHandler("https");
+        QVERIFY(view->url().toString().endsWith("PWOutput.htm"));
+        list->setFocus();
 
         // O and Ctrl+Return open the article's address; showing it opened nothing.
         QVERIFY(opened.empty());

@@ -184,6 +184,14 @@ TEST(EnclosureFileNameTest, TheNameIsOnePartOfTheFeedsFolder) {
     }
 }
 
+TEST(FeedContentFolderTest, TheFeedsTitleGoesInPathSafe) {
+    GlobalSettings s;
+    s.FeaturePathName = "Content/%TITLE%/";
+    EXPECT_EQ(FeedContentFolder(s, "/h/", "../My/Cast"), "/h/Content/MyCast/");
+    s.FeaturePathName = "/srv/pod/%title%";
+    EXPECT_EQ(FeedContentFolder(s, "/h/", "Cast"), "/srv/pod/Cast/");
+}
+
 TEST_F(EnclosureTest, AFeedWithTheOptionFetchesNewEnclosuresUpToItsSize) {
     SetFeed(Item("one", Url("/media/ep.mp3"), 20000) + Item("two", Url("/media/big.mp3"), 2 << 20));
     const int32_t id = AddBookmark("Cast", BuildDownloadRssCall(Url("/feed.xml")), kFileTypeFeed);

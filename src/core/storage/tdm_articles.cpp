@@ -1,6 +1,7 @@
 // Article routines of TDM: the articles of feed items with their read state.
 #include <algorithm>
 #include <functional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "core/base/clock.h"
@@ -99,25 +100,28 @@ void TDM::StoreArticles(int32_t contentId, int32_t retrievedId, const ParsedFeed
     const DayNumber today = TheClock().Today();
     {
         WriteTransaction tx(db);
+        // The bookmark's keys in one read: a changed feed is mostly known articles.
+        struct Known {
+            int64_t id = 0;
+            int64_t digest = 0;
+        };
+        std::unordered_map<std::string, Known> known;
+        {
+            auto keys = db.Use("SELECT ArticleKey, id, Digest FROM Articles WHERE Content_Id = ?");
+            keys->Bind(1, contentId);
+            while (keys->Step()) known[keys->Text(0)] = Known{keys->Int(1), keys->Int(2)};
+        }
         std::unordered_set<std::string> seen;
-        auto find =
-            db.Use("SELECT id, Digest FROM Articles WHERE Content_Id = ? AND ArticleKey = ?");
+        std::string unchanged = "[";
         for (const ParsedArticle& a : feed.Articles) {
             // A feed that repeats an entry stores it once, the first time.
             if (a.Key.empty() || !seen.insert(a.Key).second) continue;
             const int64_t digest = ArticleDigest(a);
-            find->Bind(1, contentId).BindText(2, a.Key);
-            int64_t id = 0;
-            int64_t storedDigest = 0;
-            if (find->Step()) {
-                id = find->Int(0);
-                storedDigest = find->Int(1);
-            }
-            find->Reset();
-            if (id && storedDigest == digest) {
-                auto q = db.Use("UPDATE Articles SET Retrieved_Id = ?, LastSeen = ? WHERE id = ?");
-                q->Bind(1, retrievedId).Bind(2, today).Bind(3, id);
-                q->Run();
+            auto found = known.find(a.Key);
+            int64_t id = found == known.end() ? 0 : found->second.id;
+            if (id && found->second.digest == digest) {
+                if (unchanged.size() > 1) unchanged += ',';
+                unchanged += std::to_string(id);
                 continue;
             }
             const int64_t enclosures = static_cast<int64_t>(a.Enclosures.size());
@@ -179,6 +183,14 @@ void TDM::StoreArticles(int32_t contentId, int32_t retrievedId, const ParsedFeed
                 add->Run();
                 add->Reset();
             }
+        }
+        unchanged += ']';
+        if (unchanged.size() > 2) {
+            auto q = db.Use(
+                "UPDATE Articles SET Retrieved_Id = ?1, LastSeen = ?2 WHERE id IN (SELECT value "
+                "FROM json_each(?3)) AND (Retrieved_Id != ?1 OR LastSeen != ?2)");
+            q->Bind(1, retrievedId).Bind(2, today).BindText(3, unchanged);
+            q->Run();
         }
         // Those that left the feed longer ago than the archive days go now.
         auto q = db.Use("SELECT ArchiveDays FROM Content WHERE id = ?");
