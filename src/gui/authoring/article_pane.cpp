@@ -585,7 +585,8 @@ void ArticlePane::ShowFeedPage() {
     Guarded([this, feed] {
         for (const RetrievedRow& row : dm_.SearchContent(S(feedTitles_.value(*feed)))) {
             if (row.Content_Id != *feed) continue;
-            views_.ShowOutput(row.Output);  // newest first
+            // The search reads no Output: the item shown reads its own.
+            views_.ShowOutput(dm_.RetrievedOutput(row.id).value_or(std::string()));  // newest first
             return;
         }
     });
