@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The article commands: list articles, read.
+#include <stdio.h>
 #include <time.h>
 
 #include <iostream>
 #include <map>
 
 #include "cli/commands.h"
+#include "core/base/day.h"
 #include "core/base/text.h"
 
 namespace pw::cli {
@@ -20,6 +22,15 @@ std::string LocalDateTime(int64_t seconds) {
     if (!localtime_r(&t, &local)) return {};
     char buf[32];
     if (!strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &local)) return {};
+    return buf;
+}
+
+// A day as YYYY-MM-DD.
+std::string FormatIsoDay(DayNumber day) {
+    if (day <= 0) return {};
+    const Ymd ymd = YmdFromDay(day);
+    char buf[16];
+    snprintf(buf, sizeof buf, "%04d-%02d-%02d", ymd.year, ymd.month, ymd.day);
     return buf;
 }
 
@@ -57,6 +68,27 @@ int ListArticles(Context& context, const std::vector<std::string>& idTexts, bool
         std::cout << a.id << '\t' << a.Content_Id << '\t' << OneLine(title->second) << '\t'
                   << OneLine(a.Title) << '\t' << LocalDateTime(a.Published) << '\t'
                   << (a.Read ? 1 : 0) << '\t' << OneLine(enclosure) << '\n';
+    }
+    return 0;
+}
+
+int SearchCommand(Context& context, Args& args) {
+    std::string text;
+    for (const std::string& word : args.Rest()) {
+        if (!text.empty()) text += ' ';
+        text += word;
+    }
+    if (Trim(text).empty()) throw UsageError{"search needs a text to look for"};
+    TDM& dm = context.Dm();
+    for (const SearchHit& hit : dm.SearchEverything(text)) {
+        std::string date;
+        if (hit.Kind == SearchKind::Article)
+            date = hit.Published > 0 ? LocalDateTime(hit.Published) : FormatIsoDay(hit.Day);
+        else if (hit.Kind == SearchKind::Item)
+            date = FormatIsoDay(hit.Day);
+        std::cout << SearchKindName(hit.Kind) << '\t' << hit.Id << '\t'
+                  << OneLine(hit.BookmarkTitle) << '\t' << OneLine(hit.Title) << '\t' << date
+                  << '\t' << OneLine(hit.Snippet) << '\n';
     }
     return 0;
 }

@@ -257,6 +257,12 @@ const std::vector<Command>& Commands() {
          "Marks the given articles read, or every article of the feeds --id N or of all feeds\n"
          "(printing how many changed); --unread marks them unread instead.\n",
          true, ReadCommand},
+        {"search", "search TEXT...",
+         "Searches article titles and texts, the text of items and bookmark titles for every\n"
+         "word of TEXT (each the start of a word; case and accents ignored). One hit a line:\n"
+         "kind (bookmark, article, item), id, bookmark title, title, date, snippet; bookmarks\n"
+         "first, then newest first, at most 200.\n",
+         true, SearchCommand},
         {"show", "show ID [--mark-viewed]",
          "Prints the item's output text as the viewer writes it (template and transition put "
          "in).\n",

@@ -28,6 +28,7 @@ int ExportCommand(Context& context, Args& args);
 int ShowCommand(Context& context, Args& args);
 int CheckUpdatesCommand(Context& context, Args& args);
 int ReadCommand(Context& context, Args& args);
+int SearchCommand(Context& context, Args& args);
 // list articles: after the options List took.
 int ListArticles(Context& context, const std::vector<std::string>& idTexts, bool unread,
                  bool hasSearch, const std::string& search);

@@ -35,6 +35,7 @@
 #include "gui/maintenance/preferences_dialog.h"
 #include "gui/maintenance/setup_wizard.h"
 #include "gui/views/content_views.h"
+#include "gui/views/find_dialog.h"
 #include "gui/views/viewer_schemes.h"
 #include "gui/widgets/status_display.h"
 #include "gui/window/about_box.h"
@@ -1068,8 +1069,11 @@ class MainScreenTest : public QObject {
         QCOMPARE(go.count(), 1);
 
         QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);
-        QCOMPARE(w.BoxControl()->currentWidget(), w.Views().ListTab());
-        QTRY_VERIFY(w.Views().TitleSearch()->hasFocus());
+        QVERIFY(w.Find() && w.Find()->isVisible());
+        QTRY_VERIFY(w.Find()->TextBox()->hasFocus());
+        w.Find()->close();
+        w.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &w);
 
         QString opened;
         test::WhenModalShows([&](QWidget* dialog) {
@@ -1080,6 +1084,9 @@ class MainScreenTest : public QObject {
         QCOMPARE(opened, QString("TGeneralSettings"));
 
         QSignalSpy closed(&w, &TPWMainScreen::Closed);
+        // Without a window manager nothing gives the window back its focus.
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
         QTest::keyClick(&w, Qt::Key_Q, Qt::ControlModifier);
         QCOMPARE(closed.count(), 1);
     }

@@ -33,8 +33,8 @@ complete_line() {
 
 H="--home $home"
 cases=(
-  "pagewren-cli |add-rss check-updates cleanup delete export import list read run script settings show subscribe version"
-  "pagewren-cli s|script settings show subscribe"
+  "pagewren-cli |add-rss check-updates cleanup delete export import list read run script search settings show subscribe version"
+  "pagewren-cli s|script search settings show subscribe"
   "pagewren-cli add-rss ht|http:// https://"
   "pagewren-cli add-rss News ht|http:// https://"
   "pagewren-cli -|--help --home --today --version"
@@ -54,6 +54,8 @@ cases=(
   "pagewren-cli $H settings Thr|Threads"
   "pagewren-cli --home $work/nowhere delete |"
   "pagewren-cli $H import $work/files/|$work/files/comics.pwb $work/files/feeds.opml $work/files/sub"
+  "pagewren-cli $H search -|--help"
+  "pagewren-cli $H search |"
   "pagewren-cli $H version |"
 )
 failed=0

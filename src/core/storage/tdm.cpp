@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/storage/tdm.h"
 
+#include "core/app/error_log.h"
 #include "core/base/paths.h"
 #include "core/base/text.h"
 #include "core/storage/schema.h"
+#include "core/storage/search_index.h"
 #include "core/storage/tdm_impl.h"
 
 namespace pw {
@@ -47,6 +49,7 @@ TDM::TDM(const std::string& dataPath, GlobalSettings& settings, Options options)
     open.busyTimeoutMs = options.busyTimeoutMs;
     impl_->db = SqliteDb::Open(folder + kDatabaseFileName, open);
     PrepareSchema(impl_->db, options.readOnly);
+    if (!options.readOnly) impl_->searchIndexBuilt = EnsureSearchIndex(impl_->db);
 }
 
 TDM::~TDM() = default;
@@ -57,6 +60,12 @@ const std::string& TDM::DatabasePath() const {
 
 void TDM::SetLog(LogFunction log) {
     impl_->log = std::move(log);
+    if (impl_->log && impl_->searchIndexBuilt > 0) {
+        impl_->log("Built the search index from " + std::to_string(impl_->searchIndexBuilt) +
+                       " articles, items and bookmarks.",
+                   kLogDebug, PW_HERE);
+        impl_->searchIndexBuilt = -1;
+    }
 }
 
 void TDM::Log(const std::string& message, int level, const std::string& location) const {

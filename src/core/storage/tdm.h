@@ -16,6 +16,7 @@
 #include "core/storage/content_info.h"
 #include "core/storage/global_settings.h"
 #include "core/storage/retrieved_list.h"
+#include "core/storage/search.h"
 #include "core/storage/storage_error.h"
 
 namespace pw {
@@ -296,6 +297,12 @@ class TDM {
     // a Batch it waits for the batch's commit, so it never reports rows
     // that are rolled back.
     std::function<void(int32_t contentId)> OnArticlesStored;
+
+    // ---- Full-text search (search_index.cpp) ----
+    // Articles (title, texts), the text of items that are not feed items and
+    // bookmark titles holding every word of `text` (each a word prefix, case
+    // and accents ignored): bookmarks first, then newest first, at most 200.
+    std::vector<SearchHit> SearchEverything(const std::string& text);
 
   private:
     struct Impl;

@@ -8,6 +8,7 @@
 #include "core/base/clock.h"
 #include "core/base/text.h"
 #include "core/storage/schema.h"
+#include "core/storage/search_index.h"
 #include "core/storage/tdm.h"
 #include "core/storage/tdm_impl.h"
 
@@ -169,6 +170,7 @@ void TDM::StoreArticles(int32_t contentId, int32_t retrievedId, const ParsedFeed
                 "?)");
             texts->Bind(1, id).BindText(2, a.Summary).BindText(3, a.Content);
             texts->Run();
+            IndexArticle(db, id, a.Title, a.Summary, a.Content, a.Published, today);
             auto add = db.Use(
                 "INSERT INTO Enclosures (Article_Id, Position, Url, Type, Length) VALUES (?, ?, ?, "
                 "?, ?)");

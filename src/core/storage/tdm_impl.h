@@ -24,6 +24,9 @@ struct TDM::Impl {
     bool articlesReady = false;
     // Bookmarks whose articles a still open batch stored (OnArticlesStored waits).
     std::vector<int32_t> articleNotices;
+    // Rows the index was built from on this open (-1: it was there), logged
+    // once a log is set (a new, empty database says nothing).
+    int64_t searchIndexBuilt = -1;
 };
 
 // The one mapping of a result row to a RetrievedRow, by column name

@@ -3,6 +3,7 @@
 #include "core/base/clock.h"
 #include "core/base/date_format.h"
 #include "core/base/text.h"
+#include "core/storage/search_index.h"
 #include "core/storage/tdm.h"
 #include "core/storage/tdm_impl.h"
 
@@ -94,6 +95,7 @@ int32_t TDM::WriteRetrieved(const std::string& file, int32_t contentId, DayNumbe
             q->Run();
             id = static_cast<int32_t>(db.LastInsertId());
         }
+        IndexItem(db, id, contentId, output, contentDate);
         tx.Commit();
     }
     if (!(flags & kRetrievedHidden)) {

@@ -60,6 +60,8 @@ class ArticlePane : public QWidget {
     void Refresh();
     // The list shows every feed.
     void ShowAllFeeds();
+    // Shows this article (a hit of Find), whichever list is in hand.
+    void OpenArticle(int64_t id) { ShowArticle(id); }
 
     // ---- Reading commands ----
     void NextUnread();

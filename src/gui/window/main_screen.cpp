@@ -29,6 +29,7 @@
 #include "gui/shell/splash_screen.h"
 #include "gui/shell/texts.h"
 #include "gui/views/content_views.h"
+#include "gui/views/find_dialog.h"
 #include "gui/widgets/status_display.h"
 #include "gui/window/about_box.h"
 #include "gui/window/commands.h"
@@ -197,6 +198,8 @@ void TPWMainScreen::CloseDataModule() {
     // only after the window's own members, the data module among them, and
     // the views, the list models in the tabs and the Template box read it.
     presenter_->SetViews(nullptr);
+    delete find_;
+    find_ = nullptr;
     delete articles_;
     articles_ = nullptr;
     delete views_;
@@ -396,14 +399,13 @@ void TPWMainScreen::BindCommands() {
         }
     });
 
-    // Find: the List tab's title search.
+    // Find: everything stored (main_screen_find.cpp).
     auto* find = new QAction(this);
-    find->setObjectName("FindTitle");
+    find->setObjectName("FindEverything");
     find->setShortcuts(QKeySequence::Find);
     connect(find, &QAction::triggered, this, [this] {
-        if (!views_ || TutorialRunning()) return;
-        boxControl_->setCurrentWidget(views_->ListTab());
-        views_->TitleSearch()->setFocus(Qt::ShortcutFocusReason);
+        if (TutorialRunning()) return;
+        OpenFind();
     });
     addAction(find);
 }

@@ -24,6 +24,8 @@ class QToolBar;
 namespace pw {
 
 class ArticlePane;
+class FindDialog;
+struct SearchHit;
 class CommandRegistry;
 class ContentViews;
 class DownloadRun;
@@ -118,6 +120,12 @@ class TPWMainScreen : public QMainWindow {
     ContentViews& Views() { return *views_; }
     SubscriptionTreeView& Subscriptions() { return *subscriptions_; }
     ArticlePane& Articles() { return *articles_; }
+    // The Find window (Ctrl+F), made when first opened; null before.
+    FindDialog* Find() const { return find_; }
+    // Opens Find with its box focused (main_screen_find.cpp).
+    void OpenFind();
+    // Shows a hit Find chose: the article, the item, the bookmark in the tree.
+    void ShowHit(const SearchHit& hit);
     ProgramUpdater& Updater() { return *updater_; }
     RunPresenter& Presenter() { return *presenter_; }
     Questions& Ask() { return *questions_; }
@@ -230,6 +238,7 @@ class TPWMainScreen : public QMainWindow {
     SubscriptionTreeView* subscriptions_ = nullptr;
     // The article list above the viewer (main_screen_subscriptions.cpp).
     ArticlePane* articles_ = nullptr;
+    FindDialog* find_ = nullptr;
     QSplitter* readingSplitter_ = nullptr;
     std::vector<int32_t> importedGroups_;
     std::unique_ptr<DownloadRun> run_;
