@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The full-text search at scale: 2,000 feeds of 50 articles (100,000 rows,
 // a title and a paragraph of HTML each) and 500 bookmarks of 100 cut-out
 // items (50,000 rows), searched for a rare word, a word in one text of a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pagewren-cli search, end to end on a temporary home.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's Find: Ctrl+F, a text typed and Return, the hits listed with
 // their feed or bookmark, date and snippet, and a chosen hit shown (real key
 // presses throughout).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The full-text index (FTS5) over articles, the text of items and bookmark
 // titles, and the search over it.
 #include <algorithm>

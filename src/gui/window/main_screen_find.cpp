@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's Find: one window searching everything stored, whose
 // chosen hit the window shows.
 #include <QTabWidget>
