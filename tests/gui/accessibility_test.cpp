@@ -14,11 +14,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include "core/exchange/feed_bookmark.h"
@@ -28,6 +37,7 @@
 #include "gui/widgets/accessible_names.h"
 #include "gui/widgets/auto_kill_box.h"
 #include "gui/window/error_logger.h"
+#include "input_helpers.h"
 #include "modal_helper.h"
 #include "window_fixture.h"
 
@@ -230,7 +240,90 @@ class AccessibilityTest : public QObject {
         return faults;
     }
 
+    // The names of the items an item view's interface gives, at any depth.
+    static QStringList ItemNames(QAccessibleInterface* iface, int depth = 0) {
+        QStringList names;
+        if (!iface || depth > 3) return names;
+        for (int i = 0; i < iface->childCount(); ++i) {
+            QAccessibleInterface* child = iface->child(i);
+            if (!child) continue;
+            names << child->text(QAccessible::Name) << ItemNames(child, depth + 1);
+        }
+        return names;
+    }
+
   private slots:
+    // Where a control's name and description come from.
+    void namesComeFromCaptions() {
+        QWidget form;
+        auto* rows = new QVBoxLayout(&form);
+        auto* buddied = new QLineEdit(&form);
+        auto* buddy = new QLabel("&Title && more:", &form);
+        buddy->setBuddy(buddied);
+        rows->addWidget(buddy);
+        rows->addWidget(buddied);
+
+        auto* row = new QHBoxLayout;
+        row->addWidget(new QLabel("Older than:", &form));
+        auto* beside = new QLineEdit(&form);
+        row->addWidget(beside);
+        auto* useDate = new QCheckBox("Use &Date:", &form);
+        row->addWidget(useDate);
+        auto* date = new QDateEdit(&form);
+        row->addWidget(date);
+        rows->addLayout(row);
+
+        auto* formLayout = new QFormLayout;
+        auto* field = new QLineEdit(&form);
+        formLayout->addRow("&Server:", field);
+        rows->addLayout(formLayout);
+
+        auto* grid = new QGridLayout;
+        grid->addWidget(new QLabel("<b>Port</b>", &form), 0, 0);
+        auto* cell = new QLineEdit(&form);
+        grid->addWidget(cell, 0, 1);
+        rows->addLayout(grid);
+
+        auto* save = new QPushButton("&Save", &form);
+        save->setToolTip("Stores the bookmark");
+        rows->addWidget(save);
+        auto* icon = new QToolButton(&form);
+        icon->setToolTip("Delete entry");
+        rows->addWidget(icon);
+        auto* named = new QLineEdit(&form);
+        SetAccessibleText(named, "Search", "Finds items");
+        rows->addWidget(named);
+        auto* bare = new QLineEdit(&form);
+        rows->addWidget(bare);
+
+        NameControls(&form);
+        struct Case {
+            QWidget* control;
+            const char* name;
+            const char* description;
+        };
+        for (const Case& c :
+             {Case{buddied, "Title & more:", ""}, Case{beside, "Older than:", ""},
+              Case{date, "Use Date:", ""}, Case{field, "Server:", ""}, Case{cell, "Port", ""},
+              Case{save, "Save", "Stores the bookmark"}, Case{icon, "Delete entry", "Delete entry"},
+              Case{named, "Search", "Finds items"}, Case{bare, "", ""}}) {
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(c.control);
+            QVERIFY(iface);
+            QCOMPARE(iface->text(QAccessible::Name), QString(c.name));
+            QCOMPARE(iface->text(QAccessible::Description), QString(c.description));
+        }
+
+        // A label made its buddy later replaces the derived name; a name
+        // the code set stays.
+        auto* later = new QLabel("Address:", &form);
+        later->setBuddy(beside);
+        auto* other = new QLabel("Other:", &form);
+        other->setBuddy(named);
+        NameControls(&form);
+        QCOMPARE(beside->accessibleName(), QString("Address:"));
+        QCOMPARE(named->accessibleName(), QString("Search"));
+    }
+
     void initTestCase() {
         new ControlNaming(qApp);
         home_ = std::make_unique<test::WindowHome>();
@@ -242,6 +335,34 @@ class AccessibilityTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(&W()));
     }
     void cleanupTestCase() { home_.reset(); }
+
+    // The tree and the calendar give their items to a screen reader.
+    void itemViewsGiveTheirItems() {
+        auto* tree = W().findChild<QTreeWidget*>("SubTree");
+        QVERIFY(tree);
+        auto* pages = W().findChild<QTabWidget*>("BoxControl");
+        test::ClickTab(pages, pages->indexOf(W().findChild<QWidget*>("SubscriptionTab")));
+        QTRY_VERIFY(tree->isVisible() && tree->topLevelItemCount() > 0);
+        // The feed's group, opened with the keyboard.
+        tree->setFocus();
+        tree->setCurrentItem(tree->topLevelItem(0));
+        QTest::keyClick(tree, Qt::Key_Right);
+        QTRY_VERIFY2(ItemNames(QAccessible::queryAccessibleInterface(tree)).contains("News"),
+                     qPrintable(ItemNames(QAccessible::queryAccessibleInterface(tree)).join(",")));
+
+        auto* calendar = W().findChild<QCalendarWidget*>("Calendar");
+        QVERIFY(calendar);
+        auto* days = calendar->findChild<QWidget*>("qt_calendar_calendarview");
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(days);
+        QVERIFY(table && table->tableInterface());
+        QStringList cells;
+        for (int r = 0; r < table->tableInterface()->rowCount(); ++r)
+            for (int c = 0; c < table->tableInterface()->columnCount(); ++c)
+                if (QAccessibleInterface* cell = table->tableInterface()->cellAt(r, c))
+                    cells << cell->text(QAccessible::Name);
+        // Today (the 5th) and the last day of its month are among them.
+        QVERIFY2(cells.contains("5") && cells.contains("31"), qPrintable(cells.join(',')));
+    }
 
     // No focusable control without a name; Tab follows reading order.
     void everyWindowNamedAndInOrder() {
