@@ -187,11 +187,16 @@ struct ContentViews::Impl : public ContentViewsHost {
         }
     }
 
+    std::string TemplateFile() const {
+        return TemplateFolderPath() + templateBox->currentText().toStdString() + ".xsl";
+    }
+
     void ShowItem(const std::string& output) override {
-        const std::string templateFile =
-            TemplateFolderPath() + templateBox->currentText().toStdString() + ".xsl";
-        const std::string text =
-            DeclareUtf8(ViewerOutputText(output, templateFile, dm.Settings().Filter));
+        WriteAndShow(DeclareUtf8(ViewerOutputText(output, TemplateFile(), dm.Settings().Filter)));
+    }
+
+    // Writes the output file and shows it through the item scheme.
+    void WriteAndShow(const std::string& text) {
         const std::string path = home + kOutputFileName;
         {
             std::ofstream file(path, std::ios::binary | std::ios::trunc);
@@ -508,6 +513,21 @@ void ContentViews::NoteNewItem(DayNumber contentDate) {
 
 void ContentViews::RebuildCalendar() {
     impl_->Guarded([this] { impl_->state.Rebuild(); });
+}
+
+void ContentViews::ShowPage(const std::string& html) {
+    impl_->WriteAndShow(DeclareUtf8(html));
+    // The lists' entries render again when chosen again.
+    impl_->state.ForgetShownItems();
+}
+
+void ContentViews::ShowOutput(const std::string& output) {
+    impl_->ShowItem(output);
+    impl_->state.ForgetShownItems();
+}
+
+std::string ContentViews::TemplateFile() const {
+    return impl_->TemplateFile();
 }
 
 void ContentViews::RefreshList() {

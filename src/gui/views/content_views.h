@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "core/base/day.h"
 
@@ -44,6 +45,12 @@ class ContentViews : public QObject {
     void ShowStartPage();
     void ShowWhatsNew();
     void ShowLockDownPage();
+    // A page the window made (an article), shown as the output file as it is.
+    void ShowPage(const std::string& html);
+    // A stored item's output with the chosen template (a feed's whole page).
+    void ShowOutput(const std::string& output);
+    // The chosen template's file.
+    std::string TemplateFile() const;
     // A new unviewed item of this content day (from a download run).
     void NoteNewItem(DayNumber contentDate);
     // The calendar's marks and day list again (after a disk cleanup).

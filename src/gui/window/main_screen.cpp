@@ -20,6 +20,7 @@
 #include "core/storage/settings_store.h"
 #include "core/storage/tdm.h"
 #include "core/update/program_updater.h"
+#include "gui/authoring/article_pane.h"
 #include "gui/authoring/subscription_tree_view.h"
 #include "gui/shell/app_icons.h"
 #include "gui/shell/file_type_registration.h"
@@ -195,6 +196,8 @@ void TPWMainScreen::CloseDataModule() {
     // only after the window's own members, the data module among them, and
     // the views, the list models in the tabs and the Template box read it.
     presenter_->SetViews(nullptr);
+    delete articles_;
+    articles_ = nullptr;
     delete views_;
     views_ = nullptr;
     delete splitter_;
@@ -211,7 +214,12 @@ void TPWMainScreen::SplashStatus(const char* status) {
 void TPWMainScreen::PlaceViews() {
     boxControl_->insertTab(0, views_->CalendarTab(), "Calendar");
     boxControl_->insertTab(1, views_->ListTab(), "List");
-    splitter_->insertWidget(0, views_->Viewer());
+    // The viewer sits under the article pane (placed with the Subscriptions
+    // tab, whose tree chooses the pane's feeds).
+    readingSplitter_ = new QSplitter(Qt::Vertical, splitter_);
+    readingSplitter_->setObjectName("ReadingSplitter");
+    readingSplitter_->addWidget(views_->Viewer());
+    splitter_->insertWidget(0, readingSplitter_);
     splitter_->setStretchFactor(0, 1);
     splitter_->setStretchFactor(1, 0);
     views_->Viewer()->setMinimumWidth(kSmallestViewerWidth);
@@ -247,6 +255,7 @@ void TPWMainScreen::FillSubscriptionTree() {
         subscriptions_->ExpandGroups(importedGroups_);
         importedGroups_.clear();
     }
+    if (articles_) articles_->Refresh();
     emit BookmarksChanged();
 }
 

@@ -22,6 +22,7 @@ class QToolBar;
 
 namespace pw {
 
+class ArticlePane;
 class CommandRegistry;
 class ContentViews;
 class DownloadRun;
@@ -51,17 +52,17 @@ struct MainScreenOptions {
 };
 
 // The main window: tool bars, the Template box, the page control with the
-// Calendar, List, Subscriptions and Status tabs, the viewer, the status bar
-// and the tray icon. It owns the error log, the data module, the download
-// run with its processors and the program updater, and wires the parts that
-// do the rest: the command table (CommandRegistry), the tray (TrayIcon), the
-// run's and the update check's presentation (RunPresenter) and the commands
-// that open dialogs (WindowCommands).
+// Calendar, List, Subscriptions and Status tabs, the article pane over the
+// viewer, the status bar and the tray icon. It owns the error log, the data
+// module, the download run with its processors and the program updater, and
+// wires the parts that do the rest: the command table (CommandRegistry), the
+// tray (TrayIcon), the run's and the update check's presentation
+// (RunPresenter) and the commands that open dialogs (WindowCommands).
 //
-// The constructor builds everything (the home folder, switches and "/i"
-// paths come from TheStartup()); the program entry then calls FormCreate,
-// shows the window and calls FirstIdle at the first idle moment. A failure
-// while building (the database cannot be opened) is thrown.
+// The constructor builds everything (the home folder, switches and "/i" paths
+// come from TheStartup()); the program entry then calls FormCreate, shows the
+// window and calls FirstIdle at the first idle moment. A failure while
+// building (the database cannot be opened) is thrown.
 class TPWMainScreen : public QMainWindow {
     Q_OBJECT
   public:
@@ -113,6 +114,7 @@ class TPWMainScreen : public QMainWindow {
     bool HasRun() const { return run_ != nullptr; }
     ContentViews& Views() { return *views_; }
     SubscriptionTreeView& Subscriptions() { return *subscriptions_; }
+    ArticlePane& Articles() { return *articles_; }
     ProgramUpdater& Updater() { return *updater_; }
     RunPresenter& Presenter() { return *presenter_; }
     Questions& Ask() { return *questions_; }
@@ -220,6 +222,9 @@ class TPWMainScreen : public QMainWindow {
     std::unique_ptr<TDM> dm_;
     ContentViews* views_ = nullptr;
     SubscriptionTreeView* subscriptions_ = nullptr;
+    // The article list above the viewer (main_screen_subscriptions.cpp).
+    ArticlePane* articles_ = nullptr;
+    QSplitter* readingSplitter_ = nullptr;
     std::vector<int32_t> importedGroups_;
     std::unique_ptr<DownloadRun> run_;
     std::unique_ptr<ProgramUpdater> updater_;
