@@ -154,6 +154,13 @@ _pagewren_cli() {
                 mapfile -t COMPREPLY < <(compgen -W "on off" -- "$cur")
             fi
             ;;
+        add-rss)
+            # A title or an address: only an address's beginning can be offered.
+            if [[ $cur == h* ]]; then
+                compopt -o nospace 2>/dev/null
+                mapfile -t COMPREPLY < <(compgen -W "http:// https://" -- "$cur")
+            fi
+            ;;
         delete)
             if ((position == 1)); then
                 mapfile -t COMPREPLY < <(compgen -W "$(_pagewren_cli_bookmark_ids)" -- "$cur")

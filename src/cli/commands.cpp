@@ -5,6 +5,7 @@
 
 #include "core/app/exe_version.h"
 #include "core/app/global_startup.h"
+#include "core/authoring/feed_discovery.h"
 #include "core/base/clock.h"
 #include "core/base/date_format.h"
 #include "core/base/text.h"
@@ -101,9 +102,38 @@ int List(Context& context, Args& args) {
 
 int AddRss(Context& context, Args& args) {
     std::vector<std::string> rest = args.Rest();
-    if (rest.size() != 2 || rest[0].empty() || rest[1].empty())
-        throw UsageError{"add-rss takes a title and a feed address"};
-    Content_Info info = NewFeedBookmark(rest[0], rest[1], TheClock().Today());
+    if (rest.empty() || rest.size() > 2 || rest.back().empty() ||
+        (rest.size() == 2 && rest[0].empty()))
+        throw UsageError{"add-rss takes an optional title and a feed or site address"};
+    std::string title = rest.size() == 2 ? rest[0] : std::string();
+    HttpClient client;
+    const FeedDiscovery found = DiscoverFeeds(client, rest.back(), context.Settings());
+    std::string address;
+    switch (found.outcome) {
+        case FeedDiscovery::Feed:
+        case FeedDiscovery::Named:
+        case FeedDiscovery::Guessed:
+            if (found.feeds.size() > 1) {
+                for (const FoundFeed& feed : found.feeds)
+                    std::cerr << feed.url << '\t' << OneLine(feed.title) << '\n';
+                throw CommandError{found.message + " Add one of them by its address."};
+            }
+            if (found.outcome != FeedDiscovery::Feed) std::cerr << found.message << '\n';
+            address = found.feeds[0].url;
+            if (title.empty())
+                title = found.feeds[0].title.empty() ? address : found.feeds[0].title;
+            break;
+        case FeedDiscovery::None:
+            throw CommandError{found.message};
+        case FeedDiscovery::Failed:
+            // A feed whose server is away today is still a feed when the user
+            // names it; without a title there is nothing to call it.
+            if (title.empty()) throw CommandError{found.message};
+            std::cerr << found.message << "; added as given\n";
+            address = found.address;
+            break;
+    }
+    Content_Info info = NewFeedBookmark(title, address, TheClock().Today());
     context.Dm().SaveContent(info);
     std::cout << info.id << "\n";
     return 0;
@@ -230,7 +260,10 @@ const std::vector<Command>& Commands() {
          "Prints the item's output text as the viewer writes it (template and transition put "
          "in).\n",
          true, ShowCommand},
-        {"add-rss", "add-rss TITLE URL", "Makes a feed bookmark, due at once; prints its id.\n",
+        {"add-rss", "add-rss [TITLE] ADDRESS",
+         "Makes a feed bookmark, due at once; prints its id. ADDRESS may be a feed or a site's\n"
+         "page: the feed the page names (or one at the usual places) is taken. Without TITLE\n"
+         "the feed's own title is used.\n",
          true, AddRss},
         {"subscribe", "subscribe ID on|off",
          "Takes a bookmark into download runs or out of them.\n", true, Subscribe},

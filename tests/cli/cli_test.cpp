@@ -194,8 +194,9 @@ TEST_F(CliTest, RunWithTwoProcessorsDownloadsEveryDueFeedOnce) {
     test::ProcessResult r = Cli({"run", "--threads", "2"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "Downloaded 3 items.\n0 errors.\n");
+    // One look when it was added, one fetch in the run.
     for (const char* name : {"a", "b", "c"})
-        EXPECT_EQ(server.Hits(std::string("/") + name + ".xml"), 1);
+        EXPECT_EQ(server.Hits(std::string("/") + name + ".xml"), 2);
     auto items = Rows(Ok({"list", "items", "--new"}));
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(items[0][2], "Feed a (1/1/03)");
@@ -216,7 +217,8 @@ TEST_F(CliTest, InterruptStopsAfterTheBookmarkInHandAndASecondAborts) {
         SCOPED_TRACE(c.name);
         test::TempHome caseHome;
         test::LocalHttpServer server;
-        server.ServeStalled("/slow.xml", "<?xml");
+        // Adding looks at the feed; it stalls only for the run.
+        server.Serve("/slow.xml", Feed("slow"), "text/xml");
         server.Serve("/later.xml", Feed("later"), "text/xml");
         auto argv = [&](std::vector<std::string> args) {
             std::vector<std::string> all = {PAGEWREN_CLI, "--home", caseHome.Path(), "--today",
@@ -230,6 +232,8 @@ TEST_F(CliTest, InterruptStopsAfterTheBookmarkInHandAndASecondAborts) {
         ASSERT_EQ(
             test::RunProcess(argv({"add-rss", "B later feed", server.Url("/later.xml")})).exitCode,
             0);
+        server.ServeStalled("/slow.xml", "<?xml");
+        const int laterLooks = server.Hits("/later.xml");
 
         test::ChildProcess run(argv({"run", "--threads", "1"}));
         ASSERT_TRUE(run.WaitForStderr("A slow feed")) << run.Stderr();
@@ -246,7 +250,7 @@ TEST_F(CliTest, InterruptStopsAfterTheBookmarkInHandAndASecondAborts) {
             << run.Stderr();
         EXPECT_NE(run.Stdout().find(c.summary), std::string::npos) << run.Stdout();
         // The run ended with the bookmark in hand: the second feed was never fetched.
-        EXPECT_EQ(server.Hits("/later.xml"), 0);
+        EXPECT_EQ(server.Hits("/later.xml"), laterLooks);
     }
 }
 
@@ -858,11 +862,12 @@ TEST_F(CliTest, LockedDownRunStartsNoDownload) {
     test::LocalHttpServer feeds;
     feeds.Serve("/a.xml", Feed("a"), "text/xml");
     Ok({"add-rss", "Feed a", feeds.Url("/a.xml")});
+    const int looks = feeds.Hits("/a.xml");
     Ok({"settings", "FeatureServer", server.Base()});
     test::ProcessResult r = Cli({"run", "--check-updates"});
     EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
     EXPECT_NE(r.err.find("locked out"), std::string::npos) << r.err;
-    EXPECT_EQ(feeds.Hits("/a.xml"), 0);
+    EXPECT_EQ(feeds.Hits("/a.xml"), looks);
     EXPECT_EQ(server.Posts().size(), 1u);
     // The check was made today; a later run without it is not locked (the
     // lock lives for one program run only).

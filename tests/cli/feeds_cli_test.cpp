@@ -8,6 +8,7 @@
 
 #include "core/base/text.h"
 #include "core/exchange/feed_bookmark.h"
+#include "core/exchange/opml.h"
 #include "core/storage/tdm.h"
 #include "support/child_process.h"
 #include "support/local_http_server.h"
@@ -182,6 +183,57 @@ TEST_F(FeedsCliTest, RunNotifyShowsOneNotificationThroughTheSessionBusAndIsSilen
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("Downloaded 1 items."), std::string::npos) << r.out;
     EXPECT_EQ(r.err.find("bus"), std::string::npos) << r.err;
+}
+
+TEST_F(FeedsCliTest, AddRssFindsTheFeedOfASiteAndRefusesWhatIsNone) {
+    test::LocalHttpServer server;
+    const std::string rss =
+        "<rss version=\"2.0\"><channel><title>Site News</title></channel></rss>";
+    server.Serve("/one/",
+                 "<html><head><link rel=\"alternate\" type=\"application/rss+xml\" "
+                 "href=\"news.xml\"></head></html>");
+    server.Serve("/one/news.xml", rss, "application/rss+xml");
+    server.Serve("/two/",
+                 "<html><head>"
+                 "<link rel=\"alternate\" type=\"application/rss+xml\" href=\"/one/news.xml\">"
+                 "<link rel=\"alternate\" type=\"application/rss+xml\" href=\"/b.xml\">"
+                 "</head></html>");
+    server.Serve("/b.xml", "<rss><channel><title>B</title></channel></rss>", "text/xml");
+    server.Serve("/plain", "<html><body>nothing</body></html>");
+
+    // No title: the feed's own; the site's address leads to the feed's.
+    test::ProcessResult r = Cli({"add-rss", server.Url("/one/")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string firstId = Trim(r.out);
+    r = Cli({"add-rss", "Mine", server.Url("/b.xml")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+
+    r = Cli({"add-rss", server.Url("/two/")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("The page names 2 feeds; choose one."), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(server.Url("/b.xml") + "\tB\n"), std::string::npos) << r.err;
+    r = Cli({"add-rss", "Plain", server.Url("/plain")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("is neither a feed nor a page that names one"), std::string::npos)
+        << r.err;
+    // An address that cannot be reached now is kept when it has a title, refused without.
+    const std::string away =
+        "http://127.0.0.1:" + std::to_string(test::UnusedLocalPort()) + "/f.xml";
+    EXPECT_EQ(Cli({"add-rss", away}).exitCode, 1);
+    r = Cli({"add-rss", "Away", away});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("added as given"), std::string::npos) << r.err;
+    EXPECT_EQ(Cli({"add-rss"}).exitCode, 2);
+
+    GlobalSettings settings;
+    TDM dm(home / "Data/", settings);
+    std::vector<std::pair<std::string, std::string>> stored;
+    for (const Content_Info& c : dm.AllContent())
+        stored.emplace_back(c.Title, FeedAddressOf(c.Scripts));
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"Site News", server.Url("/one/news.xml")}, {"Mine", server.Url("/b.xml")}, {"Away", away}};
+    EXPECT_EQ(stored, expected);
+    EXPECT_EQ(firstId, std::to_string(dm.AllContent().front().id));
 }
 
 }  // namespace

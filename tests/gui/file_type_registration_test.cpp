@@ -34,8 +34,10 @@ class FileTypeRegistrationTest : public QObject {
     void theEntryOpensBookmarkFilesWithTheImportSwitch() {
         const std::string entry = DesktopEntryText("/opt/my apps/pagewren");
         QVERIFY(entry.rfind("[Desktop Entry]\n", 0) == 0);
-        QVERIFY(entry.find("\nExec=\"/opt/my apps/pagewren\" /i %f\n") != std::string::npos);
-        QVERIFY(entry.find("\nMimeType=application/x-pagewren-bookmark;\n") != std::string::npos);
+        QVERIFY(entry.find("\nExec=\"/opt/my apps/pagewren\" /i %u\n") != std::string::npos);
+        QVERIFY(entry.find("\nMimeType=application/x-pagewren-bookmark;x-scheme-handler/"
+                           "feed;application/rss+xml;"
+                           "application/atom+xml;\n") != std::string::npos);
         QVERIFY(entry.find("\nType=Application\n") != std::string::npos);
         const std::string mime = MimePackageText();
         QVERIFY(mime.find("<mime-type type=\"application/x-pagewren-bookmark\">") !=

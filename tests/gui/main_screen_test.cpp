@@ -813,6 +813,9 @@ class MainScreenTest : public QObject {
                 QTest::keyClicks(d->TitleEdit(), c.title);
                 QTest::keyClicks(d->Url(), "http://127.0.0.1:1/feed.xml");
                 QTest::mouseClick(d->AddButton(), Qt::LeftButton);
+                // Nothing answers there: said so, and a second Add keeps it.
+                QTRY_VERIFY(!d->Looking());
+                QTest::mouseClick(d->AddButton(), Qt::LeftButton);
             });
             c.open();
             const auto all = w.Dm().AllContent();

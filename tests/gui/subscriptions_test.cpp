@@ -22,7 +22,9 @@
 #include "gui/authoring/edit_feature_dialog.h"
 #include "gui/authoring/export_dialog.h"
 #include "gui/authoring/subscription_tree_view.h"
+#include "input_helpers.h"
 #include "support/bookmarks.h"
+#include "support/local_http_server.h"
 #include "window_fixture.h"
 
 namespace pw {
@@ -505,6 +507,64 @@ class SubscriptionsTest : public QObject {
         }
     }
 
+    void editFeatureGivesAFeedItsOwnRefreshInterval() {
+        Tab t;
+        t.settings.RSS_TTL = 60;
+        Content_Info feed = test::SubscribedBookmark("News", "s", kFileTypeFeed);
+        feed.LastDownloaded = kToday;
+        t.dm.SaveContent(feed);
+        QVERIFY(test::WriteFile(t.home / "Content/News/News.RSS",
+                                "<rss><channel><title>N</title><ttl>30</ttl></channel></rss>"));
+        bool replaced = false;
+        int32_t viewed = 0;
+        t.dm.WriteRetrieved("Content/News/News.RSS", feed.id, kToday, 0, "News", "", viewed,
+                            replaced);
+        const int32_t daily = t.Bookmark("Strip");
+        t.view.FillSubscriptionTree();
+
+        t.Focus(t.ItemB(feed.id));
+        QTest::keyClick(t.view.Tree(), Qt::Key_Return);
+        EditFeatureDialog* d = t.view.EditDialog();
+        QVERIFY(d);
+        QVERIFY(d->IntervalEdit()->isVisible());
+        QCOMPARE(d->IntervalEdit()->text(), QString());
+        QCOMPARE(d->IntervalEdit()->placeholderText(), QString("60"));
+        QCOMPARE(d->FeedTtlLabel()->text(),
+                 QString("The feed asks for 30 minutes; a value here wins."));
+        d->grab().save(QCoreApplication::applicationDirPath() + "/edit_feature_interval.png");
+        // Alt+R reaches the field; letters are not taken.
+        d->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        QTest::keyClick(d, Qt::Key_R, Qt::AltModifier);
+        QVERIFY(d->IntervalEdit()->hasFocus());
+        QTest::keyClicks(d->IntervalEdit(), "1x5");
+        QCOMPARE(d->IntervalEdit()->text(), QString("15"));
+        QTest::mouseClick(d->SaveButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(t.view.EditDialog() == nullptr, kBound);
+        QCOMPARE(t.Row(feed.id).TTL, 15);
+
+        // Cleared, the setting decides again.
+        t.Focus(t.ItemB(feed.id));
+        QTest::keyClick(t.view.Tree(), Qt::Key_Return);
+        d = t.view.EditDialog();
+        QVERIFY(d);
+        QCOMPARE(d->IntervalEdit()->text(), QString("15"));
+        test::Type(d->IntervalEdit(), "");
+        QTest::mouseClick(d->SaveButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(t.view.EditDialog() == nullptr, kBound);
+        QCOMPARE(t.Row(feed.id).TTL, 60);
+        QVERIFY(t.Row(feed.id).Variables.empty());
+
+        // A daily bookmark has no interval to set.
+        t.Focus(t.ItemB(daily));
+        QTest::keyClick(t.view.Tree(), Qt::Key_Return);
+        d = t.view.EditDialog();
+        QVERIFY(d);
+        QVERIFY(!d->IntervalEdit()->isVisible());
+        QTest::mouseClick(d->CancelButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(t.view.EditDialog() == nullptr, kBound);
+    }
+
     void addRssMakesADueFeedThatTheTreeShows() {
         Tab t;
         t.view.FillSubscriptionTree();
@@ -521,30 +581,28 @@ class SubscriptionsTest : public QObject {
         QCOMPARE(d.CancelButton()->text(), QString("&Cancel"));
         QVERIFY(!d.AddButton()->isEnabled());
         QTest::keyClicks(d.TitleEdit(), "News");
+        // The title alone is not enough; the address alone is (the feed names itself).
         QVERIFY(!d.AddButton()->isEnabled());
-        d.TitleEdit()->clear();
-        QTest::keyClicks(d.Url(), "http://x/");
-        QVERIFY(!d.AddButton()->isEnabled());
-        d.Url()->clear();
-        QTest::keyClicks(d.TitleEdit(), "News");
 
         // A dropped link fills the address.
+        test::LocalHttpServer server;
+        server.Serve("/news.xml", "<rss><channel><title>Own</title></channel></rss>", "text/xml");
         QMimeData mime;
-        mime.setUrls({QUrl("http://feeds.example/news.xml?a=\"1\"")});
+        mime.setUrls({QUrl(QString::fromStdString(server.Url("/news.xml")) + "?a=\"1\"")});
         const QPoint at = d.rect().center();
         QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
         QApplication::sendEvent(&d, &enter);
         QVERIFY(enter.isAccepted());
         QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
         QApplication::sendEvent(&d, &drop);
-        QCOMPARE(d.Url()->text(), QString("http://feeds.example/news.xml?a=%221%22"));
+        QCOMPARE(d.Url()->text(), QString::fromStdString(server.Url("/news.xml?a=%221%22")));
         QCOMPARE(d.TitleEdit()->text(), QString("News"));
         QVERIFY(d.AddButton()->isEnabled());
         const QString shot = QCoreApplication::applicationDirPath() + "/add_rss.png";
         QVERIFY(d.grab().save(shot));
 
         QTest::mouseClick(d.AddButton(), Qt::LeftButton);
-        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QTRY_COMPARE(d.result(), int(QDialog::Accepted));
         const Content_Info row = t.Row(d.AddedId());
         QCOMPARE(row.Title, std::string("News"));
         QCOMPARE(row.FileType, kFileTypeFeed);

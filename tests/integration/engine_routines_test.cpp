@@ -219,6 +219,38 @@ TEST_F(FeedTest, SavesAFeedOncePerChangeAndShowsAChangeAsNew) {
     EXPECT_EQ(Bookmark(id).NextDownloadTime, kTenOClock + 2 * 3600 + 30 * 60);
 }
 
+TEST_F(FeedTest, ABookmarksOwnIntervalWinsOverTheSettingAndTheFeedsTtl) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> variables;
+        int32_t rssTtl;
+        const char* feedTtl;  // the feed's <TTL> element, or none
+        int32_t dueAfterMinutes;
+    };
+    const Case cases[] = {
+        {"the setting alone", {}, 60, nullptr, 60},
+        {"the feed's TTL over the setting", {}, 60, "30", 30},
+        {"the bookmark's own over the setting", {"TTL=15"}, 60, nullptr, 15},
+        {"the bookmark's own over the feed's", {"TTL=15"}, 60, "30", 15},
+        {"the bookmark's own over a larger setting", {"TTL=20"}, 90, "45", 20},
+        {"no number is no interval of its own", {"TTL=soon"}, 60, "30", 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.RSS_TTL = c.rssTtl;
+        SetFeed(std::string("<rss version=\"2.0\"><channel><title>") + c.name + "</title>" +
+                (c.feedTtl ? std::string("<TTL>") + c.feedTtl + "</TTL>" : "") +
+                "</channel></rss>");
+        At(kTenOClock);
+        const int32_t id =
+            AddBookmark(c.name, BuildDownloadRssCall(Url("/feed.xml")), kFileTypeFeed,
+                        [&](Content_Info& info) { info.Variables = c.variables; });
+        Run();
+        EXPECT_EQ(Bookmark(id).NextDownloadTime, kTenOClock + c.dueAfterMinutes * 60) << log.All();
+        dm->SetSubscribed(id, 0);
+    }
+}
+
 TEST_F(FeedTest, ParseReportsChangesAndReadsTheChannelExtras) {
     struct Case {
         std::string name;

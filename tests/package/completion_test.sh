@@ -35,6 +35,8 @@ H="--home $home"
 cases=(
   "pagewren-cli |add-rss check-updates cleanup delete export import list read run script settings show subscribe version"
   "pagewren-cli s|script settings show subscribe"
+  "pagewren-cli add-rss ht|http:// https://"
+  "pagewren-cli add-rss News ht|http:// https://"
   "pagewren-cli -|--help --home --today --version"
   "pagewren-cli $H run -|--check-updates --help --mode --notify --online-test --threads"
   "pagewren-cli $H list items --|--date --downloaded --help --new --search"

@@ -1,13 +1,26 @@
 #include "core/authoring/edit_feature.h"
 
 #include <algorithm>
+#include <fstream>
 #include <optional>
 #include <vector>
 
+#include "core/authoring/feed_discovery.h"
+#include "core/base/paths.h"
 #include "core/base/text.h"
+#include "core/engine/routine_rules.h"
 #include "core/storage/tdm.h"
 
 namespace pw {
+
+namespace {
+
+// The variable that holds a bookmark's own refresh interval in minutes.
+constexpr const char* kIntervalVariable = "TTL";
+// A saved feed is read this far for its <TTL>.
+constexpr size_t kMaxFeedRead = size_t{4} << 20;
+
+}  // namespace
 
 namespace {
 
@@ -84,7 +97,23 @@ EditFeatureValues EditValuesFor(const Content_Info& info) {
     v.counter = std::to_string(info.LastCounter);
     v.script = info.Scripts;
     v.featuresDays = info.FeaturesDays;
+    v.refreshMinutes = GetVariable(info.Variables, kIntervalVariable);
     return v;
+}
+
+std::optional<int32_t> StoredFeedTtl(TDM& dm, const Content_Info& info,
+                                     const std::string& homeFolder) {
+    if ((info.FileType & kFileTypeFeed) == 0) return std::nullopt;
+    const std::optional<RetrievedRow> item = dm.FindRetrieved(info.id, info.LastDownloaded);
+    if (!item || item->File.empty()) return std::nullopt;
+    const std::string path =
+        IsAbsolutePath(item->File) ? item->File : JoinPath(homeFolder, item->File);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string text(kMaxFeedRead, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    return ReadFeedFacts(text).ttl;
 }
 
 void ApplyEditValues(const EditFeatureValues& edited, const Content_Info& loaded,
@@ -100,6 +129,16 @@ void ApplyEditValues(const EditFeatureValues& edited, const Content_Info& loaded
     row.Scripts = edited.script;
     row.FeaturesDays =
         (loaded.FeaturesDays & ~kShownDayBits) | (edited.featuresDays & kShownDayBits);
+    const std::string minutes = Trim(edited.refreshMinutes);
+    if (minutes == GetVariable(loaded.Variables, kIntervalVariable)) return;
+    int32_t value = 0;
+    if (minutes.empty()) {
+        std::erase_if(row.Variables, [](const std::string& item) {
+            return item.starts_with(std::string(kIntervalVariable) + "=");
+        });
+    } else if (TryParseInt(minutes, value) && value > 0) {
+        UpdateVariable(row.Variables, kIntervalVariable, std::to_string(value));
+    }
 }
 
 std::string MergeEditedScript(const std::string& stored, const std::string& shown,

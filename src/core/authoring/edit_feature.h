@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/storage/content_info.h"
@@ -28,17 +29,28 @@ struct EditFeatureValues {
     // The user typed in the counter field: its number is stored even when
     // it equals the loaded one and a run advanced the row meanwhile.
     bool counterTyped = false;
+    // The feed's own refresh interval in minutes (its TTL variable); empty:
+    // the setting RSS_TTL (or the feed's <TTL>) decides.
+    std::string refreshMinutes;
 };
 
 // The control texts for a loaded bookmark.
 EditFeatureValues EditValuesFor(const Content_Info& info);
+
+// The <TTL> the feed gave when it was last saved (the day LastDownloaded's
+// item, a path relative to `homeFolder` read there); nothing when it gave
+// none or there is no such item.
+std::optional<int32_t> StoredFeedTtl(TDM& dm, const Content_Info& info,
+                                     const std::string& homeFolder);
 
 // Writes the edited values over `row` (the row as stored now) and leaves
 // every other field alone. Archive and offset days that are not decimal
 // integers become 14 and 0. The counter is written only when the user typed
 // a decimal integer there (or changed its text to one), so a counter that a
 // download run advanced meanwhile is not put back by an untouched field.
-// Weekday bits above the eight the dialog shows stay as loaded.
+// Weekday bits above the eight the dialog shows stay as loaded. A changed
+// refresh interval sets the TTL variable (a whole number above 0) or
+// removes it (empty); anything else keeps the loaded variables.
 void ApplyEditValues(const EditFeatureValues& edited, const Content_Info& loaded,
                      Content_Info& row);
 

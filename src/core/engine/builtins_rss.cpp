@@ -31,8 +31,11 @@ Variant RssParseRoutine(ScriptRun& run, TCInterp& in) {
     if (upgrade == 1) UpgradeRssNamespace(text);
 
     // The feed's own time to live moves the next due time, which was set
-    // from the bookmark's TTL when its processing began.
-    if (const std::optional<int32_t> feedTtl = FeedTtl(text, current.TTL)) {
+    // from the bookmark's TTL when its processing began; an interval the
+    // user gave the bookmark itself wins over the feed's.
+    const bool ownInterval = HasOwnInterval(current.Variables);
+    if (const std::optional<int32_t> feedTtl =
+            ownInterval ? std::nullopt : FeedTtl(text, current.TTL)) {
         const int32_t ttl = *feedTtl < 1 ? run.Settings().RSS_TTL : *feedTtl;
         if (ttl != current.TTL) {
             const int64_t moved =

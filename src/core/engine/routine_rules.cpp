@@ -6,6 +6,7 @@
 
 #include "core/base/text.h"
 #include "core/engine/texts.h"
+#include "core/storage/content_info.h"
 
 namespace pw {
 
@@ -119,6 +120,11 @@ bool UpgradeRssNamespace(std::string& text) {
     if (text.find(engine_text::kRss09Namespace) == std::string::npos) return false;
     text = ReplaceAllNoCase(text, engine_text::kRss09Namespace, engine_text::kRss10Namespace);
     return true;
+}
+
+bool HasOwnInterval(const std::vector<std::string>& variables) {
+    int32_t minutes = 0;
+    return TryParseInt(GetVariable(variables, "TTL"), minutes) && minutes > 0;
 }
 
 std::optional<int32_t> FeedTtl(std::string_view feed, int32_t fallback) {

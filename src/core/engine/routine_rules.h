@@ -58,6 +58,10 @@ bool UpgradeRssNamespace(std::string& text);
 // is not one.
 std::optional<int32_t> FeedTtl(std::string_view feed, int32_t fallback);
 
+// Whether a bookmark's variables give it a refresh interval of its own: a
+// TTL entry holding a whole number of minutes above 0.
+bool HasOwnInterval(const std::vector<std::string>& variables);
+
 // The text between the first `open` and the first `close` after it (exact
 // case). Nothing when either is missing.
 std::optional<std::string> ElementText(std::string_view text, std::string_view open,

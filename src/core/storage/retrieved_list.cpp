@@ -141,10 +141,10 @@ void RetrievedList::EnsureSorted() const {
     sortedValid_ = true;
 }
 
-bool RetrievedList::MarkViewed(int32_t id) {
+bool RetrievedList::SetViewed(int32_t id, int32_t viewed) {
     auto it = rows_.find(id);
     if (it == rows_.end()) return false;
-    it->second.Viewed = 1;
+    it->second.Viewed = viewed;
     Changed();
     return true;
 }

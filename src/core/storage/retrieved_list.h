@@ -46,7 +46,8 @@ class RetrievedList {
     // same bookmark and content date. Text sizes are cut here.
     void Put(RetrievedListRow row, bool replace);
     // Sets Viewed to 1; false when the id is not in the list.
-    bool MarkViewed(int32_t id);
+    bool MarkViewed(int32_t id) { return SetViewed(id, 1); }
+    bool SetViewed(int32_t id, int32_t viewed);
     const RetrievedListRow* Find(int32_t id) const;
     size_t Size() const { return rows_.size(); }
     bool Empty() const { return rows_.empty(); }

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/base/day.h"
@@ -83,11 +84,11 @@ struct GroupRow {
 // RetrievedLock for every record routine of Retrieved and for every change
 // of the list of new items (WriteRetrieved, AddToRetrievedList,
 // FindRetrieved, GetRetrievedViewed, RetrievedById, RetrievedOutput,
-// MarkViewed, DeleteRetrieved). The view queries (ListContent, CalendarDates,
-// DateContent, SearchContent, DiskCleanupRetrievedList, ContentCount), settings, groups and
-// tips take none. Callbacks (OnContentAdded, OnDateContentChanged) run after
-// the lock is released, so they may call back into the data module. The
-// locks do not make the class usable from other threads.
+// MarkViewed, SetViewed, DeleteRetrieved). The view queries (ListContent,
+// CalendarDates, DateContent, SearchContent, DiskCleanupRetrievedList, ContentCount), settings,
+// groups and tips take none. Callbacks (OnContentAdded, OnDateContentChanged) run after the lock is
+// released, so they may call back into the data module. The locks do not make the class usable from
+// other threads.
 class TDM {
   public:
     struct Options {
@@ -246,6 +247,14 @@ class TDM {
     // The output text of one item, for showing it; nullopt when the row is gone.
     std::optional<std::string> RetrievedOutput(int32_t id);
     void MarkViewed(int32_t id, DayNumber contentDate);
+    // Sets Viewed of these items (id, content date) in one transaction, and
+    // of their entries in the list of new items; returns how many.
+    int32_t SetViewed(const std::vector<std::pair<int32_t, DayNumber>>& items, int32_t viewed);
+    // Every unviewed item of a content date, of a bookmark, of the list of
+    // new items marked seen; each returns how many.
+    int32_t MarkDayViewed(DayNumber contentDate);
+    int32_t MarkBookmarkViewed(int32_t contentId);
+    int32_t MarkListViewed();
     void DeleteRetrieved(int32_t id);
     // Adds the items written on `date` (not hidden, bookmark present) to the list.
     void FillRetrievedList(DayNumber date);

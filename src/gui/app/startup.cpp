@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QUrl>
 
 #include <cerrno>
 #include <csignal>
@@ -21,6 +22,7 @@
 #include "core/app/error_log.h"
 #include "core/app/exe_version.h"
 #include "core/app/global_startup.h"
+#include "core/authoring/feed_hand_over.h"
 #include "core/base/clock.h"
 #include "core/base/text.h"
 #include "gui/shell/app_icons.h"
@@ -38,13 +40,14 @@ namespace pw {
 namespace {
 
 constexpr const char* kUsageText =
-    "Usage: pagewren [--home DIR] [--today WHEN] [/i FILE]... [SWITCH]...\n"
+    "Usage: pagewren [--home DIR] [--today WHEN] [/i FILE]... [FEED]... [SWITCH]...\n"
     "Collects daily comics, pictures, page cut-outs and feeds in a window.\n"
     "\n"
     "  --home DIR     the home folder (default $PAGEWREN_HOME, else\n"
     "                 $XDG_DATA_HOME/pagewren/)\n"
     "  --today WHEN   the clock starts at YYYY-MM-DD[THH:MM:SS]\n"
     "  /i FILE        imports the bookmark file FILE; may be given more than once\n"
+    "  FEED           a feed: address or a downloaded feed file opens Add RSS Feed\n"
     "  /-AUTOUPDATE   skips this start's update check (also /UPDATED)\n"
     "  /+DEVELOPER    developer mode on (/-DEVELOPER: off)\n"
     "  /?             shows the switches in a box\n"
@@ -162,15 +165,48 @@ bool EndSignalled() {
     return gEnding;
 }
 
+namespace {
+
+// The desktop hands files over as file: addresses.
+std::string LocalPathOf(const std::string& argument) {
+    if (ToLowerAscii(argument.substr(0, 7)) != "file://") return argument;
+    const QUrl url(QString::fromStdString(argument));
+    return url.isLocalFile() ? url.toLocalFile().toStdString() : argument;
+}
+
+}  // namespace
+
 std::vector<std::string> WithAbsoluteImportPaths(std::vector<std::string> args) {
-    for (size_t i = 1; i + 1 < args.size(); ++i) {
+    std::vector<std::string> out;
+    if (!args.empty()) out.push_back(args[0]);
+    for (size_t i = 1; i < args.size(); ++i) {
         const std::string lowered = ToLowerAscii(args[i]);
-        if (lowered != "/i" && lowered != "-i") continue;
-        ++i;
-        if (!args[i].empty())
-            args[i] = QFileInfo(QString::fromStdString(args[i])).absoluteFilePath().toStdString();
+        if ((lowered == "/i" || lowered == "-i") && i + 1 < args.size()) {
+            std::string path = LocalPathOf(args[++i]);
+            if (!path.empty() && !IsFeedAddress(path))
+                path = QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
+            out.insert(out.end(), {args[i - 1], path});
+            continue;
+        }
+        if (lowered == "--home" || lowered == "--today" || lowered == "-platform" ||
+            lowered == "--platform") {
+            out.push_back(args[i]);
+            if (i + 1 < args.size()) out.push_back(args[++i]);
+            continue;
+        }
+        // What a browser hands over: a feed: address, or a downloaded feed
+        // file, travels as an import, which the window opens in Add RSS Feed.
+        const std::string arg = LocalPathOf(args[i]);
+        const QFileInfo file(QString::fromStdString(arg));
+        if (IsFeedAddress(arg)) {
+            out.insert(out.end(), {"/i", arg});
+        } else if (file.isFile() && FeedHandOverOf(arg)) {
+            out.insert(out.end(), {"/i", file.absoluteFilePath().toStdString()});
+        } else {
+            out.push_back(args[i]);
+        }
     }
-    return args;
+    return out;
 }
 
 int RunProgram(int argc, char** argv) {

@@ -22,7 +22,10 @@ void EndOnSignals(QObject* owner, std::function<void()> onEnd);
 bool EndSignalled();
 
 // The arguments with every path after "/i" or "-i" made absolute against the
-// current folder, which the start-up leaves for the home folder.
+// current folder, which the start-up leaves for the home folder. A feed:
+// address, alone or after "/i", stays as it is; alone, it and a file that
+// holds a feed get an "/i" before them (the window offers them to Add RSS
+// Feed).
 std::vector<std::string> WithAbsoluteImportPaths(std::vector<std::string> args);
 
 }  // namespace pw

@@ -5,6 +5,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -14,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "core/app/error_log.h"
+#include "core/app/global_startup.h"
 #include "core/app/questions.h"
 #include "core/authoring/edit_feature.h"
 #include "core/storage/tdm.h"
@@ -61,7 +63,20 @@ EditFeatureDialog::EditFeatureDialog(TDM& dm, bool developer, QWidget* parent, Q
     archiveEdit_ = edit("ArchiveDaysEdit", text::kArchiveDaysLabel, "14");
     offsetEdit_ = edit("OffsetDaysEdit", text::kOffsetDaysLabel, "0");
     counterEdit_ = edit("CounterEdit", text::kCounterLabel, "");
-    for (QLineEdit* number : {archiveEdit_, offsetEdit_, counterEdit_}) number->setMaximumWidth(80);
+    // A feed's own refresh interval, with what the feed itself asks for.
+    intervalEdit_ = new QLineEdit(this);
+    intervalEdit_->setObjectName("TTLEdit");
+    intervalEdit_->setValidator(new QIntValidator(1, 999999, intervalEdit_));
+    feedTtlLabel_ = new QLabel(this);
+    feedTtlLabel_->setObjectName("FeedTtlLabel");
+    auto* intervalRow = new QHBoxLayout;
+    intervalRow->addWidget(intervalEdit_);
+    intervalRow->addWidget(feedTtlLabel_, 1);
+    intervalLabel_ = new QLabel(text::kRefreshIntervalLabel, this);
+    intervalLabel_->setBuddy(intervalEdit_);
+    form->addRow(intervalLabel_, intervalRow);
+    for (QLineEdit* number : {archiveEdit_, offsetEdit_, counterEdit_, intervalEdit_})
+        number->setMaximumWidth(80);
     layout->addLayout(form);
 
     layout->addWidget(new QLabel(text::kDaysAvailableLabel, this));
@@ -120,6 +135,22 @@ bool EditFeatureDialog::Open(int32_t id) {
     script_->setPlainText(Q(v.script));
     shownScript_ = script_->toPlainText().toStdString();
     counterEdit_->setText(Q(v.counter));
+    const bool feed = (loaded_.FileType & kFileTypeFeed) != 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{intervalLabel_, intervalEdit_, feedTtlLabel_})
+        w->setVisible(feed);
+    intervalEdit_->setText(Q(v.refreshMinutes));
+    intervalEdit_->setPlaceholderText(
+        QString(text::kRefreshIntervalPlaceholder).arg(dm_.Settings().RSS_TTL));
+    if (feed) {
+        std::optional<int32_t> feedTtl;
+        try {
+            feedTtl = StoredFeedTtl(dm_, loaded_, TheStartup().AppFolder);
+        } catch (const std::exception& e) {
+            LogLineTo(e.what(), kLogError, PW_HERE);
+        }
+        feedTtlLabel_->setText(feedTtl ? QString(text::kFeedTtlText).arg(*feedTtl)
+                                       : QString(text::kNoFeedTtlText));
+    }
     for (int i = 0; i < 8; ++i) days_[i]->setChecked((v.featuresDays & kDayBoxes[i].bit) != 0);
     const bool offered = EditSaveOffered(loaded_, developer_);
     saveButton_->setEnabled(offered);
@@ -144,6 +175,7 @@ void EditFeatureDialog::SaveClick() {
     typed(archiveEdit_, v.archiveDays);
     typed(offsetEdit_, v.offsetDays);
     typed(counterEdit_, v.counter);
+    typed(intervalEdit_, v.refreshMinutes);
     v.counterTyped = counterEdit_->isModified();
     if (script_->document()->isModified())
         v.script =

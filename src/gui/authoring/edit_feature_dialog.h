@@ -5,6 +5,7 @@
 #include "core/storage/content_info.h"
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -37,6 +38,10 @@ class EditFeatureDialog : public QDialog {
     QLineEdit* ArchiveDaysEdit() const { return archiveEdit_; }
     QLineEdit* OffsetDaysEdit() const { return offsetEdit_; }
     QLineEdit* CounterEdit() const { return counterEdit_; }
+    // A feed's own refresh interval (minutes) and what the feed asks for;
+    // hidden for other bookmarks.
+    QLineEdit* IntervalEdit() const { return intervalEdit_; }
+    QLabel* FeedTtlLabel() const { return feedTtlLabel_; }
     QPlainTextEdit* OutputScript() const { return script_; }
     QCheckBox* DayBox(int index) const { return days_[index]; }  // Sun .. Sat, Random
     QPushButton* SaveButton() const { return saveButton_; }
@@ -60,6 +65,9 @@ class EditFeatureDialog : public QDialog {
     QLineEdit* archiveEdit_;
     QLineEdit* offsetEdit_;
     QLineEdit* counterEdit_;
+    QLineEdit* intervalEdit_;
+    QLabel* intervalLabel_;
+    QLabel* feedTtlLabel_;
     QPlainTextEdit* script_;
     QCheckBox* days_[8];
     QPushButton* saveButton_;

@@ -112,10 +112,10 @@ std::string DesktopEntryText(const std::string& programPath) {
            "Icon=pagewren\n"
            "Exec=" +
            DesktopExecArgument(programPath) +
-           " /i %f\n"
+           " /i %u\n"
            "MimeType=" +
            std::string(kBookmarkMimeType) +
-           ";\n"
+           ";x-scheme-handler/feed;application/rss+xml;application/atom+xml;\n"
            "Terminal=false\n"
            "Categories=Network;\n"
            "Keywords=comics;feeds;RSS;downloader;\n";

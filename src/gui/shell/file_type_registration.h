@@ -18,8 +18,8 @@ constexpr const char* kMimePackageName = "pagewren.xml";
 // character the launcher treats specially, with the string escapes of the
 // entry format applied.
 std::string DesktopExecArgument(const std::string& argument);
-// The desktop entry, its Exec line "<program> /i %f", with the program icon
-// of the hicolor theme.
+// The desktop entry, its Exec line "<program> /i %u" (a file arrives as a file: address, a feed as
+// feed:), with the program icon of the hicolor theme.
 std::string DesktopEntryText(const std::string& programPath);
 // The shared-mime-info package for "*.pwb".
 std::string MimePackageText();

@@ -89,11 +89,27 @@ constexpr const char* kControlScriptLabel = "Control Script:";
 constexpr const char* kSaveButton = "&Save";
 constexpr const char* kCancelButton = "&Cancel";
 
+constexpr const char* kRefreshIntervalLabel = "&Refresh every (minutes):";
+constexpr const char* kRefreshIntervalPlaceholder = "%1";
+constexpr const char* kFeedTtlText = "The feed asks for %1 minutes; a value here wins.";
+constexpr const char* kNoFeedTtlText = "The feed gives no interval of its own.";
+
+// The item lists' context menu and the marks of the Items menu.
+constexpr const char* kItemOpen = "&Open";
+constexpr const char* kItemMarkSeen = "Mark &Seen";
+constexpr const char* kItemMarkNew = "Mark &New";
+constexpr const char* kItemShowBookmark = "Show Bookmark in &Tree";
+
 // The add RSS feed dialog.
 constexpr const char* kAddRssCaption = "Add RSS Feed";
 constexpr const char* kRssTitleLabel = "RSS Feed Title:";
 constexpr const char* kRssUrlLabel = "RSS Feed URL:";
 constexpr const char* kAddButton = "&Add";
+constexpr const char* kRssTitlePlaceholder = "the feed's own title";
+constexpr const char* kRssChoiceName = "Feeds found on the page";
+constexpr const char* kRssLookingStatus = "Looking for a feed at %1...";
+constexpr const char* kRssTakenStatus = "Press Add to add it.";
+constexpr const char* kRssKeepStatus = "Press Add again to keep the address as it is.";
 constexpr const char* kRssDropHint =
     "Hint: Instead of typing in the url, you can drag and drop the rss feed link onto this "
     "diaglog box.";

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTextCharFormat>
 #include <QTimer>
@@ -125,6 +126,7 @@ struct ContentViews::Impl : public ContentViewsHost {
     // The entry shown when the mouse went down on a list.
     int32_t shownAtPress = -1;
     std::function<bool()> commandsBlocked;
+    QList<QAction*> listMenuActions;
 
     Impl(ContentViews& views, TDM& dataModule, const QString& homeFolder)
         : owner(views), dm(dataModule), home(WithSlash(homeFolder)), state(dataModule, *this) {}
@@ -253,6 +255,9 @@ struct ContentViews::Impl : public ContentViewsHost {
         newItemsModel = new NewItemsModel(dm.RetrievedItems(), retrievedListBox);
         newItemsModel->SetBaseFont(retrievedListBox->font());
         for (QListView* list : {calendarList, retrievedListBox}) {
+            list->setContextMenuPolicy(Qt::CustomContextMenu);
+            QObject::connect(list, &QWidget::customContextMenuRequested, list,
+                             [this, list](const QPoint& at) { ShowListMenu(list, at); });
             list->setSelectionMode(QAbstractItemView::SingleSelection);
             list->setEditTriggers(QAbstractItemView::NoEditTriggers);
             list->setUniformItemSizes(true);
@@ -370,6 +375,94 @@ struct ContentViews::Impl : public ContentViewsHost {
         auto* page = static_cast<ViewerPage*>(viewer->page());
         QObject::connect(page, &ViewerPage::InternalCommand, &owner,
                          [this](const QString& command) { RunCommand(command); });
+    }
+
+    // ---- Marks and the lists' context menu ----
+
+    struct Entry {
+        int32_t id = -1;
+        int32_t bookmark = -1;
+        DayNumber date = 0;
+        int32_t viewed = 0;
+    };
+
+    Entry EntryAt(const QListView* list, const QModelIndex& index) const {
+        if (!index.isValid()) return {};
+        const int32_t id = index.data(kItemIdRole).toInt();
+        if (list == retrievedListBox) {
+            if (const RetrievedListRow* r = dm.RetrievedItems().Find(id))
+                return {id, r->Content_Id, r->Content_Date, r->Viewed};
+            return {};
+        }
+        for (const RetrievedRow& r : state.DayRows())
+            if (r.id == id) return {id, r.Content_Id, r.Content_Date, r.Viewed};
+        return {};
+    }
+
+    // The calendar's colours, the day's list and the list of new items
+    // after marks changed under them.
+    void AfterMarks() {
+        state.Rebuild();
+        RefreshList();
+    }
+
+    int32_t Marked(const std::function<int32_t()>& mark) {
+        int32_t count = 0;
+        Guarded([&] {
+            count = mark();
+            AfterMarks();
+        });
+        return count;
+    }
+
+    void OpenEntry(QListView* list, const QModelIndex& index) {
+        if (list->currentIndex() == index) {
+            Guarded([&] {
+                state.ReshowCurrentItem(list == retrievedListBox ? kListTab : kCalendarTab);
+            });
+        } else {
+            list->setCurrentIndex(index);
+        }
+    }
+
+    // Open, mark seen or new, the bookmark in the tree, then the window's
+    // commands; shown without a loop of its own.
+    void ShowListMenu(QListView* list, QPoint at) {
+        QModelIndex index = list->indexAt(at);
+        if (!index.isValid()) {
+            // The keyboard asks for the menu of the current entry.
+            index = list->currentIndex();
+            if (index.isValid()) at = list->visualRect(index).center();
+        }
+        const Entry entry = EntryAt(list, index);
+        auto* menu = new QMenu(list);
+        menu->setObjectName("ItemListMenu");
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        const bool chosen = entry.id >= 0;
+        QAction* open = menu->addAction(gui_text::kItemOpen);
+        open->setObjectName("ItemOpen");
+        open->setEnabled(chosen);
+        QObject::connect(open, &QAction::triggered, list,
+                         [this, list, index = QPersistentModelIndex(index)] {
+                             if (index.isValid()) OpenEntry(list, index);
+                         });
+        QAction* mark =
+            menu->addAction(entry.viewed ? gui_text::kItemMarkNew : gui_text::kItemMarkSeen);
+        mark->setObjectName("ItemMark");
+        mark->setEnabled(chosen);
+        QObject::connect(mark, &QAction::triggered, list, [this, entry] {
+            Marked([&] { return dm.SetViewed({{entry.id, entry.date}}, entry.viewed ? 0 : 1); });
+        });
+        QAction* bookmark = menu->addAction(gui_text::kItemShowBookmark);
+        bookmark->setObjectName("ItemShowBookmark");
+        bookmark->setEnabled(chosen);
+        QObject::connect(bookmark, &QAction::triggered, list,
+                         [this, entry] { emit owner.BookmarkRequested(entry.bookmark); });
+        if (!listMenuActions.isEmpty()) {
+            menu->addSeparator();
+            menu->addActions(listMenuActions);
+        }
+        menu->popup(list->viewport()->mapToGlobal(at));
     }
 
     // Shows the list of new items again in its sorted order, keeping the
@@ -536,6 +629,27 @@ void ContentViews::RefreshList() {
 
 void ContentViews::ReshowCurrentItem(int activeTab) {
     impl_->Guarded([this, activeTab] { impl_->state.ReshowCurrentItem(activeTab); });
+}
+
+int32_t ContentViews::MarkDaySeen() {
+    const DayNumber day = ToDay(impl_->calendar->selectedDate());
+    return impl_->Marked([&] { return impl_->dm.MarkDayViewed(day); });
+}
+
+int32_t ContentViews::MarkBookmarkSeen() {
+    QListView* list =
+        impl_->ActiveTab() == kCalendarTab ? impl_->calendarList : impl_->retrievedListBox;
+    const Impl::Entry entry = impl_->EntryAt(list, list->currentIndex());
+    if (entry.bookmark < 0) return -1;
+    return impl_->Marked([&] { return impl_->dm.MarkBookmarkViewed(entry.bookmark); });
+}
+
+int32_t ContentViews::MarkListSeen() {
+    return impl_->Marked([&] { return impl_->dm.MarkListViewed(); });
+}
+
+void ContentViews::SetListMenuActions(QList<QAction*> actions) {
+    impl_->listMenuActions = std::move(actions);
 }
 
 }  // namespace pw

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -9,6 +10,7 @@
 
 #include "core/base/day.h"
 
+class QAction;
 class QComboBox;
 class QWidget;
 
@@ -60,10 +62,20 @@ class ContentViews : public QObject {
     // Shows the selected entry of the active tab again; `activeTab` is 0 for
     // Calendar, 1 for List, other values do nothing.
     void ReshowCurrentItem(int activeTab);
+    // Every item of the calendar's chosen day, of the bookmark of the
+    // active tab's chosen entry, or of the list of new items marked seen;
+    // each returns how many were new (-1: no entry chosen for a bookmark).
+    int32_t MarkDaySeen();
+    int32_t MarkBookmarkSeen();
+    int32_t MarkListSeen();
+    // Further lines for both lists' context menus (the window's commands).
+    void SetListMenuActions(QList<QAction*> actions);
 
   signals:
     // An "int://" address asked for a window command: "ANR", "ANB", "QUIT".
     void Command(const QString& name);
+    // A list's context menu asked to show this bookmark in the tree.
+    void BookmarkRequested(int32_t bookmarkId);
 
   private:
     struct Impl;

@@ -50,6 +50,13 @@ E Item(const char* menu, C command, const char* name, const char* caption, bool 
     return e;
 }
 
+// A menu bar line with a key of the program's own.
+E KeyItem(const char* menu, C command, const char* name, const char* caption, QKeyCombination key) {
+    E e = Item(menu, command, name, caption, false);
+    e.key = key.toCombined();
+    return e;
+}
+
 E TrayItem(C command, const char* name, const char* caption, bool mark) {
     E e = Item(nullptr, command, name, caption, mark);
     e.place = Place::TrayMenu;
@@ -126,6 +133,15 @@ std::vector<E> MakeTable() {
         Separator(Place::MenuBar, "Customize1"),
         Item("Customize1", C::ViewErrorLog, "ViewErrorLog1", "&View Error Log", true),
 
+        // Items: marks over many items at once.
+        SubMenu(nullptr, "Items1", "&Items"),
+        KeyItem("Items1", C::MarkDaySeen, "MarkDaySeen1", "Mark &Day Seen",
+                Qt::CTRL | Qt::SHIFT | Qt::Key_D),
+        KeyItem("Items1", C::MarkBookmarkSeen, "MarkBookmarkSeen1", "Mark &Bookmark Seen",
+                Qt::CTRL | Qt::SHIFT | Qt::Key_B),
+        KeyItem("Items1", C::MarkAllSeen, "MarkAllSeen1", "Mark &All Seen",
+                Qt::CTRL | Qt::SHIFT | Qt::Key_A),
+
         // Help.
         SubMenu(nullptr, "Help1", "&Help"),
         Item("Help1", C::HelpTopics, "HelpTopics1", "&Help Topics", false),
@@ -180,6 +196,7 @@ CommandRegistry::CommandRegistry(QWidget* window, std::function<bool()> blocked)
                 keys = {QKeySequence(Qt::CTRL | Qt::Key_Comma)};
             action->setShortcuts(keys);
         }
+        if (e.key != 0) action->setShortcut(QKeySequence(QKeyCombination::fromCombined(e.key)));
         // Without a handler a command stays disabled.
         action->setEnabled(false);
         actions_[i] = action;

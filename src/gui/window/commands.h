@@ -40,6 +40,9 @@ enum class Command {
     WebForums,
     About,
     Restore,
+    MarkDaySeen,
+    MarkBookmarkSeen,
+    MarkAllSeen,
 };
 
 // Where a command's action shows.
@@ -61,6 +64,8 @@ struct CommandEntry {
     // The desktop's usual key for the command (menu bar lines only, so one
     // action owns it); UnknownKey: none.
     int standardKey = 0;
+    // A key of the program's own where the desktop names none; 0: none.
+    int key = 0;
     // Does nothing while the guided tutorial runs.
     bool tutorialMark = false;
     // Tool bar buttons: the theme icon and the style's stand-in.

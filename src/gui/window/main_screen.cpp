@@ -228,6 +228,10 @@ void TPWMainScreen::PlaceViews() {
     SetTabSize(FittingTabSize(tabSize_, width()));
     templateBar_->addWidget(views_->TemplateBox());
     connect(views_, &ContentViews::Command, this, &TPWMainScreen::OnViewCommand);
+    connect(views_, &ContentViews::BookmarkRequested, this, &TPWMainScreen::ShowBookmarkInTree);
+    views_->SetListMenuActions({commands_->Action(Command::MarkDaySeen, Place::MenuBar),
+                                commands_->Action(Command::MarkBookmarkSeen, Place::MenuBar),
+                                commands_->Action(Command::MarkAllSeen, Place::MenuBar)});
 }
 
 void TPWMainScreen::RunStartupImports() {
@@ -290,6 +294,8 @@ void TPWMainScreen::FirstIdle() {
         splash_->hide();
         delete splash_;
     }
+    // Feeds a browser handed over at the start.
+    QTimer::singleShot(0, this, [this] { handlers_->OfferPendingFeeds(); });
     if (tutorial_->Requested()) TutorialClick();
     if (!dm_->Settings().AutoStartDownload) return;
     // The run starts once the tour is over, so the two do not mix their
@@ -346,6 +352,16 @@ void TPWMainScreen::BindCommands() {
     c.Bind(C::Quit, [this] { QuitClick(); });
     c.Bind(C::Tutorial, [this] { TutorialClick(); });
     c.Bind(C::Restore, [this] { RestoreFromTray(); });
+    // Marks over many items at once, on the views of the Calendar and List tabs.
+    c.Bind(C::MarkDaySeen, [this] {
+        if (views_) views_->MarkDaySeen();
+    });
+    c.Bind(C::MarkBookmarkSeen, [this] {
+        if (views_) views_->MarkBookmarkSeen();
+    });
+    c.Bind(C::MarkAllSeen, [this] {
+        if (views_) views_->MarkListSeen();
+    });
     // A run's look: Stop only while one goes on.
     c.SetEnabled(C::Stop, false);
     // Those that open a dialog or leave the window.

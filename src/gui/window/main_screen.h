@@ -97,6 +97,8 @@ class TPWMainScreen : public QMainWindow {
     void ForwardedImport(const QString& path);
     // The next tree fill opens these groups (an import's), also when the
     // tree is built only after the import.
+    // The first idle moment came (the splash is gone).
+    bool FirstIdleDone() const { return firstIdleDone_; }
     // The window is closing (or the program quitting): no new question.
     bool Closing() const { return closing_; }
     void ExpandImportedGroups(const std::vector<int32_t>& groupIds) {
@@ -126,6 +128,9 @@ class TPWMainScreen : public QMainWindow {
     ErrorLog& Log() { return *log_; }
     // The Subscriptions tab filled again; BookmarksChanged follows.
     void FillSubscriptionTree();
+    // The Subscriptions tab with this bookmark chosen in the tree (an item
+    // list's context menu).
+    void ShowBookmarkInTree(int32_t bookmarkId);
     // The run's look (RunPresenter and TrayIcon).
     void SetPanel(int index, const std::string& text);
     QString PanelText(int index) const;

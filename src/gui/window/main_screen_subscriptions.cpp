@@ -3,6 +3,7 @@
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "core/app/global_startup.h"
@@ -37,6 +38,20 @@ void TPWMainScreen::SetUpSubscriptions() {
     readingSplitter_->setStretchFactor(0, 1);
     readingSplitter_->setStretchFactor(1, 2);
     readingSplitter_->setSizes({240, 480});
+}
+
+void TPWMainScreen::ShowBookmarkInTree(int32_t bookmarkId) {
+    QTreeWidgetItem* entry = subscriptions_->ItemFor({TreeNodeKind::Bookmark, bookmarkId});
+    if (!entry) {
+        FillSubscriptionTree();
+        entry = subscriptions_->ItemFor({TreeNodeKind::Bookmark, bookmarkId});
+    }
+    if (!entry) return;
+    boxControl_->setCurrentWidget(boxControl_->findChild<QWidget*>("SubscriptionTab"));
+    QTreeWidget* tree = subscriptions_->Tree();
+    tree->setCurrentItem(entry);
+    tree->scrollToItem(entry);
+    tree->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace pw

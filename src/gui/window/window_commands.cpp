@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QTimer>
 #include <QUrl>
 
 #include <stdexcept>
@@ -12,6 +13,7 @@
 #include "core/app/global_startup.h"
 #include "core/app/message_box.h"
 #include "core/app/questions.h"
+#include "core/authoring/feed_hand_over.h"
 #include "core/exchange/bookmark_import.h"
 #include "core/exchange/opml.h"
 #include "core/exchange/texts.h"
@@ -124,6 +126,14 @@ void WindowCommands::ImportClick() {
 }
 
 void WindowCommands::ImportBookmarkFile(const QString& path) {
+    if (const std::optional<FeedHandOver> feed = FeedHandOverOf(path.toStdString())) {
+        pendingFeeds_.push_back({Q(feed->url), Q(feed->title), Q(feed->note)});
+        // Before the window's first idle moment (the splash still up, the
+        // first questions still to come) the dialog waits for it.
+        if (window_.FirstIdleDone())
+            QTimer::singleShot(0, &window_, [this] { OfferPendingFeeds(); });
+        return;
+    }
     if (!QFileInfo::exists(path)) return;
     Questions& ask = window_.Ask();
     Guarded(ask, [&] {
@@ -217,8 +227,19 @@ void WindowCommands::AddBookmarkClick() {
     wizard.exec();
 }
 
-void WindowCommands::AddRssFeedClick() {
+void WindowCommands::OfferPendingFeeds() {
+    while (!pendingFeeds_.empty() && !window_.Closing()) {
+        const PendingFeed feed = pendingFeeds_.front();
+        pendingFeeds_.erase(pendingFeeds_.begin());
+        window_.RestoreFromTray();
+        AddRssFeedClick(feed.url, feed.title, feed.note);
+    }
+}
+
+void WindowCommands::AddRssFeedClick(const QString& url, const QString& title,
+                                     const QString& status) {
     AddRssDialog dialog(window_.Dm(), &window_);
+    if (!url.isEmpty() || !title.isEmpty() || !status.isEmpty()) dialog.Preset(url, title, status);
     dialog.exec();
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -36,7 +37,8 @@ class WindowCommands {
     void AutomaticUpdateCheck();
     void ImportClick();
     // Imports one bookmark file with the "Importing..." popup; a missing
-    // file is ignored.
+    // file is ignored. A feed: address or a file that holds a feed (what a
+    // browser hands over) opens Add RSS Feed filled in instead.
     void ImportBookmarkFile(const QString& path);
     // The OPML import and export: feed lists in from other readers and out
     // to them, through the core's reader and writer.
@@ -45,7 +47,12 @@ class WindowCommands {
     void ExportClick();
     // The add-bookmark wizard, modal; Customize, tool bar, tray, int://ANB.
     void AddBookmarkClick();
-    void AddRssFeedClick();
+    // Add RSS Feed, filled in, for each feed handed over so far (called at
+    // the window's first idle moment, and after it for each hand-over).
+    void OfferPendingFeeds();
+    // Empty url and title: the menu's empty dialog.
+    void AddRssFeedClick(const QString& url = {}, const QString& title = {},
+                         const QString& status = {});
     // Debug "Refresh".
     void RefreshListClick();
     void WhatsNewClick();
@@ -81,6 +88,11 @@ class WindowCommands {
     TGeneralSettings* preferences_ = nullptr;
     QPointer<TSetupWizard> setupWizard_;
     QPointer<TTipOfTheDay> tipWindow_;
+
+    struct PendingFeed {
+        QString url, title, note;
+    };
+    std::vector<PendingFeed> pendingFeeds_;
 };
 
 }  // namespace pw

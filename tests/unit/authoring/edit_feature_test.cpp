@@ -118,12 +118,68 @@ TEST(EditFeature, WeekdayBitsAboveTheBoxesStay) {
     EXPECT_EQ(row.FeaturesDays, 0x382);
 }
 
+TEST(EditFeature, TheRefreshIntervalSetsOrRemovesTheTtlVariable) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> loaded;
+        std::string typed;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"set", {"X=1"}, "15", {"X=1", "TTL=15"}},
+        {"changed in place", {"TTL=30", "X=1"}, " 45 ", {"TTL=45", "X=1"}},
+        {"cleared", {"X=1", "TTL=30"}, "", {"X=1"}},
+        {"untouched keeps an odd stored value", {"TTL=soon"}, "soon", {"TTL=soon"}},
+        {"not a number keeps what was stored", {"TTL=30"}, "abc", {"TTL=30"}},
+        {"zero is no interval", {"TTL=30"}, "0", {"TTL=30"}},
+    };
+    for (const Case& c : cases) {
+        Content_Info loaded;
+        loaded.Variables = c.loaded;
+        EditFeatureValues v = EditValuesFor(loaded);
+        v.refreshMinutes = c.typed;
+        Content_Info row = loaded;
+        ApplyEditValues(v, loaded, row);
+        EXPECT_EQ(row.Variables, c.expected) << c.name;
+    }
+    Content_Info loaded;
+    loaded.Variables = {"TTL=20"};
+    EXPECT_EQ(EditValuesFor(loaded).refreshMinutes, "20");
+}
+
 class EditFeatureSave : public ::testing::Test {
   protected:
     test::TempHome home;
     GlobalSettings settings;
     TDM dm{home.Path() + "Data/", settings};
 };
+
+TEST_F(EditFeatureSave, AFeedsIntervalIsStoredAndItsOwnTtlRead) {
+    Content_Info info = test::SubscribedBookmark("News", "download() {}", kFileTypeFeed);
+    info.LastDownloaded = 37620;
+    dm.SaveContent(info);
+    EXPECT_EQ(StoredFeedTtl(dm, info, home.Path()), std::nullopt);
+    bool replaced = false;
+    ASSERT_TRUE(test::WriteFile(home / "Content/News/News.RSS",
+                                "<rss><channel><title>N</title><ttl>30</ttl></channel></rss>"));
+    int32_t viewed = 0;
+    dm.WriteRetrieved("Content/News/News.RSS", info.id, 37620, 0, "News", "", viewed, replaced);
+    EXPECT_EQ(StoredFeedTtl(dm, info, home.Path()), 30);
+    // Another day's item is not the last saved feed.
+    info.LastDownloaded = 37621;
+    EXPECT_EQ(StoredFeedTtl(dm, info, home.Path()), std::nullopt);
+
+    settings.RSS_TTL = 60;
+    Content_Info loaded = *dm.LoadContent(info.id);
+    EXPECT_EQ(loaded.TTL, 60);
+    EditFeatureValues v = EditValuesFor(loaded);
+    v.refreshMinutes = "15";
+    ASSERT_EQ(SaveEditedFeature(dm, loaded, v), EditSaveOutcome::Saved);
+    EXPECT_EQ(dm.LoadContent(info.id)->TTL, 15);
+    v.refreshMinutes = "";
+    ASSERT_EQ(SaveEditedFeature(dm, *dm.LoadContent(info.id), v), EditSaveOutcome::Saved);
+    EXPECT_EQ(dm.LoadContent(info.id)->TTL, 60);
+}
 
 TEST_F(EditFeatureSave, KeepsTheDownloadStateARunStoredMeanwhile) {
     const int32_t id = test::StoreBookmark(dm, test::SubscribedBookmark("Comic", "download() {}"));
