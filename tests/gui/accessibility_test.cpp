@@ -33,6 +33,7 @@
 #include "core/exchange/feed_bookmark.h"
 #include "gui/authoring/capture_helper.h"
 #include "gui/authoring/edit_feature_dialog.h"
+#include "gui/authoring/feed_options_dialog.h"
 #include "gui/maintenance/tip_window.h"
 #include "gui/widgets/accessible_names.h"
 #include "gui/widgets/auto_kill_box.h"
@@ -396,6 +397,12 @@ class AccessibilityTest : public QObject {
         QTRY_VERIFY(W().ErrorLogger()->isVisible());
         faults << Walk("error log", W().ErrorLogger());
         W().ErrorLogger()->close();
+
+        FeedOptionsDialog options("News", FeedOptions{}, &W());
+        options.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&options));
+        faults << Walk("feed options", &options);
+        options.close();
 
         auto* edit = new EditFeatureDialog(W().Dm(), false, &W());
         QVERIFY(edit->Open(feedId_));

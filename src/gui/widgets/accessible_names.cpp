@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QSplitter>
 #include <QTextDocument>
 #include <QWidget>
 
@@ -101,7 +102,13 @@ bool TabStop(const QWidget* w) {
 // siblings, else its parent's): where `owner` belongs in the Tab order.
 QWidget* MadeBefore(QWidget* owner) {
     for (QWidget* w = owner; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
-        const QObjectList& siblings = w->parentWidget()->children();
+        QObjectList siblings = w->parentWidget()->children();
+        // A splitter's panes read in their places, not in the order made.
+        if (auto* splitter = qobject_cast<QSplitter*>(w->parentWidget());
+            splitter && splitter->indexOf(w) >= 0) {
+            siblings.clear();
+            for (int i = 0; i < splitter->count(); ++i) siblings << splitter->widget(i);
+        }
         for (qsizetype i = siblings.indexOf(w) - 1; i >= 0; --i) {
             auto* sibling = qobject_cast<QWidget*>(siblings[i]);
             if (!sibling || sibling->isWindow()) continue;
@@ -174,6 +181,10 @@ void TabInto(QWidget* first, QWidget* container) {
         QWidget::setTabOrder(previous, child);
         previous = child;
     }
+}
+
+void TabInPlace(QWidget* container) {
+    if (QWidget* before = MadeBefore(container)) TabInto(before, container);
 }
 
 ControlNaming::ControlNaming(QObject* application) : QObject(application) {

@@ -34,6 +34,10 @@ void SetAccessibleText(QWidget* control, const QString& name, const QString& des
 // the control that leads to it (a tab row made after its pages).
 void TabInto(QWidget* first, QWidget* container);
 
+// Puts the controls of `container` where it stands in its layout (a pane
+// made after the panes it is placed before).
+void TabInPlace(QWidget* container);
+
 // Names the controls of every window as it is shown, and of every control
 // made later as it is first shown; a focus proxy made later than its owner
 // (the web view's page) takes the owner's place in the Tab order. Installed

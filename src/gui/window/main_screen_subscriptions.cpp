@@ -34,6 +34,7 @@ void TPWMainScreen::SetUpSubscriptions() {
     articles_ = new ArticlePane(*dm_, Ask(), *subscriptions_, *views_, Q(TheStartup().AppFolder),
                                 readingSplitter_);
     readingSplitter_->insertWidget(0, articles_);
+    TabInPlace(articles_);
     // A third of the height for the list, which grows with the window.
     readingSplitter_->setStretchFactor(0, 1);
     readingSplitter_->setStretchFactor(1, 2);
