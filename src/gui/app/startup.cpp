@@ -32,6 +32,7 @@
 #include "gui/shell/splash_screen.h"
 #include "gui/shell/texts.h"
 #include "gui/views/viewer_schemes.h"
+#include "gui/widgets/accessible_names.h"
 #include "gui/widgets/auto_kill_box.h"
 #include "gui/window/main_screen.h"
 
@@ -227,6 +228,8 @@ int RunProgram(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(gui_text::kProgramName);
     QApplication::setWindowIcon(ProgramIcon());
+    // Screen readers get every control's caption as its name.
+    new ControlNaming(&app);
     // Desktops (Wayland's app id among them) match the windows to the menu
     // entry, and so to its icon, by this name.
     QGuiApplication::setDesktopFileName(QString(kDesktopEntryName).remove(".desktop"));

@@ -310,6 +310,8 @@ void BuildScript(QTabWidget* tabs, AddBookmarkPages& ui) {
         page));
     ui.outputScript = new QPlainTextEdit(page);
     ui.outputScript->setObjectName("OutputScript");
+    // Tab leaves the editor (scripts indent with spaces).
+    ui.outputScript->setTabChangesFocus(true);
     ui.outputScript->setLineWrapMode(QPlainTextEdit::NoWrap);
     layout->addWidget(ui.outputScript, 1);
 

@@ -155,6 +155,7 @@ void ArticlePane::Build() {
 
     list_ = new QTreeView(this);
     list_->setObjectName("ArticleList");
+    list_->setAccessibleName(tr("Articles"));
     model_ = new ArticleListModel(list_);
     model_->SetBaseFont(list_->font());
     list_->setModel(model_);

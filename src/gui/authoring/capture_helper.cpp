@@ -203,6 +203,7 @@ void TCaptureForm::BuildLayout() {
 
     view_ = new QWebEngineView(this);
     view_->setObjectName("WebBrowser");
+    view_->setAccessibleName(tr("Web page"));
     view_->setPage(page_);
     // Right clicks belong to the edit-mode menu, not to the view's own.
     view_->setContextMenuPolicy(Qt::PreventContextMenu);

@@ -93,6 +93,8 @@ EditFeatureDialog::EditFeatureDialog(TDM& dm, bool developer, QWidget* parent, Q
     layout->addWidget(new QLabel(text::kControlScriptLabel, this));
     script_ = new QPlainTextEdit(this);
     script_->setObjectName("OutputScript");
+    // Tab leaves the editor (scripts indent with spaces).
+    script_->setTabChangesFocus(true);
     script_->setLineWrapMode(QPlainTextEdit::NoWrap);
     script_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     layout->addWidget(script_, 1);

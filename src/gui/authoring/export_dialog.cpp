@@ -58,6 +58,7 @@ ExportDialog::ExportDialog(TDM& dm, Questions& questions, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     tree_ = new QTreeWidget(this);
     tree_->setObjectName("SubTree");
+    tree_->setAccessibleName(tr("Bookmarks to export"));
     tree_->setHeaderHidden(true);
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
     layout->addWidget(tree_, 1);

@@ -70,6 +70,7 @@ NodeRef RefOf(const QTreeWidgetItem* item) {
 
 SubTreeWidget::SubTreeWidget(QWidget* parent) : QTreeWidget(parent) {
     setObjectName("SubTree");
+    setAccessibleName(tr("Subscriptions"));
     setColumnCount(1);
     setHeaderLabels({text::kTreeHeader});
     header()->setSectionsClickable(false);

@@ -56,6 +56,9 @@ TSetupWizard::TSetupWizard(GlobalSettings& settings, Questions& questions,
     // The page control cannot refuse a page change, so the first run keeps
     // the clicks and keys that would change it from reaching it.
     wizPanel_->tabBar()->installEventFilter(this);
+    // Only the wizard's buttons change pages, so its tab row is no stop for
+    // Tab (it would swallow the key).
+    wizPanel_->tabBar()->setFocusPolicy(Qt::NoFocus);
     wizPanel_->installEventFilter(this);
     connect(wizPanel_, &QTabWidget::currentChanged, this, &TSetupWizard::UpdateDefaultButton);
 

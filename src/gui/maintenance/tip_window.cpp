@@ -51,9 +51,10 @@ TTipOfTheDay::TTipOfTheDay(TDM& dm, QWidget* owner)
     layout->addWidget(tipMemo_);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    setTabOrder(nextButton_, priorButton_);
-    setTabOrder(priorButton_, closeButton_);
-    setTabOrder(closeButton_, alwaysShow_);
+    // Tab reads the row as it is laid out.
+    setTabOrder(alwaysShow_, priorButton_);
+    setTabOrder(priorButton_, nextButton_);
+    setTabOrder(nextButton_, closeButton_);
 
     connect(nextButton_, &QPushButton::clicked, this, &TTipOfTheDay::NextButtonClick);
     connect(priorButton_, &QPushButton::clicked, this, &TTipOfTheDay::PriorButtonClick);

@@ -258,8 +258,10 @@ struct ContentViews::Impl : public ContentViewsHost {
         calendarTab->setObjectName("CalendarTab");
         calendarList = new QListView(calendarTab);
         calendarList->setObjectName("CalendarList");
+        calendarList->setAccessibleName(QObject::tr("Items of the day"));
         calendar = new QCalendarWidget(calendarTab);
         calendar->setObjectName("Calendar");
+        calendar->setAccessibleName(QObject::tr("Calendar"));
         auto* calendarLayout = new QVBoxLayout(calendarTab);
         calendarLayout->setContentsMargins(0, 0, 0, 0);
         calendarLayout->addWidget(calendarList, 1);
@@ -269,6 +271,7 @@ struct ContentViews::Impl : public ContentViewsHost {
         listTab->setObjectName("ListTab");
         retrievedListBox = new QListView(listTab);
         retrievedListBox->setObjectName("RetrievedListBox");
+        retrievedListBox->setAccessibleName(QObject::tr("Retrieved items"));
         listSearch = new QLineEdit(listTab);
         listSearch->setObjectName("ListSearch");
         listSearch->setPlaceholderText(gui_text::kListSearchHint);
@@ -277,6 +280,7 @@ struct ContentViews::Impl : public ContentViewsHost {
         listLayout->setContentsMargins(0, 0, 0, 0);
         listLayout->addWidget(listSearch);
         listLayout->addWidget(retrievedListBox);
+        QWidget::setTabOrder(listSearch, retrievedListBox);
 
         viewer = CreateViewer(QString::fromStdString(home), parent);
         templateBox = new QComboBox(parent);

@@ -14,6 +14,8 @@ TErrorLogger::TErrorLogger(QWidget* parent) : QDialog(parent) {
     setModal(false);
     debugText_ = new QTextEdit(this);
     debugText_->setObjectName("DebugText");
+    debugText_->setTabChangesFocus(true);
+    debugText_->setAccessibleName(tr("Error log"));
     debugText_->setReadOnly(true);
     debugText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* menu = new QMenuBar(this);

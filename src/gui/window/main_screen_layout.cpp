@@ -39,6 +39,7 @@ void TPWMainScreen::BuildLayout() {
     boxControl_->addTab(subscriptions, "Subscriptions");
     threadStatus_ = new QPlainTextEdit(boxControl_);
     threadStatus_->setObjectName("ThreadStatus");
+    threadStatus_->setAccessibleName(tr("Download status"));
     threadStatus_->setReadOnly(true);
     auto* statusTab = new QWidget(boxControl_);
     statusTab->setObjectName("StatusTab");

@@ -2,6 +2,7 @@
 // The main window's Subscriptions tab: the tree with its content-added
 // listener, and the window's add commands mirrored in the tree's menu.
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -11,6 +12,7 @@
 #include "gui/authoring/article_pane.h"
 #include "gui/authoring/subscription_tree_view.h"
 #include "gui/shell/qt_values.h"
+#include "gui/widgets/accessible_names.h"
 #include "gui/window/commands.h"
 #include "gui/window/main_screen.h"
 
@@ -22,6 +24,8 @@ void TPWMainScreen::SetUpSubscriptions() {
     layout->setContentsMargins(0, 0, 0, 0);
     subscriptions_ = new SubscriptionTreeView(*dm_, Ask(), tab);
     layout->addWidget(subscriptions_);
+    // The pages were made before the tab row; Tab reads the row first.
+    TabInto(boxControl_->tabBar(), subscriptions_);
     subscriptions_->ListenForNewContent();
     subscriptions_->SetAddCommands(commands_->Action(Command::AddBookmark, Place::MenuBar),
                                    commands_->Action(Command::AddRssFeed, Place::MenuBar));
@@ -31,6 +35,7 @@ void TPWMainScreen::SetUpSubscriptions() {
     articles_ = new ArticlePane(*dm_, Ask(), *subscriptions_, *views_, Q(TheStartup().AppFolder),
                                 readingSplitter_);
     readingSplitter_->insertWidget(0, articles_);
+    TabInPlace(articles_);
     // A third of the height for the list, which grows with the window.
     readingSplitter_->setStretchFactor(0, 1);
     readingSplitter_->setStretchFactor(1, 2);
