@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every window of the program, walked through Qt's accessibility interface:
 // each control that takes the focus has a name a screen reader can say, the
 // tree, lists and calendar give their items, and Tab visits the controls in
