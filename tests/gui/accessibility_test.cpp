@@ -36,6 +36,7 @@
 #include "gui/authoring/edit_feature_dialog.h"
 #include "gui/authoring/feed_options_dialog.h"
 #include "gui/maintenance/tip_window.h"
+#include "gui/views/find_dialog.h"
 #include "gui/widgets/accessible_names.h"
 #include "gui/widgets/auto_kill_box.h"
 #include "gui/window/error_logger.h"
@@ -404,6 +405,11 @@ class AccessibilityTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(&options));
         faults << Walk("feed options", &options);
         options.close();
+
+        W().OpenFind();
+        QTRY_VERIFY(W().Find() && W().Find()->isVisible());
+        faults << Walk("find", W().Find());
+        W().Find()->close();
 
         auto* edit = new EditFeatureDialog(W().Dm(), false, &W());
         QVERIFY(edit->Open(feedId_));
