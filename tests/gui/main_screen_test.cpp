@@ -1296,6 +1296,23 @@ class MainScreenTest : public QObject {
         QCOMPARE(w.CurrentPlacement().TabSize, FirstPanelWidth(w));
     }
 
+    // A place saved at another scale or resolution shows the window whole.
+    void aPlacePartlyOffTheScreenMovesInside() {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        WindowHome home;
+        home.PresetSettings([&](GlobalSettings&, WindowPlacement& p) {
+            p.Width = area.width() * 3 / 4;
+            p.Height = area.height() * 3 / 4;
+            p.Left = area.right() - p.Width * 3 / 5;  // the centre stays on the screen
+            p.Top = area.bottom() - p.Height * 3 / 5;
+        });
+        TPWMainScreen& w = home.Open();
+        QVERIFY2(area.contains(QRect(w.pos(), w.size())),
+                 qPrintable(
+                     QString("%1,%2 %3x%4").arg(w.x()).arg(w.y()).arg(w.width()).arg(w.height())));
+        QCOMPARE(w.pos(), QPoint(area.right() + 1 - w.width(), area.bottom() + 1 - w.height()));
+    }
+
     void aStartAfterTodaysCheckDoesNotCheckAgain() {
         WindowHome home;
         test::LocalHttpServer server;

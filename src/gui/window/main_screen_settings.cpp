@@ -108,6 +108,13 @@ void TPWMainScreen::ApplyPlacement(WindowPlacement placement) {
         placement.Left = area.left() + (area.width() - placement.Width) / 2;
         placement.Top = area.top() + (area.height() - placement.Height) / 2;
     }
+    // A place that leaves part of the window off the screen (saved at another
+    // scale or resolution) moves just far enough to show it whole.
+    const QSize shown = size();
+    placement.Left =
+        std::max(area.left(), std::min(placement.Left, area.right() + 1 - shown.width()));
+    placement.Top =
+        std::max(area.top(), std::min(placement.Top, area.bottom() + 1 - shown.height()));
     move(placement.Left, placement.Top);
     SetTabSize(FittingTabSize(placement.TabSize, placement.Width));
 }
