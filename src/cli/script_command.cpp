@@ -7,6 +7,7 @@
 
 #include "cli/commands.h"
 #include "core/app/global_startup.h"
+#include "core/authoring/wizard_script.h"
 #include "core/base/clock.h"
 #include "core/base/paths.h"
 #include "core/base/text.h"
@@ -51,6 +52,13 @@ int ScriptCommand(Context& context, Args& args) {
                             std::istreambuf_iterator<char>());
     } else if (!ReadWholeFile(context.UserPath(rest[0]), info.Scripts)) {
         throw CommandError{"cannot read " + rest[0]};
+    }
+    // Scripts end their lines with CR LF; a file written with a Linux editor
+    // ends them with LF alone, which the scanner reads as stray bytes. Such a
+    // file is read as the edit box's text is (literals keep their bytes).
+    if (info.Scripts.find('\n') != std::string::npos &&
+        info.Scripts.find("\r\n") == std::string::npos) {
+        info.Scripts = ScriptFromEditor(info.Scripts);
     }
     info.TTL = context.Settings().RSS_TTL;
 

@@ -799,6 +799,11 @@ TEST_F(CliTest, ScriptRunsReportThroughTheErrorLog) {
          {"Debug: Download failed: ", "(http://127.0.0.1:1/x)", "Error: Refused (",
           "): nothing retrieved: "}},
         {"a quiet run", "download() {\r\n add_output(\"x\");\r\n}\r\n", {}, {}, 0},
+        // As a Linux editor writes it; the line break inside the literal stays.
+        {"lines ended with LF alone",
+         "download() {\n log_error(\"%DD%\n\");\n log_error(\"second\");\n}\n",
+         {"--date", "2003-01-07"},
+         {"Error: 07\n", "Error: second"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -811,6 +816,9 @@ TEST_F(CliTest, ScriptRunsReportThroughTheErrorLog) {
             size_t found = r.err.find(line, at);
             ASSERT_NE(found, std::string::npos) << "missing \"" << line << "\" in:\n" << r.err;
             at = found + line.size();
+        }
+        if (c.name == "lines ended with LF alone") {
+            EXPECT_EQ(r.err.find("syntax error"), std::string::npos) << r.err;
         }
     }
     test::ProcessResult missing = Cli({"script", home / "nope.script"});
