@@ -2,6 +2,7 @@
 #include "gui/maintenance/tip_window.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -21,7 +22,7 @@ TTipOfTheDay::TTipOfTheDay(TDM& dm, QWidget* owner)
       settings_(dm.Settings()),
       stepper_(TipStepper::FromDatabase(dm), dm.Settings()) {
     setObjectName("TipOfTheDay");
-    setWindowTitle(text::kTipCaption);
+    setWindowTitle(QCoreApplication::translate("gui_text", text::kTipCaption));
     setAttribute(Qt::WA_DeleteOnClose);
 
     tipMemo_ = new QPlainTextEdit(this);
@@ -31,14 +32,15 @@ TTipOfTheDay::TTipOfTheDay(TDM& dm, QWidget* owner)
     tipMemo_->setFocusPolicy(Qt::ClickFocus);
     tipMemo_->setMinimumWidth(380);
     tipMemo_->setFixedHeight(130);
-    alwaysShow_ = new QCheckBox(text::kTipAlwaysShow, this);
+    alwaysShow_ =
+        new QCheckBox(QCoreApplication::translate("gui_text", text::kTipAlwaysShow), this);
     alwaysShow_->setObjectName("AlwaysShow");
-    priorButton_ = new QPushButton(text::kTipPrior, this);
+    priorButton_ = new QPushButton(QCoreApplication::translate("gui_text", text::kTipPrior), this);
     priorButton_->setObjectName("PriorButton");
     priorButton_->setEnabled(false);
-    nextButton_ = new QPushButton(text::kTipNext, this);
+    nextButton_ = new QPushButton(QCoreApplication::translate("gui_text", text::kTipNext), this);
     nextButton_->setObjectName("NextButton");
-    closeButton_ = new QPushButton(text::kTipClose, this);
+    closeButton_ = new QPushButton(QCoreApplication::translate("gui_text", text::kTipClose), this);
     closeButton_->setObjectName("CloseButton");
 
     auto* buttons = new QHBoxLayout;
