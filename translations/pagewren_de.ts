@@ -226,7 +226,7 @@
     <message>
         <location filename="../src/gui/authoring/export_dialog.cpp" line="32"/>
         <source>Exporting...</source>
-        <translation>Exportieren …</translation>
+        <translation>Wird exportiert …</translation>
     </message>
     <message>
         <location filename="../src/gui/authoring/export_dialog.cpp" line="33"/>
@@ -246,7 +246,7 @@
     <message>
         <location filename="../src/gui/authoring/export_dialog.cpp" line="36"/>
         <source>There are no bookmarks &quot;Checked&quot; to export</source>
-        <translation>Es sind keine Lesezeichen zum Exportieren „angekreuzt“</translation>
+        <translation>Es ist kein Lesezeichen zum Exportieren angekreuzt.</translation>
     </message>
     <message>
         <location filename="../src/gui/authoring/export_dialog.cpp" line="37"/>
@@ -411,7 +411,7 @@
     <message>
         <location filename="../src/gui/authoring/add_bookmark_pages.cpp" line="99"/>
         <source>No, I want to do it manually.</source>
-        <translation>Nein, ich möchte es von Hand machen.</translation>
+        <translation>Nein, ich gebe es von Hand ein.</translation>
     </message>
     <message>
         <location filename="../src/gui/authoring/add_bookmark_pages.cpp" line="103"/>
@@ -462,7 +462,7 @@
         <location filename="../src/gui/authoring/add_bookmark_pages.cpp" line="212"/>
         <location filename="../src/gui/authoring/add_bookmark_pages.cpp" line="215"/>
         <source>First</source>
-        <translation>Erstes</translation>
+        <translation>dem ersten Vorkommen</translation>
     </message>
     <message>
         <location filename="../src/gui/authoring/add_bookmark_pages.cpp" line="146"/>
@@ -470,7 +470,7 @@
         <location filename="../src/gui/authoring/add_bookmark_pages.cpp" line="212"/>
         <location filename="../src/gui/authoring/add_bookmark_pages.cpp" line="215"/>
         <source>Last</source>
-        <translation>Letztes</translation>
+        <translation>dem letzten Vorkommen</translation>
     </message>
     <message>
         <location filename="../src/gui/authoring/add_bookmark_pages.cpp" line="151"/>
@@ -495,7 +495,7 @@
         <location filename="../src/gui/authoring/add_bookmark_pages.cpp" line="161"/>
         <location filename="../src/gui/authoring/add_bookmark_pages.cpp" line="230"/>
         <source>View Source</source>
-        <translation>Quelltext</translation>
+        <translation>Quelltext anzeigen</translation>
     </message>
     <message>
         <location filename="../src/gui/authoring/add_bookmark_pages.cpp" line="163"/>
@@ -544,12 +544,12 @@ wenn Sie nicht sicher sind, dass sich die Endung ändert.</translation>
     <message>
         <location filename="../src/gui/authoring/add_bookmark_pages.cpp" line="217"/>
         <source>Ignore everything before the:</source>
-        <translation>Alles ignorieren vor dem:</translation>
+        <translation>Alles ignorieren vor:</translation>
     </message>
     <message>
         <location filename="../src/gui/authoring/add_bookmark_pages.cpp" line="220"/>
         <source>Ignore everything after the:</source>
-        <translation>Alles ignorieren nach dem:</translation>
+        <translation>Alles ignorieren nach:</translation>
     </message>
     <message>
         <location filename="../src/gui/authoring/add_bookmark_pages.cpp" line="225"/>
@@ -696,12 +696,12 @@ Soll er in jedem Fall erhöht werden, kreuzen Sie das Feld unten an.</translatio
     <message>
         <location filename="../src/gui/authoring/add_bookmark_wizard.cpp" line="40"/>
         <source>Add Bookmark Wizard</source>
-        <translation>Assistent: Lesezeichen hinzufügen</translation>
+        <translation>Lesezeichen-Assistent</translation>
     </message>
     <message>
         <location filename="../src/gui/authoring/add_bookmark_wizard.cpp" line="41"/>
         <source>The capture helper is not available yet: choose the manual path and type the addresses.</source>
-        <translation>Der Erfassungshelfer ist noch nicht verfügbar: Wählen Sie den Weg von Hand und geben Sie die Adressen ein.</translation>
+        <translation>Der Erfassungshelfer ist noch nicht verfügbar: Wählen Sie die Eingabe von Hand und geben Sie die Adressen ein.</translation>
     </message>
     <message>
         <location filename="../src/gui/authoring/add_bookmark_wizard.cpp" line="44"/>
@@ -762,7 +762,7 @@ Soll er in jedem Fall erhöht werden, kreuzen Sie das Feld unten an.</translatio
     <message>
         <location filename="../src/gui/authoring/capture_helper.cpp" line="58"/>
         <source>Loading</source>
-        <translation>Lädt</translation>
+        <translation>Wird geladen</translation>
     </message>
     <message>
         <location filename="../src/gui/authoring/capture_helper.cpp" line="59"/>
@@ -777,7 +777,7 @@ Soll er in jedem Fall erhöht werden, kreuzen Sie das Feld unten an.</translatio
     <message>
         <location filename="../src/gui/authoring/capture_helper.cpp" line="61"/>
         <source>Working</source>
-        <translation>Arbeitet</translation>
+        <translation>In Arbeit</translation>
     </message>
     <message>
         <location filename="../src/gui/authoring/capture_helper.cpp" line="62"/>
@@ -855,7 +855,7 @@ Soll er in jedem Fall erhöht werden, kreuzen Sie das Feld unten an.</translatio
     <message>
         <location filename="../src/gui/maintenance/disk_cleanup_dialog.cpp" line="33"/>
         <source>You cannot delete anything smaller than 1 day.</source>
-        <translation>Weniger als 1 Tag ist nicht möglich.</translation>
+        <translation>Das Alter muss mindestens 1 Tag betragen.</translation>
     </message>
     <message>
         <location filename="../src/gui/maintenance/disk_cleanup_dialog.cpp" line="34"/>
@@ -984,7 +984,7 @@ Soll er in jedem Fall erhöht werden, kreuzen Sie das Feld unten an.</translatio
     <message>
         <location filename="../src/gui/maintenance/preferences_dialog.cpp" line="133"/>
         <source>Download Threads:</source>
-        <translation>Download-Threads:</translation>
+        <translation>Gleichzeitige Downloads:</translation>
     </message>
     <message>
         <location filename="../src/gui/maintenance/preferences_dialog.cpp" line="145"/>
@@ -995,22 +995,22 @@ Soll er in jedem Fall erhöht werden, kreuzen Sie das Feld unten an.</translatio
     <message>
         <location filename="../src/gui/maintenance/preferences_dialog.cpp" line="195"/>
         <source>Feature Path:</source>
-        <translation>Rubrikenpfad:</translation>
+        <translation>Pfad für Rubriken:</translation>
     </message>
     <message>
         <location filename="../src/gui/maintenance/preferences_dialog.cpp" line="196"/>
         <source>Feature Path</source>
-        <translation>Rubrikenpfad</translation>
+        <translation>Pfad für Rubriken</translation>
     </message>
     <message>
         <location filename="../src/gui/maintenance/preferences_dialog.cpp" line="197"/>
         <source>Support Path:</source>
-        <translation>Hilfsdateipfad:</translation>
+        <translation>Pfad für Zusatzdateien:</translation>
     </message>
     <message>
         <location filename="../src/gui/maintenance/preferences_dialog.cpp" line="197"/>
         <source>Support Path</source>
-        <translation>Hilfsdateipfad</translation>
+        <translation>Pfad für Zusatzdateien</translation>
     </message>
     <message>
         <location filename="../src/gui/maintenance/preferences_dialog.cpp" line="198"/>

@@ -213,6 +213,8 @@ class GermanDialogsTest : public QObject {
         QVERIFY(window->grab().save(folder + "/" + file + ".png"));
         const QByteArray rootShots = qgetenv("PAGEWREN_ROOT_SHOTS");
         if (!rootShots.isEmpty()) {
+            // The X server shows the view once it has been painted there.
+            QTest::qWait(300);
             QDir().mkpath(QString::fromLocal8Bit(rootShots));
             QProcess::execute("import", {"-window", "root",
                                          QString::fromLocal8Bit(rootShots) + "/" + file + ".png"});
@@ -332,7 +334,7 @@ class GermanDialogsTest : public QObject {
         Show(&wizard);
         const QStringList contexts{"pw::TAddFeature", "gui_text"};
         CheckView(&wizard, "add bookmark start", contexts,
-                  {{"Add Bookmark Wizard", "Assistent: Lesezeichen hinzufügen"},
+                  {{"Add Bookmark Wizard", "Lesezeichen-Assistent"},
                    {"&Next", "&Weiter"},
                    {"Yes, Automatic is easier!", "Ja, automatisch ist einfacher!"},
                    {"Parsed Text", "Ausgeschnittener Text"},
@@ -401,7 +403,7 @@ class GermanDialogsTest : public QObject {
               {"Use Transitions", "Übergänge verwenden"},
               {"&Reset Windows", "Fenster &zurücksetzen"}}},
             {"preferences paths",
-             {{"Browse...", "Durchsuchen …"}, {"Feature Path:", "Rubrikenpfad:"}}},
+             {{"Browse...", "Durchsuchen …"}, {"Feature Path:", "Pfad für Rubriken:"}}},
             {"preferences proxy",
              {{"Password:", "Passwort:"},
               {"Use a Proxy for Connection", "Für die Verbindung einen Proxy verwenden"}}},
@@ -437,6 +439,12 @@ class GermanDialogsTest : public QObject {
                   {{"Get Proxy", "Proxy übernehmen"},
                    {"&Back", "&Zurück"},
                    {"Username:", "Benutzername:"}});
+        // Get Proxy without a proxy in the session says so in German.
+        wizard.ProxySetting = [] { return std::string(); };
+        Click(&wizard, "GetProxy");
+        QCOMPARE(Child<QLabel>(&wizard, "ProxyNotice")->text(),
+                 QString("Für diese Sitzung ist kein Proxy gesetzt (https_proxy oder http_proxy), "
+                         "daher wurde nichts eingetragen."));
         Click(&wizard, "Button9");
         CheckView(&wizard, "setup wizard finished", contexts, {{"&Finish", "&Fertigstellen"}});
         // The finish text names the button by its German caption.
@@ -479,6 +487,12 @@ class GermanDialogsTest : public QObject {
             TDiskCleanupForm cleanup(*dm_, answers, nullptr);
             Show(&cleanup);
             CheckView(&cleanup, "disk cleanup", {"pw::TDiskCleanupForm", "gui_text"}, {});
+            // Too few days, corrected when the field is left, with a German notice.
+            auto* days = Child<QLineEdit>(&cleanup, "OlderDays");
+            test::Type(days, "0");
+            QTest::keyClick(days, Qt::Key_Tab);
+            QCOMPARE(answers.asked, std::vector<std::string>{
+                                        "Korrigiert: Das Alter muss mindestens 1 Tag betragen."});
         }
         {
             auto* tip = new TTipOfTheDay(*dm_, nullptr);

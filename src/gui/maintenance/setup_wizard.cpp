@@ -41,11 +41,12 @@ bool IsPageKey(const QKeyEvent* key) {
 
 // The wizard's texts that the core gives, for the catalogue: the wizard
 // shows them translated (the core's English stays the source).
-[[maybe_unused]] constexpr const char* kCoreTexts[] = {
-    QT_TRANSLATE_NOOP("pw::TSetupWizard", "Setup Wizard"),
+[[maybe_unused]] constexpr const char* kNoProxyText =
     QT_TRANSLATE_NOOP("pw::TSetupWizard",
                       "No proxy is set for this session (https_proxy or http_proxy), so nothing "
-                      "was filled in."),
+                      "was filled in.");
+[[maybe_unused]] constexpr const char* kCoreTexts[] = {
+    QT_TRANSLATE_NOOP("pw::TSetupWizard", "Setup Wizard"),
     QT_TRANSLATE_NOOP("pw::TSetupWizard", "56K Modem"),
     QT_TRANSLATE_NOOP("pw::TSetupWizard", "ISDN Connection"),
     QT_TRANSLATE_NOOP("pw::TSetupWizard", "Low Speed DSL/Cable"),
