@@ -33,6 +33,8 @@
 #include "core/storage/tdm.h"
 #include "gui/authoring/add_bookmark_wizard.h"
 #include "gui/authoring/add_rss_dialog.h"
+#include "gui/authoring/article_list_model.h"
+#include "gui/authoring/article_pane.h"
 #include "gui/authoring/capture_helper.h"
 #include "gui/authoring/edit_feature_dialog.h"
 #include "gui/authoring/export_dialog.h"
@@ -64,16 +66,18 @@ T* Child(QWidget* w, const char* name) {
     return child;
 }
 
-bool Shows(const QWidget* w, const QWidget* window) {
-    return w->window() == window && w->isVisible();
+// A control of `root`'s window that shows now.
+bool Shows(const QWidget* w, const QWidget* root) {
+    return w->window() == root->window() && w->isVisible();
 }
 
 // Every text the view shows: caption, labels, buttons, tabs, list entries,
 // hints and tool tips.
-QStringList VisibleTexts(QWidget* window) {
-    QStringList texts{window->windowTitle()};
-    for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (!Shows(w, window)) continue;
+QStringList VisibleTexts(QWidget* root) {
+    QStringList texts;
+    if (root->isWindow()) texts << root->windowTitle();
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!Shows(w, root)) continue;
         if (!w->toolTip().isEmpty()) texts << w->toolTip();
         if (auto* label = qobject_cast<QLabel*>(w)) texts << label->text();
         if (auto* button = qobject_cast<QAbstractButton*>(w)) texts << button->text();
@@ -89,9 +93,9 @@ QStringList VisibleTexts(QWidget* window) {
 }
 
 // Texts still in English that one of `contexts` translates.
-QStringList EnglishLeft(QWidget* window, const QStringList& contexts) {
+QStringList EnglishLeft(QWidget* root, const QStringList& contexts) {
     QStringList faults;
-    for (const QString& text : VisibleTexts(window)) {
+    for (const QString& text : VisibleTexts(root)) {
         const QByteArray source = text.toUtf8();
         for (const QString& context : contexts) {
             const QByteArray ctx = context.toUtf8();
@@ -106,14 +110,14 @@ QStringList EnglishLeft(QWidget* window, const QStringList& contexts) {
 }
 
 // Controls narrower (or, wrapped, lower) than their text needs.
-QStringList Clipped(QWidget* window) {
+QStringList Clipped(QWidget* root) {
     QStringList faults;
     auto fault = [&](QWidget* w, const QString& text, int need, int has) {
         faults << QString("clipped: \"%1\" needs %2 px, has %3").arg(text).arg(need).arg(has) +
                       " (" + w->objectName() + ")";
     };
-    for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (!Shows(w, window)) continue;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!Shows(w, root)) continue;
         if (auto* label = qobject_cast<QLabel*>(w)) {
             // A label set to give way shows what fits, by design.
             if (label->text().isEmpty() ||
@@ -149,7 +153,7 @@ QChar AccessKey(const QString& text) {
 }
 
 // Access keys that two controls of the view share.
-QStringList SharedAccessKeys(QWidget* window) {
+QStringList SharedAccessKeys(QWidget* root) {
     QHash<QChar, QString> owners;
     QStringList faults;
     auto take = [&](const QString& text) {
@@ -161,8 +165,8 @@ QStringList SharedAccessKeys(QWidget* window) {
         else
             owners.insert(key, text);
     };
-    for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (!Shows(w, window)) continue;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!Shows(w, root)) continue;
         if (auto* label = qobject_cast<QLabel*>(w); label && label->buddy()) take(label->text());
         if (auto* button = qobject_cast<QAbstractButton*>(w)) take(button->text());
         if (auto* bar = qobject_cast<QTabBar*>(w))
@@ -193,7 +197,8 @@ class GermanDialogsTest : public QObject {
     QTranslator german_;
     int32_t feedId_ = 0;
 
-    // Checks one view of a dialog and saves its picture.
+    // Checks one view of a dialog (or of a pane of the main window) and
+    // saves its picture.
     void CheckView(QWidget* window, const QString& label, const QStringList& contexts,
                    std::initializer_list<Expect> expected) {
         QStringList faults;
@@ -539,6 +544,39 @@ class GermanDialogsTest : public QObject {
                        {"Use Date:", "Datum verwenden:"},
                        {"Web Mode", "Webmodus"}});
         }
+    }
+
+    // The article pane of the main window, with its question.
+    void articlePane() {
+        test::WindowHome home;
+        TPWMainScreen& w = home.Open();
+        Content_Info feed = NewFeedBookmark("News", "http://127.0.0.1:9/feed", kToday);
+        w.Dm().SaveContent(feed);
+        w.setGeometry(0, 0, 1280, 800);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.FillSubscriptionTree();
+        ArticlePane& pane = w.Articles();
+        QTRY_VERIFY(pane.isVisible() && pane.height() > 0);
+        CheckView(&pane, "article pane", {"pw::ArticlePane", "pw::ArticleListModel"},
+                  {{"All feeds", "Alle Feeds"},
+                   {"U&nread only", "Nur &ungelesene"},
+                   {"Mark All &Read", "Alle als &gelesen markieren"}});
+        struct Column {
+            int column;
+            const char* german;
+        };
+        for (const Column& c : {Column{ArticleListModel::TitleColumn, "Titel"},
+                                Column{ArticleListModel::FeedColumn, "Feed"},
+                                Column{ArticleListModel::DateColumn, "Datum"}})
+            QCOMPARE(pane.Model()->headerData(c.column, Qt::Horizontal, Qt::DisplayRole).toString(),
+                     QString::fromUtf8(c.german));
+        home.answers.answers = {Answer::No};
+        QTest::mouseClick(Child<QPushButton>(&pane, "MarkAllReadButton"), Qt::LeftButton);
+        QCOMPARE(
+            home.answers.asked,
+            std::vector<std::string>{
+                "Alle als gelesen markieren: Alle Artikel aller Feeds als gelesen markieren?"});
     }
 };
 
