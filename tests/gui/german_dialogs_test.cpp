@@ -408,7 +408,7 @@ class GermanDialogsTest : public QObject {
               {"Use Transitions", "Übergänge verwenden"},
               {"&Reset Windows", "Fenster &zurücksetzen"}}},
             {"preferences paths",
-             {{"Browse...", "Durchsuchen …"}, {"Feature Path:", "Pfad für Rubriken:"}}},
+             {{"Browse...", "Durchsuchen …"}, {"Feature Path:", "Pfad für Inhalte:"}}},
             {"preferences proxy",
              {{"Password:", "Passwort:"},
               {"Use a Proxy for Connection", "Für die Verbindung einen Proxy verwenden"}}},
