@@ -6,6 +6,7 @@
 // view is saved as a picture in test-output/german_dialogs (with
 // PAGEWREN_ROOT_SHOTS set, the whole X screen is saved there as well).
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -543,6 +544,15 @@ class GermanDialogsTest : public QObject {
                        {"Capture", "Erfassen"},
                        {"Use Date:", "Datum verwenden:"},
                        {"Web Mode", "Webmodus"}});
+            // The German start page names the button and the menu entry as
+            // the form shows them.
+            QFile page(":/html/capture.de.htm");
+            QVERIFY(page.open(QIODevice::ReadOnly));
+            const QString html = QString::fromUtf8(page.readAll());
+            for (const QString& caption :
+                 {Child<QPushButton>(&capture, "PickItemsButton")->text(),
+                  capture.findChild<QAction*>("CaptureItem1")->text().remove('&')})
+                QVERIFY2(html.contains("„<b>" + caption + "</b>“"), qPrintable(caption));
         }
     }
 
