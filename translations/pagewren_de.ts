@@ -990,4 +990,103 @@ Proxy-Einstellung der Sitzung übernommen werden?</translation>
         <translation>&amp;Fertigstellen</translation>
     </message>
 </context>
+<context>
+    <name>pw::TTipOfTheDay</name>
+    <message>
+        <source>Press Go to collect every subscribed bookmark that is due. Days you missed are caught up, as far back as each bookmark&apos;s archive setting allows.</source>
+        <translation>„Herunterladen starten“ holt jedes abonnierte Lesezeichen, das fällig ist. Verpasste Tage werden nachgeholt, so weit zurück, wie die Archiveinstellung des Lesezeichens reicht.</translation>
+    </message>
+    <message>
+        <source>The calendar marks the days that hold items. Pick a day to see everything collected for it; days with items you have not seen yet stand out.</source>
+        <translation>Der Kalender markiert die Tage, an denen es Einträge gibt. Wählen Sie einen Tag, um alles zu sehen, was für ihn geholt wurde; Tage mit Einträgen, die Sie noch nicht gesehen haben, sind hervorgehoben.</translation>
+    </message>
+    <message>
+        <source>The list of new items shows what was collected today. An item you open is marked as seen.</source>
+        <translation>Die Liste der neuen Einträge zeigt, was heute geholt wurde. Ein Eintrag, den Sie öffnen, gilt als gesehen.</translation>
+    </message>
+    <message>
+        <source>The add-bookmark wizard makes a bookmark for a daily comic, a picture, a piece of a page or an embedded object, and writes its script for you.</source>
+        <translation>Der Lesezeichen-Assistent legt ein Lesezeichen für einen täglichen Comic, ein Bild, einen Ausschnitt einer Seite oder ein eingebettetes Objekt an und schreibt das Skript dafür.</translation>
+    </message>
+    <message>
+        <source>In the wizard you can pick the wanted picture or text right on the live page: click it, and Pagewren works out how to find it again on the next day.</source>
+        <translation>Im Assistenten können Sie das gewünschte Bild oder den Text direkt auf der geöffneten Seite auswählen: Klicken Sie darauf, und Pagewren ermittelt, wie es ihn am nächsten Tag wiederfindet.</translation>
+    </message>
+    <message>
+        <source>Add an RSS feed by its address. Feed items are shown through the template of your choice.</source>
+        <translation>Fügen Sie einen RSS-Feed über seine Adresse hinzu. Die Einträge des Feeds werden mit der Vorlage Ihrer Wahl angezeigt.</translation>
+    </message>
+    <message>
+        <source>With automatic refresh on, feeds are checked again when the refresh interval has run out. Set the interval in the preferences.</source>
+        <translation>Ist die automatische Aktualisierung eingeschaltet, werden Feeds nach Ablauf des Intervalls erneut geprüft. Das Intervall stellen Sie in den Einstellungen ein.</translation>
+    </message>
+    <message>
+        <source>Bookmarks live in groups. Drag a bookmark or a group onto another group in the Subscriptions tab to move it there.</source>
+        <translation>Lesezeichen sind in Gruppen geordnet. Ziehen Sie auf der Seite „Abonnements“ ein Lesezeichen oder eine Gruppe auf eine andere Gruppe, um es dorthin zu verschieben.</translation>
+    </message>
+    <message>
+        <source>Untick a bookmark in the Subscriptions tab to leave it out of download runs without deleting it.</source>
+        <translation>Entfernen Sie auf der Seite „Abonnements“ das Häkchen eines Lesezeichens, um es beim Herunterladen auszulassen, ohne es zu löschen.</translation>
+    </message>
+    <message>
+        <source>Export chosen bookmarks to a .pwb bookmark file to share them or to take them to another computer.</source>
+        <translation>Exportieren Sie ausgewählte Lesezeichen in eine .pwb-Lesezeichendatei, um sie weiterzugeben oder auf einen anderen Rechner mitzunehmen.</translation>
+    </message>
+    <message>
+        <source>Open a .pwb bookmark file with Pagewren, or start Pagewren with /i and the file&apos;s name, to import the bookmarks it holds.</source>
+        <translation>Öffnen Sie eine .pwb-Lesezeichendatei mit Pagewren oder starten Sie Pagewren mit /i und dem Dateinamen, um die darin enthaltenen Lesezeichen zu importieren.</translation>
+    </message>
+    <message>
+        <source>A bookmark file named update.pwb in Pagewren&apos;s home folder is imported at the next start and then deleted.</source>
+        <translation>Eine Lesezeichendatei namens update.pwb im Basisordner von Pagewren wird beim nächsten Start importiert und danach gelöscht.</translation>
+    </message>
+    <message>
+        <source>Feed items are shown through the XSL templates in the Templates folder. Copy one and change it to give your feeds a look of their own.</source>
+        <translation>Feed-Einträge werden mit den XSL-Vorlagen im Ordner Templates angezeigt. Kopieren und ändern Sie eine davon, um Ihren Feeds ein eigenes Aussehen zu geben.</translation>
+    </message>
+    <message>
+        <source>Choose how the viewer changes pages in the preferences: no transition, fade, dissolve or wipe.</source>
+        <translation>Wie die Anzeige die Seiten wechselt, wählen Sie in den Einstellungen: ohne Übergang, Überblenden, Auflösen oder Wischen.</translation>
+    </message>
+    <message>
+        <source>Every bookmark carries a short script. Open a bookmark in the edit window to read or change it.</source>
+        <translation>Jedes Lesezeichen trägt ein kurzes Skript. Öffnen Sie das Lesezeichen im Bearbeitungsfenster, um es zu lesen oder zu ändern.</translation>
+    </message>
+    <message>
+        <source>pagewren-cli run collects the due bookmarks without a window, for example from a timer or over a remote shell.</source>
+        <translation>pagewren-cli run holt die fälligen Lesezeichen ohne Fenster, etwa von einem Timer aus oder über eine entfernte Shell.</translation>
+    </message>
+    <message>
+        <source>Collected files are saved under the Content folder, in one folder per bookmark title, unless you change the folder pattern in the preferences.</source>
+        <translation>Geholte Dateien werden im Ordner Content gespeichert, in einem Ordner je Lesezeichentitel, sofern Sie das Ordnermuster in den Einstellungen nicht ändern.</translation>
+    </message>
+    <message>
+        <source>Disk cleanup removes old items and their files, bookmark by bookmark, up to a day you choose.</source>
+        <translation>Die Datenträgerbereinigung entfernt alte Einträge und ihre Dateien, Lesezeichen für Lesezeichen, bis zu einem Tag Ihrer Wahl.</translation>
+    </message>
+    <message>
+        <source>More download threads fetch several bookmarks at once. Set their number, up to 10, in the preferences.</source>
+        <translation>Mit mehr gleichzeitigen Downloads werden mehrere Lesezeichen auf einmal geholt. Ihre Zahl, bis zu 10, stellen Sie in den Einstellungen ein.</translation>
+    </message>
+    <message>
+        <source>Behind a proxy? Enter its host, port and, when it asks for them, user name and password in the preferences. The password is stored encrypted.</source>
+        <translation>Hinter einem Proxy? Geben Sie in den Einstellungen seinen Rechner, den Port und, wenn er danach fragt, Benutzername und Passwort ein. Das Passwort wird verschlüsselt gespeichert.</translation>
+    </message>
+    <message>
+        <source>Pagewren can start a download run by itself right after it starts. Turn this on or off in the preferences.</source>
+        <translation>Pagewren kann gleich nach dem Start von selbst mit dem Herunterladen beginnen. Das schalten Sie in den Einstellungen ein oder aus.</translation>
+    </message>
+    <message>
+        <source>Something did not arrive? The error log lists every failure together with the bookmark it came from.</source>
+        <translation>Ist etwas nicht angekommen? Das Fehlerprotokoll nennt jeden Fehler zusammen mit dem Lesezeichen, von dem er stammt.</translation>
+    </message>
+    <message>
+        <source>Bookmarks keep variables from one run to the next, such as a running counter or the time to live of a feed.</source>
+        <translation>Lesezeichen behalten Variablen von einem Durchlauf zum nächsten, etwa einen laufenden Zähler oder die Gültigkeitsdauer eines Feeds.</translation>
+    </message>
+    <message>
+        <source>Minimise Pagewren to the notification area to keep it running quietly while your feeds refresh.</source>
+        <translation>Minimieren Sie Pagewren in den Systemabschnitt, damit es still weiterläuft, während sich Ihre Feeds aktualisieren.</translation>
+    </message>
+</context>
 </TS>

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -31,6 +32,7 @@
 #include "core/exchange/feed_bookmark.h"
 #include "core/maintenance/preferences.h"
 #include "core/maintenance/setup_wizard.h"
+#include "core/storage/schema.h"
 #include "core/storage/tdm.h"
 #include "gui/authoring/add_bookmark_wizard.h"
 #include "gui/authoring/add_rss_dialog.h"
@@ -504,6 +506,17 @@ class GermanDialogsTest : public QObject {
             auto* tip = new TTipOfTheDay(*dm_, nullptr);
             Show(tip);
             CheckView(tip, "tip of the day", {"pw::TTipOfTheDay", "gui_text"}, {});
+            // A tip the database was given shows in German; each of them
+            // has its German text.
+            const QString shown = Child<QPlainTextEdit>(tip, "TipMemo")->toPlainText();
+            bool seeded = false;
+            for (const std::string& english : SeedTips()) {
+                const QString german =
+                    QCoreApplication::translate("pw::TTipOfTheDay", english.c_str());
+                QVERIFY2(german != QString::fromStdString(english), english.c_str());
+                seeded = seeded || shown == german;
+            }
+            QVERIFY2(seeded, qPrintable(shown));
             tip->close();
         }
         {
