@@ -426,7 +426,7 @@ wenn Sie nicht sicher sind, dass sich die Endung ändert.</translation>
     </message>
     <message>
         <source>Look for an Image that Matches:</source>
-        <translation>Nach einem Bild suchen, das passt zu:</translation>
+        <translation>Nach einem Bild suchen, passend zu:</translation>
     </message>
     <message>
         <source>Object</source>

@@ -364,7 +364,7 @@ class GermanDialogsTest : public QObject {
               Page{1, "add bookmark image", {"Disabled", "Ausgeschaltet"}, "Button3"},
               Page{6,
                    "add bookmark parsed image",
-                   {"Look for an Image that Matches:", "Nach einem Bild suchen, das passt zu:"},
+                   {"Look for an Image that Matches:", "Nach einem Bild suchen, passend zu:"},
                    "Button9"},
               Page{3, "add bookmark object", {"Object", "Objekt"}, nullptr}}) {
             Choose(&wizard, "ContentType", p.type);
