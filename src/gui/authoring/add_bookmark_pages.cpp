@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "core/base/clock.h"
+#include "gui/authoring/add_bookmark_wizard.h"
 #include "gui/shell/qt_values.h"
 
 namespace pw {
@@ -23,6 +24,17 @@ namespace {
 
 const char* const kPageNames[] = {"Start",       "TextHtml", "Image",    "ParsedImage", "Object",
                                   "TitleAuthor", "Dates",    "Counters", "Script"};
+
+// The content types as the core names them, for the catalogue: the list
+// shows them translated and the wizard reads only the entry's index.
+[[maybe_unused]] constexpr const char* kContentTypeTexts[] = {
+    QT_TRANSLATE_NOOP("pw::TAddFeature", "Auto Detect with Helper"),
+    QT_TRANSLATE_NOOP("pw::TAddFeature", "Image"),
+    QT_TRANSLATE_NOOP("pw::TAddFeature", "Java Applet"),
+    QT_TRANSLATE_NOOP("pw::TAddFeature", "Object (Flash)"),
+    QT_TRANSLATE_NOOP("pw::TAddFeature", "Parsed Text"),
+    QT_TRANSLATE_NOOP("pw::TAddFeature", "Parsed HTML"),
+    QT_TRANSLATE_NOOP("pw::TAddFeature", "Parsed Image")};
 
 QLabel* Label(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -79,21 +91,23 @@ QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> left,
 }
 
 void BuildStart(QTabWidget* tabs, AddBookmarkPages& ui) {
-    QWidget* page = AddPage(tabs, WizardPage::Start, "Start");
+    QWidget* page = AddPage(tabs, WizardPage::Start, TAddFeature::tr("Start"));
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(Label("Would you like the Automatic Helper to Run:", page));
-    ui.helperBox =
-        List("HelperBox", {"Yes, Automatic is easier!", "No, I want to do it manually."}, page);
+    layout->addWidget(Label(TAddFeature::tr("Would you like the Automatic Helper to Run:"), page));
+    ui.helperBox = List("HelperBox",
+                        {TAddFeature::tr("Yes, Automatic is easier!"),
+                         TAddFeature::tr("No, I want to do it manually.")},
+                        page);
     layout->addWidget(ui.helperBox);
     layout->addSpacing(8);
-    layout->addWidget(Label("What type of Content is this Feature:", page));
+    layout->addWidget(Label(TAddFeature::tr("What type of Content is this Feature:"), page));
     QStringList types;
-    for (const std::string& name : ContentTypeNames()) types << Q(name);
+    for (const std::string& name : ContentTypeNames()) types << TAddFeature::tr(name.c_str());
     ui.contentType = List("ContentType", types, page);
     layout->addWidget(ui.contentType);
     layout->addSpacing(8);
     auto* dateRow = new QHBoxLayout;
-    ui.processUrl = new QCheckBox("Process URL's for Date Codes using:", page);
+    ui.processUrl = new QCheckBox(TAddFeature::tr("Process URL's for Date Codes using:"), page);
     ui.processUrl->setObjectName("ProcessURL");
     ui.processUrl->setChecked(true);
     ui.processDate = new QDateEdit(DateOfDay(TheClock().Today()), page);
@@ -105,166 +119,192 @@ void BuildStart(QTabWidget* tabs, AddBookmarkPages& ui) {
     dateRow->addStretch(1);
     layout->addLayout(dateRow);
     layout->addStretch(1);
-    ui.nextButton = NavButton(page, "NextButton", "&Next");
+    ui.nextButton = NavButton(page, "NextButton", TAddFeature::tr("&Next"));
     layout->addLayout(ButtonRow({}, {ui.nextButton}));
 }
 
 void BuildTextHtml(QTabWidget* tabs, AddBookmarkPages& ui) {
-    QWidget* page = AddPage(tabs, WizardPage::TextHtml, "Text && HTML");
+    QWidget* page = AddPage(tabs, WizardPage::TextHtml, TAddFeature::tr("Text && HTML"));
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(
-        Label("This is address of the page that contains the Text or HTML that you want :", page));
+        Label(TAddFeature::tr(
+                  "This is address of the page that contains the Text or HTML that you want :"),
+              page));
     ui.urlEdit = Edit("URLEdit", page);
     layout->addWidget(ui.urlEdit);
-    layout->addWidget(Label("This is the address of the page that linked to this page:", page));
+    layout->addWidget(
+        Label(TAddFeature::tr("This is the address of the page that linked to this page:"), page));
     ui.referrerEdit = Edit("ReferrerEdit", page);
     layout->addWidget(ui.referrerEdit);
     layout->addSpacing(6);
     layout->addWidget(
-        Label("This will allow you to filter out sections of the document you don't want.", page));
+        Label(TAddFeature::tr(
+                  "This will allow you to filter out sections of the document you don't want."),
+              page));
     auto* grid = new QGridLayout;
-    ui.textBeforeBox = List("TextBeforeBox", {"First", "Last"}, page);
+    ui.textBeforeBox =
+        List("TextBeforeBox", {TAddFeature::tr("First"), TAddFeature::tr("Last")}, page);
     ui.ignoreBefore = Edit("IgnoreBefore", page);
-    ui.textAfterBox = List("TextAfterBox", {"Last", "First"}, page);
+    ui.textAfterBox =
+        List("TextAfterBox", {TAddFeature::tr("Last"), TAddFeature::tr("First")}, page);
     ui.ignoreAfter = Edit("IgnoreAfter", page);
-    grid->addWidget(Label("Ignore everything before:", page), 0, 0, 1, 2);
+    grid->addWidget(Label(TAddFeature::tr("Ignore everything before:"), page), 0, 0, 1, 2);
     grid->addWidget(ui.textBeforeBox, 1, 0);
     grid->addWidget(ui.ignoreBefore, 1, 1);
-    grid->addWidget(Label("Ignore everything after:", page), 2, 0, 1, 2);
+    grid->addWidget(Label(TAddFeature::tr("Ignore everything after:"), page), 2, 0, 1, 2);
     grid->addWidget(ui.textAfterBox, 3, 0);
     grid->addWidget(ui.ignoreAfter, 3, 1);
     grid->setColumnStretch(1, 1);
     layout->addLayout(grid);
     layout->addStretch(1);
-    ui.textCodes = ToggleButton(page, "CodesButton", "Codes");
-    ui.viewSource = ToggleButton(page, "ViewSourceButton", "View Source");
+    ui.textCodes = ToggleButton(page, "CodesButton", TAddFeature::tr("Codes"));
+    ui.viewSource = ToggleButton(page, "ViewSourceButton", TAddFeature::tr("View Source"));
     ui.viewSource->setEnabled(false);
-    ui.textBack = NavButton(page, "BackButton", "&Back");
-    ui.nextFromText = NavButton(page, "NextFromText", "&Next");
+    ui.textBack = NavButton(page, "BackButton", TAddFeature::tr("&Back"));
+    ui.nextFromText = NavButton(page, "NextFromText", TAddFeature::tr("&Next"));
     layout->addLayout(ButtonRow({ui.textCodes, ui.viewSource}, {ui.textBack, ui.nextFromText}));
 }
 
 void BuildImage(QTabWidget* tabs, AddBookmarkPages& ui) {
-    QWidget* page = AddPage(tabs, WizardPage::Image, "Image");
+    QWidget* page = AddPage(tabs, WizardPage::Image, TAddFeature::tr("Image"));
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(Label("This is the address of the image:", page));
+    layout->addWidget(Label(TAddFeature::tr("This is the address of the image:"), page));
     ui.imageUrlEdit = Edit("ImageURLEdit", page);
     layout->addWidget(ui.imageUrlEdit);
-    layout->addWidget(Label("This is address of the page that contains the image above:", page));
+    layout->addWidget(
+        Label(TAddFeature::tr("This is address of the page that contains the image above:"), page));
     ui.imageReferrerEdit = Edit("ImageReferrerEdit", page);
     layout->addWidget(ui.imageReferrerEdit);
     layout->addSpacing(6);
     auto* extLabel = new QLabel(
-        "Some images change there extension different times during the week.  Leave this "
-        "disabled unless you\nare sure that the extension changes.",
+        TAddFeature::tr(
+            "Some images change there extension different times during the week.  Leave this "
+            "disabled unless you\nare sure that the extension changes."),
         page);
     layout->addWidget(extLabel);
-    ui.imageExtBox = List("ImageExtBox", {"Disabled", "Enabled"}, page);
+    ui.imageExtBox =
+        List("ImageExtBox", {TAddFeature::tr("Disabled"), TAddFeature::tr("Enabled")}, page);
     auto* extRow = new QHBoxLayout;
     extRow->addWidget(ui.imageExtBox);
     extRow->addStretch(1);
     layout->addLayout(extRow);
     layout->addStretch(1);
-    ui.imageCodes = ToggleButton(page, "ImageCodeButton", "Codes");
-    ui.imageBack = NavButton(page, "Button3", "&Back");
-    ui.nextFromImage = NavButton(page, "NextFromImage", "&Next");
+    ui.imageCodes = ToggleButton(page, "ImageCodeButton", TAddFeature::tr("Codes"));
+    ui.imageBack = NavButton(page, "Button3", TAddFeature::tr("&Back"));
+    ui.nextFromImage = NavButton(page, "NextFromImage", TAddFeature::tr("&Next"));
     layout->addLayout(ButtonRow({ui.imageCodes}, {ui.imageBack, ui.nextFromImage}));
 }
 
 void BuildParsedImage(QTabWidget* tabs, AddBookmarkPages& ui) {
-    QWidget* page = AddPage(tabs, WizardPage::ParsedImage, "Parsed Image");
+    QWidget* page = AddPage(tabs, WizardPage::ParsedImage, TAddFeature::tr("Parsed Image"));
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(
-        Label("This is address of the page that contains the Image that you want :", page));
+    layout->addWidget(Label(
+        TAddFeature::tr("This is address of the page that contains the Image that you want :"),
+        page));
     ui.parsedImageUrlEdit = Edit("ParsedImageURLEdit", page);
     layout->addWidget(ui.parsedImageUrlEdit);
-    layout->addWidget(Label("This is the address of the page that linked to this page:", page));
+    layout->addWidget(
+        Label(TAddFeature::tr("This is the address of the page that linked to this page:"), page));
     ui.parsedImageReferrerEdit = Edit("ParsedImageReferrerEdit", page);
     layout->addWidget(ui.parsedImageReferrerEdit);
     auto* grid = new QGridLayout;
-    ui.imageBeforeBox = List("ImageBeforeBox", {"First", "Last"}, page);
+    ui.imageBeforeBox =
+        List("ImageBeforeBox", {TAddFeature::tr("First"), TAddFeature::tr("Last")}, page);
     ui.ignoreBefore2 = Edit("IgnoreBefore2", page);
-    ui.imageAfterBox = List("ImageAfterBox", {"Last", "First"}, page);
+    ui.imageAfterBox =
+        List("ImageAfterBox", {TAddFeature::tr("Last"), TAddFeature::tr("First")}, page);
     ui.ignoreAfter2 = Edit("IgnoreAfter2", page);
-    grid->addWidget(Label("Ignore everything before the:", page), 0, 0, 1, 2);
+    grid->addWidget(Label(TAddFeature::tr("Ignore everything before the:"), page), 0, 0, 1, 2);
     grid->addWidget(ui.imageBeforeBox, 1, 0);
     grid->addWidget(ui.ignoreBefore2, 1, 1);
-    grid->addWidget(Label("Ignore everything after the:", page), 2, 0, 1, 2);
+    grid->addWidget(Label(TAddFeature::tr("Ignore everything after the:"), page), 2, 0, 1, 2);
     grid->addWidget(ui.imageAfterBox, 3, 0);
     grid->addWidget(ui.ignoreAfter2, 3, 1);
     grid->setColumnStretch(1, 1);
     layout->addLayout(grid);
-    layout->addWidget(Label("Look for an Image that Matches:", page));
+    layout->addWidget(Label(TAddFeature::tr("Look for an Image that Matches:"), page));
     ui.imageMatch = Edit("ImageMatch", page);
     layout->addWidget(ui.imageMatch);
     layout->addStretch(1);
-    ui.parsedCodes = ToggleButton(page, "ParsedCodeButton", "Codes");
-    ui.viewSource2 = ToggleButton(page, "ViewSourceButton2", "View Source");
+    ui.parsedCodes = ToggleButton(page, "ParsedCodeButton", TAddFeature::tr("Codes"));
+    ui.viewSource2 = ToggleButton(page, "ViewSourceButton2", TAddFeature::tr("View Source"));
     ui.viewSource2->setEnabled(false);
-    ui.parsedBack = NavButton(page, "Button9", "&Back");
-    ui.nextFromParsedImage = NavButton(page, "NextFromParsedImage", "&Next");
+    ui.parsedBack = NavButton(page, "Button9", TAddFeature::tr("&Back"));
+    ui.nextFromParsedImage = NavButton(page, "NextFromParsedImage", TAddFeature::tr("&Next"));
     layout->addLayout(
         ButtonRow({ui.parsedCodes, ui.viewSource2}, {ui.parsedBack, ui.nextFromParsedImage}));
 }
 
 void BuildObject(QTabWidget* tabs, AddBookmarkPages& ui) {
-    QWidget* page = AddPage(tabs, WizardPage::Object, "Object");
+    QWidget* page = AddPage(tabs, WizardPage::Object, TAddFeature::tr("Object"));
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(Label("This is the address of the object or applet:", page));
+    layout->addWidget(Label(TAddFeature::tr("This is the address of the object or applet:"), page));
     ui.objUrlEdit = Edit("ObjURLEdit", page);
     layout->addWidget(ui.objUrlEdit);
-    layout->addWidget(
-        Label("This is address of the page that contains the object or applet above:", page));
+    layout->addWidget(Label(
+        TAddFeature::tr("This is address of the page that contains the object or applet above:"),
+        page));
     ui.objReferrerEdit = Edit("ObjReferrerEdit", page);
     layout->addWidget(ui.objReferrerEdit);
     layout->addStretch(1);
-    ui.objectCodes = ToggleButton(page, "ObjectCodeButton", "Codes");
-    ui.objectBack = NavButton(page, "Button5", "&Back");
-    ui.nextFromObject = NavButton(page, "NextFromObject", "&Next");
+    ui.objectCodes = ToggleButton(page, "ObjectCodeButton", TAddFeature::tr("Codes"));
+    ui.objectBack = NavButton(page, "Button5", TAddFeature::tr("&Back"));
+    ui.nextFromObject = NavButton(page, "NextFromObject", TAddFeature::tr("&Next"));
     layout->addLayout(ButtonRow({ui.objectCodes}, {ui.objectBack, ui.nextFromObject}));
 }
 
 void BuildTitleAuthor(QTabWidget* tabs, AddBookmarkPages& ui) {
-    QWidget* page = AddPage(tabs, WizardPage::TitleAuthor, "Title && Author");
+    QWidget* page = AddPage(tabs, WizardPage::TitleAuthor, TAddFeature::tr("Title && Author"));
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(Label("Please type in the Title of this new Bookmark:", page));
+    layout->addWidget(
+        Label(TAddFeature::tr("Please type in the Title of this new Bookmark:"), page));
     ui.titleEdit = Edit("TitleEdit", page);
     ui.titleEdit->setMaxLength(128);
     layout->addWidget(ui.titleEdit);
     layout->addSpacing(8);
-    layout->addWidget(Label("Please type in the Author of this new Bookmark:", page));
+    layout->addWidget(
+        Label(TAddFeature::tr("Please type in the Author of this new Bookmark:"), page));
     ui.authorNameEdit = Edit("AuthorNameEdit", page);
     layout->addWidget(ui.authorNameEdit);
     layout->addStretch(1);
-    ui.titleBack = NavButton(page, "TitleBack", "&Back");
-    ui.titleNext = NavButton(page, "TitleNext", "&Next");
+    ui.titleBack = NavButton(page, "TitleBack", TAddFeature::tr("&Back"));
+    ui.titleNext = NavButton(page, "TitleNext", TAddFeature::tr("&Next"));
     ui.titleNext->setEnabled(false);
     layout->addLayout(ButtonRow({}, {ui.titleBack, ui.titleNext}));
 }
 
 void BuildDates(QTabWidget* tabs, AddBookmarkPages& ui) {
-    QWidget* page = AddPage(tabs, WizardPage::Dates, "Dates");
+    QWidget* page = AddPage(tabs, WizardPage::Dates, TAddFeature::tr("Dates"));
     auto* layout = new QVBoxLayout(page);
     auto* grid = new QGridLayout;
     ui.archiveDaysEdit = Edit("ArchiveDaysEdit", page);
     ui.archiveDaysEdit->setText("14");
     ui.offsetDaysEdit = Edit("OffsetDaysEdit", page);
     ui.offsetDaysEdit->setText("0");
-    grid->addWidget(Label("The number of days the Feature is Archived:", page), 0, 0);
+    grid->addWidget(Label(TAddFeature::tr("The number of days the Feature is Archived:"), page), 0,
+                    0);
     grid->addWidget(ui.archiveDaysEdit, 0, 1);
-    grid->addWidget(Label("Offset Days in the Past this Feature Ran:", page), 1, 0);
+    grid->addWidget(Label(TAddFeature::tr("Offset Days in the Past this Feature Ran:"), page), 1,
+                    0);
     grid->addWidget(ui.offsetDaysEdit, 1, 1);
     grid->setColumnStretch(0, 1);
     layout->addLayout(grid);
     layout->addSpacing(8);
-    layout->addWidget(Label("What days is this content available:", page));
+    layout->addWidget(Label(TAddFeature::tr("What days is this content available:"), page));
     const char* names[8] = {"SundayCheckbox",    "MondayCheckbox",   "TuesdayCheckbox",
                             "WednesdayCheckbox", "ThursdayCheckbox", "FridayCheckbox",
                             "SaturdayCheckbox",  "RandomCheckbox"};
-    const char* captions[8] = {"Sun", "Mon", "Tues", "Wed", "Thur", "Fri", "Sat", "Random"};
+    const char* captions[8] = {QT_TRANSLATE_NOOP("pw::TAddFeature", "Sun"),
+                               QT_TRANSLATE_NOOP("pw::TAddFeature", "Mon"),
+                               QT_TRANSLATE_NOOP("pw::TAddFeature", "Tues"),
+                               QT_TRANSLATE_NOOP("pw::TAddFeature", "Wed"),
+                               QT_TRANSLATE_NOOP("pw::TAddFeature", "Thur"),
+                               QT_TRANSLATE_NOOP("pw::TAddFeature", "Fri"),
+                               QT_TRANSLATE_NOOP("pw::TAddFeature", "Sat"),
+                               QT_TRANSLATE_NOOP("pw::TAddFeature", "Random")};
     auto* days = new QHBoxLayout;
     for (int i = 0; i < 8; ++i) {
-        ui.dayBoxes[i] = new QCheckBox(captions[i], page);
+        ui.dayBoxes[i] = new QCheckBox(TAddFeature::tr(captions[i]), page);
         ui.dayBoxes[i]->setObjectName(names[i]);
         ui.dayBoxes[i]->setChecked(i < 7);
         days->addWidget(ui.dayBoxes[i]);
@@ -272,42 +312,45 @@ void BuildDates(QTabWidget* tabs, AddBookmarkPages& ui) {
     days->addStretch(1);
     layout->addLayout(days);
     layout->addStretch(1);
-    ui.dateBack = NavButton(page, "DateBack", "&Back");
-    ui.nextFromDate = NavButton(page, "NextFromDate", "&Next");
+    ui.dateBack = NavButton(page, "DateBack", TAddFeature::tr("&Back"));
+    ui.nextFromDate = NavButton(page, "NextFromDate", TAddFeature::tr("&Next"));
     layout->addLayout(ButtonRow({}, {ui.dateBack, ui.nextFromDate}));
 }
 
 void BuildCounters(QTabWidget* tabs, AddBookmarkPages& ui) {
-    QWidget* page = AddPage(tabs, WizardPage::Counters, "Counters");
+    QWidget* page = AddPage(tabs, WizardPage::Counters, TAddFeature::tr("Counters"));
     auto* layout = new QVBoxLayout(page);
     auto* row = new QHBoxLayout;
     ui.counterStartEdit = Edit("CounterStartEdit", page);
     ui.counterStartEdit->setText("0");
-    row->addWidget(Label("If the script or urls use a counter this is the starting number:", page),
-                   1);
+    row->addWidget(
+        Label(TAddFeature::tr("If the script or urls use a counter this is the starting number:"),
+              page),
+        1);
     row->addWidget(ui.counterStartEdit);
     layout->addLayout(row);
     layout->addSpacing(8);
-    layout->addWidget(
-        new QLabel("The counter will automatically increment if the download succeeds.  \nHowever, "
-                   "if you want the counter to increment regardless; enable the below checkbox.",
-                   page));
-    ui.incrementCounter =
-        new QCheckBox("Counter increments even if failed to download content.", page);
+    layout->addWidget(new QLabel(
+        TAddFeature::tr(
+            "The counter will automatically increment if the download succeeds.  \nHowever, "
+            "if you want the counter to increment regardless; enable the below checkbox."),
+        page));
+    ui.incrementCounter = new QCheckBox(
+        TAddFeature::tr("Counter increments even if failed to download content."), page);
     ui.incrementCounter->setObjectName("IncrementCounter");
     layout->addWidget(ui.incrementCounter);
     layout->addStretch(1);
-    ui.counterBack = NavButton(page, "CounterBack", "&Back");
-    ui.counterNext = NavButton(page, "CounterNext", "&Next");
+    ui.counterBack = NavButton(page, "CounterBack", TAddFeature::tr("&Back"));
+    ui.counterNext = NavButton(page, "CounterNext", TAddFeature::tr("&Next"));
     layout->addLayout(ButtonRow({}, {ui.counterBack, ui.counterNext}));
 }
 
 void BuildScript(QTabWidget* tabs, AddBookmarkPages& ui) {
-    QWidget* page = AddPage(tabs, WizardPage::Script, "Script");
+    QWidget* page = AddPage(tabs, WizardPage::Script, TAddFeature::tr("Script"));
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(Label(
-        "Control Script (This script is generated by the information you put in the prior tabs):",
-        page));
+    layout->addWidget(Label(TAddFeature::tr("Control Script (This script is generated by the "
+                                            "information you put in the prior tabs):"),
+                            page));
     ui.outputScript = new QPlainTextEdit(page);
     ui.outputScript->setObjectName("OutputScript");
     // Tab leaves the editor (scripts indent with spaces).
@@ -339,13 +382,13 @@ void BuildScript(QTabWidget* tabs, AddBookmarkPages& ui) {
     ui.testPane->hide();
     layout->addWidget(ui.testPane);
 
-    ui.scriptCodes = ToggleButton(page, "ScriptCodeButton", "Codes");
-    ui.testButton = NavButton(page, "TestButton", "&Test");
-    ui.testButton->setToolTip(
+    ui.scriptCodes = ToggleButton(page, "ScriptCodeButton", TAddFeature::tr("Codes"));
+    ui.testButton = NavButton(page, "TestButton", TAddFeature::tr("&Test"));
+    ui.testButton->setToolTip(TAddFeature::tr(
         "Runs the script once for the date of the Start page and shows what it fetched; nothing "
-        "is stored.");
-    ui.scriptBack = NavButton(page, "ScriptBack", "&Back");
-    ui.saveButton = NavButton(page, "Button8", "&Save");
+        "is stored."));
+    ui.scriptBack = NavButton(page, "ScriptBack", TAddFeature::tr("&Back"));
+    ui.saveButton = NavButton(page, "Button8", TAddFeature::tr("&Save"));
     layout->addLayout(ButtonRow({ui.scriptCodes, ui.testButton}, {ui.scriptBack, ui.saveButton}));
 }
 

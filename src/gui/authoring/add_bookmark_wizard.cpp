@@ -37,17 +37,24 @@ namespace pw {
 
 namespace {
 
-constexpr const char* kCaption = "Add Bookmark Wizard";
-constexpr const char* kHelperMissing =
-    "The capture helper is not available yet: choose the manual path and type the addresses.";
-constexpr const char* kTesting = "Testing the script...";
-constexpr const char* kNoTestFolder = "No folder for the test's files: ";
-constexpr const char* kNothingFetched = "The script fetched nothing.";
-constexpr const char* kFetchedOne = "The script fetched 1 item.";
-constexpr const char* kFetchedMany = "The script fetched %1 items.";
-constexpr const char* kSaveFailed = "The bookmark could not be saved: ";
-constexpr const char* kDiscardQuestion =
-    "This bookmark has not been saved. Discard what was captured and typed?";
+constexpr const char* kCaption = QT_TRANSLATE_NOOP("pw::TAddFeature", "Add Bookmark Wizard");
+constexpr const char* kHelperMissing = QT_TRANSLATE_NOOP(
+    "pw::TAddFeature",
+    "The capture helper is not available yet: choose the manual path and type the addresses.");
+constexpr const char* kTesting = QT_TRANSLATE_NOOP("pw::TAddFeature", "Testing the script...");
+constexpr const char* kNoTestFolder =
+    QT_TRANSLATE_NOOP("pw::TAddFeature", "No folder for the test's files: ");
+constexpr const char* kNothingFetched =
+    QT_TRANSLATE_NOOP("pw::TAddFeature", "The script fetched nothing.");
+constexpr const char* kFetchedOne =
+    QT_TRANSLATE_NOOP("pw::TAddFeature", "The script fetched 1 item.");
+// Counted, so that languages with more forms than English have them.
+constexpr const char* kFetchedMany =
+    QT_TRANSLATE_N_NOOP("pw::TAddFeature", "The script fetched %n items.");
+constexpr const char* kSaveFailed =
+    QT_TRANSLATE_NOOP("pw::TAddFeature", "The bookmark could not be saved: ");
+constexpr const char* kDiscardQuestion = QT_TRANSLATE_NOOP(
+    "pw::TAddFeature", "This bookmark has not been saved. Discard what was captured and typed?");
 // The source panel adds this much to the form's height.
 constexpr int kSourcePanelHeight = 170;
 constexpr int kPageWidth = 640;
@@ -57,7 +64,7 @@ constexpr int kPageWidth = 640;
 TAddFeature::TAddFeature(TDM& dm, ErrorLog& log, QWidget* parent)
     : QDialog(parent), dm_(dm), log_(log) {
     setObjectName("TAddFeature");
-    setWindowTitle(kCaption);
+    setWindowTitle(tr(kCaption));
     setModal(true);
 
     auto* layout = new QVBoxLayout(this);
@@ -90,7 +97,7 @@ TAddFeature::TAddFeature(TDM& dm, ErrorLog& log, QWidget* parent)
     auto* bottom = new QHBoxLayout;
     bottom->setContentsMargins(0, 6, 0, 0);
     bottom->addStretch(1);
-    auto* cancel = new QPushButton("Cancel", this);
+    auto* cancel = new QPushButton(tr("Cancel"), this);
     cancel->setObjectName("CancelButton");
     cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -187,9 +194,9 @@ void TAddFeature::SetCaptureHelper(CaptureHelper helper) {
     QStandardItem* automatic = model ? model->item(0) : nullptr;
     if (automatic) {
         automatic->setEnabled(captureHelper_ != nullptr);
-        automatic->setToolTip(captureHelper_ ? QString() : kHelperMissing);
+        automatic->setToolTip(captureHelper_ ? QString() : tr(kHelperMissing));
     }
-    ui_.helperBox->setToolTip(captureHelper_ ? QString() : kHelperMissing);
+    ui_.helperBox->setToolTip(captureHelper_ ? QString() : tr(kHelperMissing));
     ui_.helperBox->setCurrentIndex(captureHelper_ ? 0 : 1);
     HelperChanged();
 }
@@ -376,7 +383,8 @@ void TAddFeature::Save() {
         dm_.SaveContent(info);
     } catch (const std::exception& e) {
         LogLineTo(kSaveFailed + std::string(e.what()), kLogError, PW_HERE);
-        QMessageBox::warning(this, kCaption, kSaveFailed + QString::fromStdString(e.what()));
+        QMessageBox::warning(this, tr(kCaption),
+                             tr(kSaveFailed) + QString::fromStdString(e.what()));
         return;
     }
     savedId_ = info.id;
@@ -385,7 +393,7 @@ void TAddFeature::Save() {
 
 void TAddFeature::reject() {
     if (savedId_ == 0 && (captured_ || edited_)) {
-        QMessageBox box(QMessageBox::Question, kCaption, kDiscardQuestion,
+        QMessageBox box(QMessageBox::Question, tr(kCaption), tr(kDiscardQuestion),
                         QMessageBox::Yes | QMessageBox::No, this);
         box.setObjectName("DiscardQuestion");
         box.setDefaultButton(QMessageBox::No);
@@ -413,7 +421,7 @@ void TAddFeature::TestScript() {
     testFolder_ = std::make_unique<QTemporaryDir>(QDir(temp).filePath("test-XXXXXX"));
     if (!testFolder_->isValid()) {
         ui_.testPane->show();
-        ui_.testLog->setPlainText(QString(kNoTestFolder) + testFolder_->errorString());
+        ui_.testLog->setPlainText(tr(kNoTestFolder) + testFolder_->errorString());
         return;
     }
     request.trialFolder = S(testFolder_->path()) + "/%TITLE%/";
@@ -421,7 +429,7 @@ void TAddFeature::TestScript() {
     ui_.testPane->show();
     ui_.testPicture->clear();
     ui_.testOutput->clear();
-    ui_.testLog->setPlainText(kTesting);
+    ui_.testLog->setPlainText(tr(kTesting));
     ui_.testButton->setEnabled(false);
     testRun_ = std::make_unique<SingleScriptRun>(mainThread_, dm_, log_);
     testRun_->Start(
@@ -438,11 +446,11 @@ void TAddFeature::ShowTestResult() {
     testRun_.reset();
     ui_.testButton->setEnabled(true);
     if (items.empty()) {
-        ui_.testLog->appendPlainText(kNothingFetched);
+        ui_.testLog->appendPlainText(tr(kNothingFetched));
         return;
     }
-    ui_.testLog->appendPlainText(items.size() == 1 ? QString(kFetchedOne)
-                                                   : QString(kFetchedMany).arg(items.size()));
+    ui_.testLog->appendPlainText(items.size() == 1 ? tr(kFetchedOne)
+                                                   : tr(kFetchedMany, nullptr, int(items.size())));
     const SingleScriptItem& item = items.back();
     if (!item.file.empty()) {
         QImageReader reader(Q(item.file));

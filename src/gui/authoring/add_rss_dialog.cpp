@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/authoring/add_rss_dialog.h"
 
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFormLayout>
@@ -40,21 +41,22 @@ QString DroppedAddress(const QMimeData* mime) {
 
 AddRssDialog::AddRssDialog(TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
     setObjectName("AddRssFeed");
-    setWindowTitle(text::kAddRssCaption);
+    setWindowTitle(QCoreApplication::translate("gui_text", text::kAddRssCaption));
     setAcceptDrops(true);
 
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     titleEdit_ = new QLineEdit(this);
     titleEdit_->setObjectName("TitleEdit");
-    titleEdit_->setPlaceholderText(text::kRssTitlePlaceholder);
+    titleEdit_->setPlaceholderText(
+        QCoreApplication::translate("gui_text", text::kRssTitlePlaceholder));
     url_ = new QLineEdit(this);
     url_->setObjectName("URL");
     // The edits hand a dropped link to the dialog instead of inserting its text.
     titleEdit_->setAcceptDrops(false);
     url_->setAcceptDrops(false);
-    form->addRow(text::kRssTitleLabel, titleEdit_);
-    form->addRow(text::kRssUrlLabel, url_);
+    form->addRow(QCoreApplication::translate("gui_text", text::kRssTitleLabel), titleEdit_);
+    form->addRow(QCoreApplication::translate("gui_text", text::kRssUrlLabel), url_);
     layout->addLayout(form);
 
     status_ = new QLabel(this);
@@ -72,22 +74,23 @@ AddRssDialog::AddRssDialog(TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm) 
     layout->addWidget(progress_);
     choice_ = new QListWidget(this);
     choice_->setObjectName("FeedChoice");
-    choice_->setAccessibleName(text::kRssChoiceName);
+    choice_->setAccessibleName(QCoreApplication::translate("gui_text", text::kRssChoiceName));
     choice_->hide();
     layout->addWidget(choice_);
 
-    auto* hint = new QLabel(text::kRssDropHint, this);
+    auto* hint = new QLabel(QCoreApplication::translate("gui_text", text::kRssDropHint), this);
     hint->setObjectName("HintLabel");
     hint->setWordWrap(true);
     layout->addWidget(hint);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    addButton_ = new QPushButton(text::kAddButton, this);
+    addButton_ = new QPushButton(QCoreApplication::translate("gui_text", text::kAddButton), this);
     addButton_->setObjectName("AddButton");
     addButton_->setEnabled(false);
     addButton_->setDefault(true);
-    cancelButton_ = new QPushButton(text::kCancelButton, this);
+    cancelButton_ =
+        new QPushButton(QCoreApplication::translate("gui_text", text::kCancelButton), this);
     cancelButton_->setObjectName("CancelButton");
     buttons->addWidget(addButton_);
     buttons->addWidget(cancelButton_);
@@ -143,7 +146,8 @@ void AddRssDialog::AddressChanged() {
     lookedAt_.clear();
     choice_->clear();
     choice_->hide();
-    titleEdit_->setPlaceholderText(text::kRssTitlePlaceholder);
+    titleEdit_->setPlaceholderText(
+        QCoreApplication::translate("gui_text", text::kRssTitlePlaceholder));
 }
 
 void AddRssDialog::SetStatus(const QString& text) {
@@ -198,7 +202,7 @@ void AddRssDialog::StartLook() {
     choice_->hide();
     url_->setReadOnly(true);
     progress_->show();
-    SetStatus(QString(text::kRssLookingStatus).arg(url));
+    SetStatus(QCoreApplication::translate("gui_text", text::kRssLookingStatus).arg(url));
     UpdateAddButton();
     client_.ResetAbort();
     const int generation = ++generation_;
@@ -249,7 +253,7 @@ void AddRssDialog::ShowLook(const FeedDiscovery& found) {
                 if (!found.feeds[0].title.empty())
                     titleEdit_->setPlaceholderText(QString::fromStdString(found.feeds[0].title));
                 status += " ";
-                status += text::kRssTakenStatus;
+                status += QCoreApplication::translate("gui_text", text::kRssTakenStatus);
             } else {
                 for (const FoundFeed& feed : found.feeds) {
                     auto* item = new QListWidgetItem(
@@ -266,7 +270,7 @@ void AddRssDialog::ShowLook(const FeedDiscovery& found) {
             break;
         case FeedDiscovery::Failed:
             status += " ";
-            status += text::kRssKeepStatus;
+            status += QCoreApplication::translate("gui_text", text::kRssKeepStatus);
             break;
         case FeedDiscovery::None:
             break;

@@ -55,7 +55,7 @@ QVariant ArticleListModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole:
             switch (index.column()) {
                 case TitleColumn:
-                    return row.Title.empty() ? QString("(untitled)") : Q(row.Title);
+                    return row.Title.empty() ? tr("(untitled)") : Q(row.Title);
                 case FeedColumn:
                     return feedTitles_.value(row.Content_Id);
                 case DateColumn:
@@ -89,11 +89,11 @@ QVariant ArticleListModel::headerData(int section, Qt::Orientation orientation, 
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
     switch (section) {
         case TitleColumn:
-            return QString("Title");
+            return tr("Title");
         case FeedColumn:
-            return QString("Feed");
+            return tr("Feed");
         case DateColumn:
-            return QString("Date");
+            return tr("Date");
         default:
             return {};
     }

@@ -133,10 +133,10 @@ void ArticlePane::Build() {
     auto* bar = new QToolBar(this);
     bar->setObjectName("ArticleToolBar");
     header->addWidget(bar, 0);
-    unreadOnly_ = new QCheckBox("U&nread only", bar);
+    unreadOnly_ = new QCheckBox(tr("U&nread only"), bar);
     unreadOnly_->setObjectName("UnreadOnly");
     bar->addWidget(unreadOnly_);
-    auto button = [&](const char* name, const char* caption, const char* hint) {
+    auto button = [&](const char* name, const QString& caption, const QString& hint) {
         auto* b = new QPushButton(caption, bar);
         b->setObjectName(name);
         b->setToolTip(hint);
@@ -144,13 +144,13 @@ void ArticlePane::Build() {
         bar->addWidget(b);
         return b;
     };
-    allButton_ = button("AllFeedsButton", "&All Feeds", "The articles of every feed");
-    feedPageButton_ =
-        button("FeedPageButton", "Feed Pa&ge", "The feed's whole page through the chosen template");
-    markAllButton_ = button("MarkAllReadButton", "Mark All &Read",
-                            "Every article of the feed or group read (Shift+M)");
-    optionsButton_ = button("EnclosureOptionsButton", "&Enclosure Options...",
-                            "Download this feed's new enclosures automatically");
+    allButton_ = button("AllFeedsButton", tr("&All Feeds"), tr("The articles of every feed"));
+    feedPageButton_ = button("FeedPageButton", tr("Feed Pa&ge"),
+                             tr("The feed's whole page through the chosen template"));
+    markAllButton_ = button("MarkAllReadButton", tr("Mark All &Read"),
+                            tr("Every article of the feed or group read (Shift+M)"));
+    optionsButton_ = button("EnclosureOptionsButton", tr("&Enclosure Options..."),
+                            tr("Download this feed's new enclosures automatically"));
     layout->addLayout(header);
 
     list_ = new QTreeView(this);
@@ -179,7 +179,7 @@ void ArticlePane::Build() {
     boxLayout->setContentsMargins(4, 0, 4, 2);
     enclosures_ = new QTreeWidget(enclosureBox_);
     enclosures_->setObjectName("Enclosures");
-    enclosures_->setHeaderLabels({"Enclosure", "Type", "Size"});
+    enclosures_->setHeaderLabels({tr("Enclosure"), tr("Type"), tr("Size")});
     enclosures_->setRootIsDecorated(false);
     enclosures_->setUniformRowHeights(true);
     enclosures_->header()->setStretchLastSection(false);
@@ -189,12 +189,12 @@ void ArticlePane::Build() {
     enclosures_->setMaximumHeight(list_->fontMetrics().height() * 5);
     boxLayout->addWidget(enclosures_, 1);
     auto* side = new QVBoxLayout;
-    playButton_ = new QPushButton("&Play", enclosureBox_);
+    playButton_ = new QPushButton(tr("&Play"), enclosureBox_);
     playButton_->setObjectName("PlayButton");
-    playButton_->setToolTip("Plays the enclosure in the desktop's player");
-    downloadButton_ = new QPushButton("&Download", enclosureBox_);
+    playButton_->setToolTip(tr("Plays the enclosure in the desktop's player"));
+    downloadButton_ = new QPushButton(tr("&Download"), enclosureBox_);
     downloadButton_->setObjectName("DownloadButton");
-    downloadButton_->setToolTip("Saves the enclosure in the feed's content folder");
+    downloadButton_->setToolTip(tr("Saves the enclosure in the feed's content folder"));
     progress_ = new QProgressBar(enclosureBox_);
     progress_->setObjectName("EnclosureProgress");
     progress_->setTextVisible(true);
@@ -334,7 +334,7 @@ void ArticlePane::ShowAllFeeds() {
         tree_.Tree()->setCurrentItem(nullptr);
     }
     Scope all;
-    all.caption = "All feeds";
+    all.caption = tr("All feeds");
     SetScope(std::move(all));
 }
 
@@ -365,7 +365,7 @@ void ArticlePane::ScopeFromTree() {
     QTreeWidgetItem* item = tree_.Tree()->currentItem();
     Scope scope;
     if (item == nullptr) {
-        scope.caption = "All feeds";
+        scope.caption = tr("All feeds");
     } else {
         const NodeRef ref = RefOf(item);
         scope.id = ref.id;
@@ -380,7 +380,7 @@ void ArticlePane::SetScope(Scope scope) {
     scope_ = std::move(scope);
     QString caption = scope_.caption;
     if (scope_.kind == Scope::Feed && !feedIds_.count(scope_.id))
-        caption += " (no articles: not a feed)";
+        caption = tr("%1 (no articles: not a feed)").arg(caption);
     scopeLabel_->setText(caption);
     ReloadList();
 }
@@ -537,11 +537,11 @@ void ArticlePane::MarkAllRead() {
     if (scope_.kind != Scope::All && scope_.feeds.empty()) return;
     if (scope_.kind != Scope::Feed) {
         const std::string what = scope_.kind == Scope::All
-                                     ? std::string("every feed")
-                                     : "the group \"" + S(scope_.caption) + "\"";
-        const Answer answer =
-            questions_.Ask("Mark every article of " + what + " as read?", "Mark All Read",
-                           BoxStyle{Buttons::YesNo, BoxIcon::Question, DefaultButton::Second});
+                                     ? S(tr("every feed"))
+                                     : S(tr("the group \"%1\"").arg(scope_.caption));
+        const Answer answer = questions_.Ask(
+            S(tr("Mark every article of %1 as read?").arg(Q(what))), S(tr("Mark All Read")),
+            BoxStyle{Buttons::YesNo, BoxIcon::Question, DefaultButton::Second});
         if (answer != Answer::Yes) return;
     }
     dm_.MarkArticlesRead(scope_.kind == Scope::All ? std::vector<int32_t>{} : scope_.feeds);
@@ -606,7 +606,7 @@ void ArticlePane::FillEnclosures(const Article& article) {
         auto* item = new QTreeWidgetItem(enclosures_);
         item->setText(AddressColumn, Q(e.Url));
         item->setToolTip(AddressColumn, Q(e.Url));
-        item->setText(TypeColumn, Q(e.Type.empty() ? std::string("unknown type") : e.Type));
+        item->setText(TypeColumn, e.Type.empty() ? tr("unknown type") : Q(e.Type));
         item->setText(SizeColumn, Q(SizeText(e.Length)));
     }
     if (enclosures_->topLevelItemCount() > 0)
@@ -654,7 +654,7 @@ void ArticlePane::DownloadEnclosure() {
     if (download_ || chosen < 0 || size_t(chosen) >= shownArticle_.Enclosures.size()) return;
     const ArticleEnclosure e = shownArticle_.Enclosures[size_t(chosen)];
     if (!IsWebAddress(e.Url)) {
-        emit DownloadFinished(false, "Only web addresses are downloaded.");
+        emit DownloadFinished(false, tr("Only web addresses are downloaded."));
         return;
     }
     const int32_t feed = shownArticle_.Content_Id;
@@ -679,7 +679,7 @@ void ArticlePane::DownloadEnclosure() {
                 if (ok) savedEnclosures_[url] = S(message);
                 progress_->setRange(0, 1000);
                 progress_->setValue(ok ? 1000 : 0);
-                progress_->setFormat(ok ? QString("Saved") : QString("Failed"));
+                progress_->setFormat(ok ? tr("Saved") : tr("Failed"));
                 progress_->setToolTip(message);
                 if (!ok) LogLineTo("Enclosure download failed: " + S(message), kLogError, PW_HERE);
                 job->deleteLater();

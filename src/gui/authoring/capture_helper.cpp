@@ -42,7 +42,7 @@ namespace pw {
 
 namespace {
 
-constexpr const char* kCaption = "Capture Feature Helper";
+constexpr const char* kCaption = QT_TRANSLATE_NOOP("pw::TCaptureForm", "Capture Feature Helper");
 constexpr const char* kStartPage = "CAPTURE";
 constexpr int kMinimumWidth = 640;
 // The edit-mode script runs apart from the page's own scripts.
@@ -50,6 +50,17 @@ constexpr quint32 kEditWorld = QWebEngineScript::ApplicationWorld;
 const QString kMessagePrefix = QStringLiteral("\u0001pagewren-capture ");
 
 namespace ct = capture_text;
+
+// The status and mode panels' texts that the core gives, for the catalogue
+// (the selection panel's text is read back, so it stays as the core has it).
+[[maybe_unused]] constexpr const char* kCoreTexts[] = {
+    QT_TRANSLATE_NOOP("pw::TCaptureForm", "Ready"),
+    QT_TRANSLATE_NOOP("pw::TCaptureForm", "Loading"),
+    QT_TRANSLATE_NOOP("pw::TCaptureForm", "Failed"),
+    QT_TRANSLATE_NOOP("pw::TCaptureForm", "Cancelled"),
+    QT_TRANSLATE_NOOP("pw::TCaptureForm", "Working"),
+    QT_TRANSLATE_NOOP("pw::TCaptureForm", "Web Mode"),
+    QT_TRANSLATE_NOOP("pw::TCaptureForm", "Edit Mode")};
 
 // The program's own pages and internal addresses are never captured.
 bool ProgramAddress(const QString& address) {
@@ -128,7 +139,7 @@ class CapturePage : public QWebEnginePage {
 TCaptureForm::TCaptureForm(QWidget* parent)
     : QDialog(parent), token_(QUuid::createUuid().toString(QUuid::WithoutBraces)) {
     setObjectName("TCaptureForm");
-    setWindowTitle(kCaption);
+    setWindowTitle(tr(kCaption));
     setMinimumWidth(kMinimumWidth);
     resize(900, 700);
 
@@ -170,20 +181,20 @@ void TCaptureForm::BuildLayout() {
     layout->setContentsMargins(4, 4, 4, 0);
 
     auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel("Address:", this));
+    top->addWidget(new QLabel(tr("Address:"), this));
     addressBar_ = new QLineEdit(this);
     addressBar_->setObjectName("AddressBar");
     addressBar_->installEventFilter(this);
     top->addWidget(addressBar_, 1);
     goButton_ = new QToolButton(this);
     goButton_->setObjectName("GoSpeedButton");
-    goButton_->setText("Go");
-    goButton_->setToolTip("Start Download");
+    goButton_->setText(tr("Go"));
+    goButton_->setToolTip(tr("Start Download"));
     top->addWidget(goButton_);
     stopButton_ = new QToolButton(this);
     stopButton_->setObjectName("StopSpeedButton");
-    stopButton_->setText("Stop");
-    stopButton_->setToolTip("Stop Download");
+    stopButton_->setText(tr("Stop"));
+    stopButton_->setToolTip(tr("Stop Download"));
     stopButton_->setEnabled(false);
     top->addWidget(stopButton_);
     goAnimated_ = new QProgressBar(this);
@@ -193,7 +204,7 @@ void TCaptureForm::BuildLayout() {
     goAnimated_->setFixedWidth(48);
     goAnimated_->hide();
     top->addWidget(goAnimated_);
-    pickItemsButton_ = new QPushButton("Capture", this);
+    pickItemsButton_ = new QPushButton(tr("Capture"), this);
     pickItemsButton_->setObjectName("PickItemsButton");
     pickItemsButton_->setCheckable(true);
     pickItemsButton_->setAutoDefault(false);
@@ -214,15 +225,15 @@ void TCaptureForm::BuildLayout() {
     instructions->setObjectName("InstructionPanel");
     auto* row = new QHBoxLayout(instructions);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(new QLabel("Title:", instructions));
+    row->addWidget(new QLabel(tr("Title:"), instructions));
     titleBox_ = new QLineEdit(instructions);
     titleBox_->setObjectName("TitleBox");
     row->addWidget(titleBox_, 2);
-    row->addWidget(new QLabel("Author:", instructions));
+    row->addWidget(new QLabel(tr("Author:"), instructions));
     authorBox_ = new QLineEdit(instructions);
     authorBox_->setObjectName("AuthorBox");
     row->addWidget(authorBox_, 1);
-    processUrl_ = new QCheckBox("Use Date:", instructions);
+    processUrl_ = new QCheckBox(tr("Use Date:"), instructions);
     processUrl_->setObjectName("ProcessURL");
     processUrl_->setChecked(true);
     row->addWidget(processUrl_);
@@ -247,16 +258,16 @@ void TCaptureForm::BuildLayout() {
     // A selection's text can be long and span lines: the panel shows one
     // line, clipped, and never widens the form.
     panels_[2]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    panels_[0]->setText(ct::kReady);
-    panels_[1]->setText(ct::kWebMode);
+    panels_[0]->setText(tr(ct::kReady));
+    panels_[1]->setText(tr(ct::kWebMode));
     layout->addWidget(status);
 
     popupMenu_ = new QMenu(this);
     popupMenu_->setObjectName("IEPopupMenu");
-    captureItem_ = popupMenu_->addAction("&Found Content");
+    captureItem_ = popupMenu_->addAction(tr("&Found Content"));
     captureItem_->setObjectName("CaptureItem1");
 
-    auto* close = new QAction("&Close", this);
+    auto* close = new QAction(tr("&Close"), this);
     close->setObjectName("Close1");
     close->setShortcut(QKeySequence::Close);
     addAction(close);
@@ -352,7 +363,7 @@ void TCaptureForm::Go() {
         page_->triggerAction(QWebEnginePage::Stop);
         QCoreApplication::processEvents();
         topNavigation_ = false;
-        SetStatus(ct::kReady);
+        SetStatus(tr(ct::kReady));
     }
     page_->triggerAction(QWebEnginePage::Stop);
     QCoreApplication::processEvents();
@@ -364,7 +375,7 @@ void TCaptureForm::Go() {
 
 void TCaptureForm::Stop() {
     page_->triggerAction(QWebEnginePage::Stop);
-    SetStatus(ct::kCancelled);
+    SetStatus(tr(ct::kCancelled));
     topNavigation_ = false;
     stopButton_->setEnabled(false);
     StopAnimation();
@@ -381,7 +392,7 @@ bool TCaptureForm::BeforeNavigate(const QUrl& url, bool isMainFrame) {
     if (!isMainFrame) return true;
     const QString address = url.toString();
     if (!ProgramAddress(address)) addressBar_->setText(address);
-    SetStatus(ct::kLoading);
+    SetStatus(tr(ct::kLoading));
     pickItemsButton_->setEnabled(false);
     stopButton_->setEnabled(true);
     StartAnimation();
@@ -396,7 +407,7 @@ void TCaptureForm::LoadStarted() {
     if (pickItemsButton_->isChecked()) {
         const QSignalBlocker block(pickItemsButton_);
         pickItemsButton_->setChecked(false);
-        panels_[1]->setText(ct::kWebMode);
+        panels_[1]->setText(tr(ct::kWebMode));
         panels_[2]->clear();
         goButton_->setEnabled(true);
     }
@@ -410,7 +421,7 @@ void TCaptureForm::LoadFinished(bool ok) {
     stopButton_->setEnabled(false);
     StopAnimation();
     if (ok) {
-        SetStatus(ct::kReady);
+        SetStatus(tr(ct::kReady));
         const QString address = page_->url().toString();
         if (!ProgramAddress(address)) {
             pickItemsButton_->setEnabled(true);
@@ -418,8 +429,8 @@ void TCaptureForm::LoadFinished(bool ok) {
         }
         // Pages visited here leave no history behind.
         page_->history()->clear();
-    } else if (panels_[0]->text() != ct::kCancelled) {
-        SetStatus(ct::kFailed);
+    } else if (panels_[0]->text() != tr(ct::kCancelled)) {
+        SetStatus(tr(ct::kFailed));
     }
     userNavigation_ = false;
 }
@@ -436,10 +447,10 @@ void TCaptureForm::CaptureToggled(bool down) {
     WaitWhileBusy();
     SetDesignMode(down);
     if (down) {
-        panels_[1]->setText(ct::kEditMode);
+        panels_[1]->setText(tr(ct::kEditMode));
         panels_[2]->setText(ct::kNothingSelected);
     } else {
-        panels_[1]->setText(ct::kWebMode);
+        panels_[1]->setText(tr(ct::kWebMode));
         panels_[2]->clear();
     }
     WaitWhileBusy();
@@ -501,7 +512,7 @@ void TCaptureForm::ContextMenu(const QPoint& screenPos) {
 }
 
 void TCaptureForm::FoundContent() {
-    SetStatus(ct::kWorking);
+    SetStatus(tr(ct::kWorking));
     QCoreApplication::processEvents();
     if (pickItemsButton_->isChecked()) SetDesignMode(false);
     WaitWhileBusy(100000);

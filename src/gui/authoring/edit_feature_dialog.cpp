@@ -2,6 +2,7 @@
 #include "gui/authoring/edit_feature_dialog.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -35,10 +36,14 @@ struct DayBoxSpec {
     int32_t bit;
 };
 constexpr DayBoxSpec kDayBoxes[8] = {
-    {"SundayCheckbox", "Sun", 1},     {"MondayCheckbox", "Mon", 2},
-    {"TuesdayCheckbox", "Tues", 4},   {"WednesdayCheckbox", "Wed", 8},
-    {"ThursdayCheckbox", "Thur", 16}, {"FridayCheckbox", "Fri", 32},
-    {"SaturdayCheckbox", "Sat", 64},  {"RandomCheckbox", "Random", 128},
+    {"SundayCheckbox", QT_TRANSLATE_NOOP("pw::EditFeatureDialog", "Sun"), 1},
+    {"MondayCheckbox", QT_TRANSLATE_NOOP("pw::EditFeatureDialog", "Mon"), 2},
+    {"TuesdayCheckbox", QT_TRANSLATE_NOOP("pw::EditFeatureDialog", "Tues"), 4},
+    {"WednesdayCheckbox", QT_TRANSLATE_NOOP("pw::EditFeatureDialog", "Wed"), 8},
+    {"ThursdayCheckbox", QT_TRANSLATE_NOOP("pw::EditFeatureDialog", "Thur"), 16},
+    {"FridayCheckbox", QT_TRANSLATE_NOOP("pw::EditFeatureDialog", "Fri"), 32},
+    {"SaturdayCheckbox", QT_TRANSLATE_NOOP("pw::EditFeatureDialog", "Sat"), 64},
+    {"RandomCheckbox", QT_TRANSLATE_NOOP("pw::EditFeatureDialog", "Random"), 128},
 };
 
 }  // namespace
@@ -46,24 +51,29 @@ constexpr DayBoxSpec kDayBoxes[8] = {
 EditFeatureDialog::EditFeatureDialog(TDM& dm, bool developer, QWidget* parent, Questions* questions)
     : QDialog(parent), dm_(dm), developer_(developer), questions_(questions) {
     setObjectName("EditFeature");
-    setWindowTitle(text::kEditFeatureCaption);
+    setWindowTitle(QCoreApplication::translate("gui_text", text::kEditFeatureCaption));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
 
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignLeft);
-    auto edit = [&](const char* name, const char* label, const char* initial) {
+    auto edit = [&](const char* name, const QString& label, const char* initial) {
         auto* e = new QLineEdit(initial, this);
         e->setObjectName(name);
         form->addRow(label, e);
         return e;
     };
-    titleEdit_ = edit("TitleEdit", text::kTitleOfFeature, "");
-    authorEdit_ = edit("AuthorNameEdit", text::kAuthorOfFeature, "");
-    archiveEdit_ = edit("ArchiveDaysEdit", text::kArchiveDaysLabel, "14");
-    offsetEdit_ = edit("OffsetDaysEdit", text::kOffsetDaysLabel, "0");
-    counterEdit_ = edit("CounterEdit", text::kCounterLabel, "");
+    titleEdit_ =
+        edit("TitleEdit", QCoreApplication::translate("gui_text", text::kTitleOfFeature), "");
+    authorEdit_ =
+        edit("AuthorNameEdit", QCoreApplication::translate("gui_text", text::kAuthorOfFeature), "");
+    archiveEdit_ = edit("ArchiveDaysEdit",
+                        QCoreApplication::translate("gui_text", text::kArchiveDaysLabel), "14");
+    offsetEdit_ = edit("OffsetDaysEdit",
+                       QCoreApplication::translate("gui_text", text::kOffsetDaysLabel), "0");
+    counterEdit_ =
+        edit("CounterEdit", QCoreApplication::translate("gui_text", text::kCounterLabel), "");
     // A feed's own refresh interval, with what the feed itself asks for.
     intervalEdit_ = new QLineEdit(this);
     intervalEdit_->setObjectName("TTLEdit");
@@ -73,24 +83,27 @@ EditFeatureDialog::EditFeatureDialog(TDM& dm, bool developer, QWidget* parent, Q
     auto* intervalRow = new QHBoxLayout;
     intervalRow->addWidget(intervalEdit_);
     intervalRow->addWidget(feedTtlLabel_, 1);
-    intervalLabel_ = new QLabel(text::kRefreshIntervalLabel, this);
+    intervalLabel_ =
+        new QLabel(QCoreApplication::translate("gui_text", text::kRefreshIntervalLabel), this);
     intervalLabel_->setBuddy(intervalEdit_);
     form->addRow(intervalLabel_, intervalRow);
     for (QLineEdit* number : {archiveEdit_, offsetEdit_, counterEdit_, intervalEdit_})
         number->setMaximumWidth(80);
     layout->addLayout(form);
 
-    layout->addWidget(new QLabel(text::kDaysAvailableLabel, this));
+    layout->addWidget(
+        new QLabel(QCoreApplication::translate("gui_text", text::kDaysAvailableLabel), this));
     auto* dayRow = new QHBoxLayout;
     for (int i = 0; i < 8; ++i) {
-        days_[i] = new QCheckBox(kDayBoxes[i].caption, this);
+        days_[i] = new QCheckBox(tr(kDayBoxes[i].caption), this);
         days_[i]->setObjectName(kDayBoxes[i].name);
         dayRow->addWidget(days_[i]);
     }
     dayRow->addStretch(1);
     layout->addLayout(dayRow);
 
-    layout->addWidget(new QLabel(text::kControlScriptLabel, this));
+    layout->addWidget(
+        new QLabel(QCoreApplication::translate("gui_text", text::kControlScriptLabel), this));
     script_ = new QPlainTextEdit(this);
     script_->setObjectName("OutputScript");
     // Tab leaves the editor (scripts indent with spaces).
@@ -101,9 +114,10 @@ EditFeatureDialog::EditFeatureDialog(TDM& dm, bool developer, QWidget* parent, Q
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    saveButton_ = new QPushButton(text::kSaveButton, this);
+    saveButton_ = new QPushButton(QCoreApplication::translate("gui_text", text::kSaveButton), this);
     saveButton_->setObjectName("SaveButton");
-    cancelButton_ = new QPushButton(text::kCancelButton, this);
+    cancelButton_ =
+        new QPushButton(QCoreApplication::translate("gui_text", text::kCancelButton), this);
     cancelButton_->setObjectName("CancelButton");
     buttons->addWidget(saveButton_);
     buttons->addWidget(cancelButton_);
@@ -149,8 +163,9 @@ bool EditFeatureDialog::Open(int32_t id) {
         } catch (const std::exception& e) {
             LogLineTo(e.what(), kLogError, PW_HERE);
         }
-        feedTtlLabel_->setText(feedTtl ? QString(text::kFeedTtlText).arg(*feedTtl)
-                                       : QString(text::kNoFeedTtlText));
+        feedTtlLabel_->setText(
+            feedTtl ? QCoreApplication::translate("gui_text", text::kFeedTtlText).arg(*feedTtl)
+                    : QCoreApplication::translate("gui_text", text::kNoFeedTtlText));
     }
     for (int i = 0; i < 8; ++i) days_[i]->setChecked((v.featuresDays & kDayBoxes[i].bit) != 0);
     const bool offered = EditSaveOffered(loaded_, developer_);
@@ -192,15 +207,16 @@ void EditFeatureDialog::SaveClick() {
     } catch (const std::exception& e) {
         // The dialog stays open with the user's edits.
         LogLineTo(e.what(), kLogError, PW_HERE);
-        SaveFailed(std::string("The bookmark could not be saved: ") + e.what());
+        SaveFailed(S(tr("The bookmark could not be saved: ")) + e.what());
         return;
     }
     if (outcome == EditSaveOutcome::Refused) {
-        SaveFailed("This bookmark is protected, so it cannot be changed.");
+        SaveFailed(S(tr("This bookmark is protected, so it cannot be changed.")));
         return;
     }
     if (outcome == EditSaveOutcome::Gone) {
-        SaveFailed("This bookmark was deleted while it was being edited, so nothing was saved.");
+        SaveFailed(
+            S(tr("This bookmark was deleted while it was being edited, so nothing was saved.")));
         close();
         return;
     }
@@ -210,8 +226,9 @@ void EditFeatureDialog::SaveClick() {
 
 void EditFeatureDialog::SaveFailed(const std::string& why) {
     if (questions_)
-        questions_->AskAndWait(why, text::kEditFeatureCaption,
-                               BoxStyle{Buttons::Ok, BoxIcon::Error});
+        questions_->AskAndWait(
+            why, S(QCoreApplication::translate("gui_text", text::kEditFeatureCaption)),
+            BoxStyle{Buttons::Ok, BoxIcon::Error});
     else
         LogLineTo(why, kLogError, PW_HERE);
 }

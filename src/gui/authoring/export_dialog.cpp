@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/authoring/export_dialog.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -15,6 +16,7 @@
 #include "core/exchange/texts.h"
 #include "core/storage/tdm.h"
 #include "gui/authoring/subscription_tree_view.h"
+#include "gui/shell/qt_values.h"
 #include "gui/shell/texts.h"
 #include "gui/widgets/status_display.h"
 
@@ -24,6 +26,16 @@ namespace {
 
 namespace xtext = exchange_text;
 namespace gtext = gui_text;
+
+// The export's texts that the exchange module gives, for the catalogue.
+[[maybe_unused]] constexpr const char* kExchangeTexts[] = {
+    QT_TRANSLATE_NOOP("pw::ExportDialog", "Exporting..."),
+    QT_TRANSLATE_NOOP("pw::ExportDialog", "Export Bookmarks"),
+    QT_TRANSLATE_NOOP("pw::ExportDialog", "&Export"),
+    QT_TRANSLATE_NOOP("pw::ExportDialog", "&Cancel"),
+    QT_TRANSLATE_NOOP("pw::ExportDialog", "There are no bookmarks \"Checked\" to export"),
+    QT_TRANSLATE_NOOP("pw::ExportDialog", "Select some Bookmarks"),
+    QT_TRANSLATE_NOOP("pw::ExportDialog", "Export Pagewren Bookmarks")};
 
 void CopyLevel(const std::vector<SubscriptionNode>& level, QTreeWidget* tree,
                QTreeWidgetItem* parent, const QIcon& groupIcon) {
@@ -54,7 +66,7 @@ void CollectChecked(const QTreeWidgetItem* item, std::vector<int32_t>& ids) {
 ExportDialog::ExportDialog(TDM& dm, Questions& questions, QWidget* parent)
     : QDialog(parent), dm_(dm), questions_(questions) {
     setObjectName("ExportBookmarkDialog");
-    setWindowTitle(xtext::kExportCaption);
+    setWindowTitle(tr(xtext::kExportCaption));
     auto* layout = new QVBoxLayout(this);
     tree_ = new QTreeWidget(this);
     tree_->setObjectName("SubTree");
@@ -64,10 +76,10 @@ ExportDialog::ExportDialog(TDM& dm, Questions& questions, QWidget* parent)
     layout->addWidget(tree_, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    exportButton_ = new QPushButton(xtext::kExportButton, this);
+    exportButton_ = new QPushButton(tr(xtext::kExportButton), this);
     exportButton_->setObjectName("Button1");
     exportButton_->setDefault(true);
-    cancelButton_ = new QPushButton(xtext::kCancelButton, this);
+    cancelButton_ = new QPushButton(tr(xtext::kCancelButton), this);
     cancelButton_->setObjectName("Button2");
     buttons->addWidget(exportButton_);
     buttons->addWidget(cancelButton_);
@@ -92,13 +104,18 @@ std::vector<int32_t> ExportDialog::CheckedIds() const {
 
 void ExportDialog::SetOpml(bool opml) {
     opml_ = opml;
-    setWindowTitle(opml ? gtext::kExportOpmlCaption : xtext::kExportCaption);
+    setWindowTitle(opml ? QCoreApplication::translate("gui_text", gtext::kExportOpmlCaption)
+                        : tr(xtext::kExportCaption));
 }
 
 QString ExportDialog::AskFile() {
     if (ChooseFile) return ChooseFile();
-    QFileDialog dialog(this, opml_ ? gtext::kExportOpmlCaption : xtext::kExportSaveTitle, QString(),
-                       opml_ ? gtext::kOpmlFilter : gtext::kImportDialogFilter);
+    QFileDialog dialog(this,
+                       opml_ ? QCoreApplication::translate("gui_text", gtext::kExportOpmlCaption)
+                             : tr(xtext::kExportSaveTitle),
+                       QString(),
+                       QCoreApplication::translate(
+                           "gui_text", opml_ ? gtext::kOpmlFilter : gtext::kImportDialogFilter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(opml_ ? "opml" : "pwb");
     dialog.selectFile(opml_ ? gtext::kOpmlDefaultFileName : xtext::kExportDefaultFileName);
@@ -109,7 +126,7 @@ QString ExportDialog::AskFile() {
 void ExportDialog::ExportClick() {
     const std::vector<int32_t> ids = CheckedIds();
     if (ids.empty()) {
-        questions_.Ask(xtext::kNothingCheckedText, xtext::kNothingCheckedCaption,
+        questions_.Ask(S(tr(xtext::kNothingCheckedText)), S(tr(xtext::kNothingCheckedCaption)),
                        BoxStyle{Buttons::Ok});
         return;
     }
@@ -121,7 +138,7 @@ void ExportDialog::ExportClick() {
     BookmarkExportResult result;
     {
         TStatusDisplay status(parentWidget() ? parentWidget() : this);
-        status.SetStatus(xtext::kExportingText);
+        status.SetStatus(tr(xtext::kExportingText));
         status.ShowCentred();
         if (opml_) {
             result.saved = ExportOpml(dm_, ids, path.toStdString()).saved;
@@ -135,9 +152,10 @@ void ExportDialog::ExportClick() {
         // The writer logged why; the user learns that nothing was written.
         exportButton_->setEnabled(true);
         cancelButton_->setEnabled(true);
-        questions_.Ask(
-            (opml_ ? gtext::kOpmlExportFailed : gtext::kExportFailed) + path.toStdString(),
-            windowTitle().toStdString(), BoxStyle{Buttons::Ok, BoxIcon::Error});
+        questions_.Ask(S(QCoreApplication::translate(
+                             "gui_text", opml_ ? gtext::kOpmlExportFailed : gtext::kExportFailed) +
+                         path),
+                       windowTitle().toStdString(), BoxStyle{Buttons::Ok, BoxIcon::Error});
         return;
     }
     accept();

@@ -21,7 +21,7 @@ FeedOptionsDialog::FeedOptionsDialog(const QString& feedTitle, const FeedOptions
                                      QWidget* parent)
     : QDialog(parent) {
     setObjectName("FeedOptionsDialog");
-    setWindowTitle("Enclosure Options");
+    setWindowTitle(tr("Enclosure Options"));
     auto* layout = new QVBoxLayout(this);
     auto* title = new QLabel(feedTitle, this);
     QFont bold = title->font();
@@ -30,7 +30,7 @@ FeedOptionsDialog::FeedOptionsDialog(const QString& feedTitle, const FeedOptions
     title->setTextFormat(Qt::PlainText);
     layout->addWidget(title);
 
-    auto_ = new QCheckBox("&Download new enclosures automatically", this);
+    auto_ = new QCheckBox(tr("&Download new enclosures automatically"), this);
     auto_->setObjectName("AutoEnclosures");
     auto_->setChecked(options.AutoEnclosures);
     layout->addWidget(auto_);
@@ -39,11 +39,11 @@ FeedOptionsDialog::FeedOptionsDialog(const QString& feedTitle, const FeedOptions
     size_ = new QSpinBox(this);
     size_->setObjectName("MaxEnclosureMB");
     size_->setRange(0, kLargestSizeMB);
-    size_->setSuffix(" MB");
-    size_->setSpecialValueText("the download limit");
+    size_->setSuffix(tr(" MB"));
+    size_->setSpecialValueText(tr("the download limit"));
     size_->setValue(options.MaxEnclosureMB);
     size_->setEnabled(options.AutoEnclosures);
-    form->addRow("&Up to:", size_);
+    form->addRow(tr("&Up to:"), size_);
     layout->addLayout(form);
     connect(auto_, &QCheckBox::toggled, size_, &QWidget::setEnabled);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/authoring/source_download.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QPushButton>
 #include <QWidget>
@@ -41,6 +42,10 @@ void SourceDownload::Cancel() {
     client_.RequestAbort();
 }
 
+// The status text that the core gives, for the catalogue.
+[[maybe_unused]] constexpr const char* kCoreText =
+    QT_TRANSLATE_NOOP("pw::SourceDownload", "Downloading HTML Source Code...");
+
 std::optional<std::string> DownloadSourceWithStatus(QWidget* owner, const SourceFetch& fetch,
                                                     const GlobalSettings& settings) {
     TStatusDisplay status(owner);
@@ -54,7 +59,7 @@ std::optional<std::string> DownloadSourceWithStatus(QWidget* owner, const Source
                          loop.quit();
                      });
     QObject::connect(cancel, &QPushButton::clicked, &download, &SourceDownload::Cancel);
-    status.SetStatus(kDownloadingSourceText);
+    status.SetStatus(QCoreApplication::translate("pw::SourceDownload", kDownloadingSourceText));
     status.ShowCentred();
     download.Start();
     loop.exec();

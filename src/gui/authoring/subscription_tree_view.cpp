@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -36,6 +37,13 @@ namespace pw {
 namespace {
 
 namespace text = gui_text;
+
+// The group questions' texts that the core gives, for the catalogue.
+[[maybe_unused]] constexpr const char* kCoreTexts[] = {
+    QT_TRANSLATE_NOOP("pw::SubscriptionTreeView", "Add a New Group"),
+    QT_TRANSLATE_NOOP("pw::SubscriptionTreeView", "Type the new Group Name:"),
+    QT_TRANSLATE_NOOP("pw::SubscriptionTreeView", "New Group Name"),
+    QT_TRANSLATE_NOOP("pw::SubscriptionTreeView", "Rename Group")};
 
 constexpr int kHoverOpenMs = 1000;
 constexpr int kLineHeight = 17;
@@ -72,7 +80,7 @@ SubTreeWidget::SubTreeWidget(QWidget* parent) : QTreeWidget(parent) {
     setObjectName("SubTree");
     setAccessibleName(tr("Subscriptions"));
     setColumnCount(1);
-    setHeaderLabels({text::kTreeHeader});
+    setHeaderLabels({QCoreApplication::translate("gui_text", text::kTreeHeader)});
     header()->setSectionsClickable(false);
     header()->setSectionsMovable(false);
     header()->setFixedHeight(kHeaderHeight);
@@ -171,7 +179,7 @@ SubscriptionTreeView::SubscriptionTreeView(TDM& dm, Questions& questions, QWidge
 
     auto* bar = new QToolBar(this);
     bar->setObjectName("SubscriptionToolBar");
-    auto button = [&](const char* name, const char* hint, const char* theme,
+    auto button = [&](const char* name, const QString& hint, const char* theme,
                       QStyle::StandardPixmap pixmap, void (SubscriptionTreeView::*handler)()) {
         auto* b = new QToolButton(bar);
         b->setObjectName(name);
@@ -184,12 +192,16 @@ SubscriptionTreeView::SubscriptionTreeView(TDM& dm, Questions& questions, QWidge
         bar->addWidget(b);
         return b;
     };
-    addButton_ = button("AddSubscriptionSpeedButton", text::kAddGroupHint, "folder-new",
+    addButton_ = button("AddSubscriptionSpeedButton",
+                        QCoreApplication::translate("gui_text", text::kAddGroupHint), "folder-new",
                         QStyle::SP_FileDialogNewFolder, &SubscriptionTreeView::AddGroupClick);
-    editButton_ = button("EditSubscriptionSpeedButton", text::kEditEntryHint, "document-edit",
-                         QStyle::SP_FileDialogContentsView, &SubscriptionTreeView::EditClick);
-    deleteButton_ = button("DeleteSubscriptionButton", text::kDeleteEntryHint, "edit-delete",
-                           QStyle::SP_TrashIcon, &SubscriptionTreeView::DeleteClick);
+    editButton_ =
+        button("EditSubscriptionSpeedButton",
+               QCoreApplication::translate("gui_text", text::kEditEntryHint), "document-edit",
+               QStyle::SP_FileDialogContentsView, &SubscriptionTreeView::EditClick);
+    deleteButton_ = button("DeleteSubscriptionButton",
+                           QCoreApplication::translate("gui_text", text::kDeleteEntryHint),
+                           "edit-delete", QStyle::SP_TrashIcon, &SubscriptionTreeView::DeleteClick);
     layout->addWidget(bar);
 
     tree_ = new SubTreeWidget(this);
@@ -205,13 +217,13 @@ SubscriptionTreeView::SubscriptionTreeView(TDM& dm, Questions& questions, QWidge
     bold.setBold(true);
     QFont small = font();
     small.setPointSize(7);
-    auto caption = [&](const char* text, int row) {
+    auto caption = [&](const QString& text, int row) {
         auto* label = new QLabel(text, details);
         label->setFont(bold);
         grid->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
     };
-    caption(text::kAuthorLabel, 0);
-    caption(text::kDaysLabel, 1);
+    caption(QCoreApplication::translate("gui_text", text::kAuthorLabel), 0);
+    caption(QCoreApplication::translate("gui_text", text::kDaysLabel), 1);
     authorCaption_ = new QLabel(details);
     authorCaption_->setObjectName("AuthorCaption");
     featureCaption_ = new QLabel(details);
@@ -227,12 +239,16 @@ SubscriptionTreeView::SubscriptionTreeView(TDM& dm, Questions& questions, QWidge
 
     menu_ = new QMenu(this);
     menu_->setObjectName("SubscriptionMenu");
-    menuAddGroup_ =
-        menu_->addAction(text::kMenuAddGroup, this, &SubscriptionTreeView::AddGroupClick);
+    menuAddGroup_ = menu_->addAction(QCoreApplication::translate("gui_text", text::kMenuAddGroup),
+                                     this, &SubscriptionTreeView::AddGroupClick);
     menuAddGroup_->setObjectName("AddGroup1");
-    menu_->addAction(text::kMenuEdit, this, &SubscriptionTreeView::EditClick)
+    menu_
+        ->addAction(QCoreApplication::translate("gui_text", text::kMenuEdit), this,
+                    &SubscriptionTreeView::EditClick)
         ->setObjectName("Edit1");
-    menu_->addAction(text::kMenuDelete, this, &SubscriptionTreeView::DeleteClick)
+    menu_
+        ->addAction(QCoreApplication::translate("gui_text", text::kMenuDelete), this,
+                    &SubscriptionTreeView::DeleteClick)
         ->setObjectName("Delete1");
 
     connect(tree_, &QWidget::customContextMenuRequested, this,
@@ -269,7 +285,7 @@ void SubscriptionTreeView::ListenForNewContent() {
 
 void SubscriptionTreeView::SetAddCommands(QAction* addBookmark, QAction* addRssFeed) {
     QAction* first = menu_->actions().isEmpty() ? nullptr : menu_->actions().first();
-    auto mirror = [&](QAction* command, const char* caption, const char* name) {
+    auto mirror = [&](QAction* command, const QString& caption, const char* name) {
         if (!command) return;
         auto* item = new QAction(caption, menu_);
         item->setObjectName(name);
@@ -279,8 +295,10 @@ void SubscriptionTreeView::SetAddCommands(QAction* addBookmark, QAction* addRssF
         connect(item, &QAction::triggered, command, [command] { command->trigger(); });
         menu_->insertAction(first, item);
     };
-    mirror(addBookmark, text::kMenuAddBookmark, "AddBookmark3");
-    mirror(addRssFeed, text::kMenuAddRssFeed, "AddRSSFeed3");
+    mirror(addBookmark, QCoreApplication::translate("gui_text", text::kMenuAddBookmark),
+           "AddBookmark3");
+    mirror(addRssFeed, QCoreApplication::translate("gui_text", text::kMenuAddRssFeed),
+           "AddRSSFeed3");
     menu_->insertSeparator(first);
 }
 
@@ -443,7 +461,8 @@ std::optional<std::string> SubscriptionTreeView::AskText(const QString& caption,
 }
 
 void SubscriptionTreeView::AddGroupClick() {
-    const std::optional<std::string> answer = AskText(kAddGroupCaption, kAddGroupPrompt, "");
+    const std::optional<std::string> answer =
+        AskText(tr(kAddGroupCaption), tr(kAddGroupPrompt), "");
     if (!answer || !AddGroupAnswerAdds(*answer)) return;
     Guarded([&] {
         SubscriptionNode node;
@@ -468,7 +487,7 @@ void SubscriptionTreeView::EditClick() {
         return;
     }
     const std::optional<std::string> answer =
-        AskText(kRenameGroupCaption, kRenameGroupPrompt, Q(node->text));
+        AskText(tr(kRenameGroupCaption), tr(kRenameGroupPrompt), Q(node->text));
     if (!answer || !RenameAnswerChanges(node->text, *answer)) return;
     Guarded([&] {
         dm_.RenameGroup(*answer, node->id);

@@ -2,6 +2,7 @@
 #include "gui/maintenance/disk_cleanup_dialog.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -18,6 +19,7 @@
 #include "core/app/questions.h"
 #include "core/base/clock.h"
 #include "core/storage/tdm.h"
+#include "gui/shell/qt_values.h"
 #include "gui/shell/texts.h"
 
 namespace pw {
@@ -25,6 +27,12 @@ namespace pw {
 namespace text = gui_text;
 
 namespace {
+
+// The cleanup's texts that the core gives, for the catalogue.
+[[maybe_unused]] constexpr const char* kCoreTexts[] = {
+    QT_TRANSLATE_NOOP("pw::TDiskCleanupForm", "You cannot delete anything smaller than 1 day."),
+    QT_TRANSLATE_NOOP("pw::TDiskCleanupForm", "Fixed"),
+    QT_TRANSLATE_NOOP("pw::TDiskCleanupForm", "Running Disk Cleanup...")};
 
 // Let the dialog repaint while the cleanup works, without taking clicks.
 void Repaint() {
@@ -36,7 +44,7 @@ void Repaint() {
 TDiskCleanupForm::TDiskCleanupForm(TDM& dm, Questions& questions, QWidget* parent)
     : QDialog(parent), dm_(dm), questions_(questions) {
     setObjectName("DiskCleanupForm");
-    setWindowTitle(text::kCleanupCaption);
+    setWindowTitle(QCoreApplication::translate("gui_text", text::kCleanupCaption));
     setModal(true);
 
     cleanBox_ = new QListWidget(this);
@@ -48,7 +56,8 @@ TDiskCleanupForm::TDiskCleanupForm(TDM& dm, Questions& questions, QWidget* paren
         item->setCheckState(Qt::Unchecked);
         ids_.push_back(info.id);
     }
-    auto* listLabel = new QLabel(text::kCleanupListLabel, this);
+    auto* listLabel =
+        new QLabel(QCoreApplication::translate("gui_text", text::kCleanupListLabel), this);
     listLabel->setBuddy(cleanBox_);
 
     olderDays_ = new QLineEdit(text::kCleanupInitialDays, this);
@@ -56,9 +65,11 @@ TDiskCleanupForm::TDiskCleanupForm(TDM& dm, Questions& questions, QWidget* paren
     olderDays_->setFixedWidth(50);
     olderDays_->installEventFilter(this);
     auto* days = new QHBoxLayout;
-    days->addWidget(new QLabel(text::kCleanupOlderLabel, this));
+    days->addWidget(
+        new QLabel(QCoreApplication::translate("gui_text", text::kCleanupOlderLabel), this));
     days->addWidget(olderDays_);
-    days->addWidget(new QLabel(text::kCleanupDaysLabel, this));
+    days->addWidget(
+        new QLabel(QCoreApplication::translate("gui_text", text::kCleanupDaysLabel), this));
     days->addStretch();
 
     status_ = new QLabel(this);
@@ -71,13 +82,17 @@ TDiskCleanupForm::TDiskCleanupForm(TDM& dm, Questions& questions, QWidget* paren
     progress_->setSizePolicy(keep);
     progress_->hide();
 
-    selectAllButton_ = new QPushButton(text::kCleanupSelectAll, this);
+    selectAllButton_ =
+        new QPushButton(QCoreApplication::translate("gui_text", text::kCleanupSelectAll), this);
     selectAllButton_->setObjectName("SelectAllButton");
-    unselectAllButton_ = new QPushButton(text::kCleanupUnselectAll, this);
+    unselectAllButton_ =
+        new QPushButton(QCoreApplication::translate("gui_text", text::kCleanupUnselectAll), this);
     unselectAllButton_->setObjectName("UnselectAllButton");
-    deleteButton_ = new QPushButton(text::kCleanupDelete, this);
+    deleteButton_ =
+        new QPushButton(QCoreApplication::translate("gui_text", text::kCleanupDelete), this);
     deleteButton_->setObjectName("DeleteButton");
-    cancelButton_ = new QPushButton(text::kCleanupCancel, this);
+    cancelButton_ =
+        new QPushButton(QCoreApplication::translate("gui_text", text::kCleanupCancel), this);
     cancelButton_->setObjectName("CancelButton");
     for (QPushButton* b : {selectAllButton_, unselectAllButton_, deleteButton_, cancelButton_})
         b->setAutoDefault(false);
@@ -127,7 +142,8 @@ void TDiskCleanupForm::OlderDaysExit() {
     // Corrected before the notice, so that the notice taking the focus
     // does not find the same value again.
     olderDays_->setText("1");
-    questions_.Ask(kCleanupTooFewDaysText, kCleanupTooFewDaysCaption, BoxStyle{Buttons::Ok});
+    questions_.Ask(S(tr(kCleanupTooFewDaysText)), S(tr(kCleanupTooFewDaysCaption)),
+                   BoxStyle{Buttons::Ok});
 }
 
 void TDiskCleanupForm::DeleteButtonClick() {
@@ -136,7 +152,7 @@ void TDiskCleanupForm::DeleteButtonClick() {
     if (corrected) return;
     for (QPushButton* b : {selectAllButton_, unselectAllButton_, deleteButton_, cancelButton_})
         b->setEnabled(false);
-    status_->setText(kCleanupRunningText);
+    status_->setText(tr(kCleanupRunningText));
     Repaint();
     std::vector<int32_t> checked;
     for (int i = 0; i < cleanBox_->count(); ++i)

@@ -24,27 +24,37 @@ namespace {
 // Stored text settings hold at most this many characters.
 constexpr int kMaxSettingLength = 128;
 
+// Texts the core gives, for the catalogue: the transitions' list shows its
+// names translated and stores only the entry's index.
+[[maybe_unused]] constexpr const char* kCoreTexts[] = {
+    QT_TRANSLATE_NOOP("pw::TGeneralSettings", "Fade"),
+    QT_TRANSLATE_NOOP("pw::TGeneralSettings", "Dissolve"),
+    QT_TRANSLATE_NOOP("pw::TGeneralSettings", "Wipe"),
+    QT_TRANSLATE_NOOP("pw::TGeneralSettings",
+                      "You will need to Restart Pagewren for Proxy settings to take effect."),
+    QT_TRANSLATE_NOOP("pw::TGeneralSettings", "Restart Application")};
+
 }  // namespace
 
 TGeneralSettings::TGeneralSettings(GlobalSettings& settings, Questions& questions,
                                    const QString& homeFolder, QWidget* parent)
     : QDialog(parent), settings_(settings), questions_(questions), homeFolder_(homeFolder) {
     setObjectName("TGeneralSettings");
-    setWindowTitle("Preferences");
+    setWindowTitle(tr("Preferences"));
     setModal(true);
 
     settingsControl_ = new QTabWidget(this);
     settingsControl_->setObjectName("SettingsControl");
-    settingsControl_->addTab(BuildGeneralPage(), "&General");
+    settingsControl_->addTab(BuildGeneralPage(), tr("&General"));
     // "&&" shows one ampersand; the S is the access key.
-    settingsControl_->addTab(BuildFilePage(), "Paths && &Settings");
-    settingsControl_->addTab(BuildProxyPage(), "&Proxy");
-    settingsControl_->addTab(BuildRssPage(), "RSS Feeds");
+    settingsControl_->addTab(BuildFilePage(), tr("Paths && &Settings"));
+    settingsControl_->addTab(BuildProxyPage(), tr("&Proxy"));
+    settingsControl_->addTab(BuildRssPage(), tr("RSS Feeds"));
 
-    acceptButton_ = new QPushButton("&Accept", this);
+    acceptButton_ = new QPushButton(tr("&Accept"), this);
     acceptButton_->setObjectName("AcceptButton");
     acceptButton_->setDefault(true);
-    cancelButton_ = new QPushButton("&Cancel", this);
+    cancelButton_ = new QPushButton(tr("&Cancel"), this);
     cancelButton_->setObjectName("CancelButton");
     connect(acceptButton_, &QPushButton::clicked, this, &TGeneralSettings::AcceptButtonClick);
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
@@ -69,7 +79,8 @@ TGeneralSettings::TGeneralSettings(GlobalSettings& settings, Questions& question
         return QFileDialog::getExistingDirectory(this, caption, start);
     };
     ChooseSoundFile = [this](const QString& start) {
-        return QFileDialog::getOpenFileName(this, "Completed Sound", start, "Sounds (*.wav)");
+        return QFileDialog::getOpenFileName(this, tr("Completed Sound"), start,
+                                            tr("Sounds (*.wav)"));
     };
     keys_ = new DialogKeys(this, acceptButton_);
     Fill();
@@ -82,7 +93,7 @@ QLineEdit* TGeneralSettings::Edit(const char* name, QWidget* parent) {
     return edit;
 }
 
-QCheckBox* TGeneralSettings::Check(const char* name, const char* caption, QWidget* parent) {
+QCheckBox* TGeneralSettings::Check(const char* name, const QString& caption, QWidget* parent) {
     auto* box = new QCheckBox(caption, parent);
     box->setObjectName(name);
     return box;
@@ -91,20 +102,20 @@ QCheckBox* TGeneralSettings::Check(const char* name, const char* caption, QWidge
 QWidget* TGeneralSettings::BuildGeneralPage() {
     auto* page = new QWidget;
     page->setObjectName("GeneralSheet");
-    tipOfTheDay_ = Check("TipOfTheDay", "Show Tip of the Day on Startup.", page);
-    autoStartUpdate_ = Check("AutoStartUpdate", "Automatically Download Updates.", page);
-    autoStartBox_ = Check("AutoStartBox", "Automatically Start Subscription Download.", page);
-    ignoreOnlineTest_ = Check("IgnoreOnlineTest", "Skip Online Test", page);
-    transitions_ = Check("Transitions", "Use Transitions", page);
+    tipOfTheDay_ = Check("TipOfTheDay", tr("Show Tip of the Day on Startup."), page);
+    autoStartUpdate_ = Check("AutoStartUpdate", tr("Automatically Download Updates."), page);
+    autoStartBox_ = Check("AutoStartBox", tr("Automatically Start Subscription Download."), page);
+    ignoreOnlineTest_ = Check("IgnoreOnlineTest", tr("Skip Online Test"), page);
+    transitions_ = Check("Transitions", tr("Use Transitions"), page);
     transitionName_ = new QComboBox(page);
     transitionName_->setObjectName("TransitionName");
-    for (const char* name : kTransitionNames) transitionName_->addItem(name);
-    minimizeTray_ = Check("MinimizeTray", "Minimize To Tray", page);
-    importGroupNames_ = Check("ImportGroupNames", "Import Group Names", page);
+    for (const char* name : kTransitionNames) transitionName_->addItem(tr(name));
+    minimizeTray_ = Check("MinimizeTray", tr("Minimize To Tray"), page);
+    importGroupNames_ = Check("ImportGroupNames", tr("Import Group Names"), page);
     numberThreads_ = Edit("NumberThreads", page);
     numberThreads_->setMaxLength(10);
     numberThreads_->setFixedWidth(50);
-    auto* reset = new QPushButton("&Reset Windows", page);
+    auto* reset = new QPushButton(tr("&Reset Windows"), page);
     reset->setObjectName("Button2");
     connect(reset, &QPushButton::clicked, this, [this] {
         if (ResetWindows) ResetWindows();
@@ -119,7 +130,7 @@ QWidget* TGeneralSettings::BuildGeneralPage() {
     layout->addWidget(transitionName_, row++, 1, 1, 2, Qt::AlignLeft);
     layout->addWidget(minimizeTray_, row++, 0, 1, 3);
     layout->addWidget(importGroupNames_, row++, 0, 1, 3);
-    auto* threadsLabel = new QLabel("Download Threads:", page);
+    auto* threadsLabel = new QLabel(tr("Download Threads:"), page);
     threadsLabel->setBuddy(numberThreads_);
     layout->addWidget(threadsLabel, row, 0);
     layout->addWidget(numberThreads_, row++, 1, Qt::AlignLeft);
@@ -129,9 +140,9 @@ QWidget* TGeneralSettings::BuildGeneralPage() {
     return page;
 }
 
-QPushButton* TGeneralSettings::BrowseButton(const char* name, QLineEdit* edit, const char* caption,
-                                            QWidget* parent) {
-    auto* button = new QPushButton("Browse...", parent);
+QPushButton* TGeneralSettings::BrowseButton(const char* name, QLineEdit* edit,
+                                            const QString& caption, QWidget* parent) {
+    auto* button = new QPushButton(tr("Browse..."), parent);
     button->setObjectName(name);
     connect(button, &QPushButton::clicked, this, [this, edit, caption] {
         const std::string pattern = PathSettingValue(S(edit->text()));
@@ -148,7 +159,7 @@ QPushButton* TGeneralSettings::BrowseButton(const char* name, QLineEdit* edit, c
 }
 
 QPushButton* TGeneralSettings::SoundBrowseButton(QWidget* parent) {
-    auto* button = new QPushButton("Browse...", parent);
+    auto* button = new QPushButton(tr("Browse..."), parent);
     button->setObjectName("SoundBrowse");
     connect(button, &QPushButton::clicked, this, [this] {
         const QDir home(homeFolder_);
@@ -181,22 +192,23 @@ QWidget* TGeneralSettings::BuildFilePage() {
         const char* browseCaption;
     };
     const Row rows[] = {
-        {"Feature Path:", featureFileName_, "FeatureBrowse", "Feature Path"},
-        {"Support Path:", supportEdit_, "SupportBrowse", "Support Path"},
-        {"Server:", serverName_, nullptr, nullptr},
-        {"User Agent:", userAgent_, nullptr, nullptr},
-        {"Completed Sound:", soundName_, "SoundBrowse", "Completed Sound"},
+        {QT_TR_NOOP("Feature Path:"), featureFileName_, "FeatureBrowse",
+         QT_TR_NOOP("Feature Path")},
+        {QT_TR_NOOP("Support Path:"), supportEdit_, "SupportBrowse", QT_TR_NOOP("Support Path")},
+        {QT_TR_NOOP("Server:"), serverName_, nullptr, nullptr},
+        {QT_TR_NOOP("User Agent:"), userAgent_, nullptr, nullptr},
+        {QT_TR_NOOP("Completed Sound:"), soundName_, "SoundBrowse", QT_TR_NOOP("Completed Sound")},
     };
     int row = 0;
     for (const Row& r : rows) {
-        auto* label = new QLabel(r.label, page);
+        auto* label = new QLabel(tr(r.label), page);
         label->setBuddy(r.edit);
         layout->addWidget(label, row, 0);
         if (r.browseName) {
             layout->addWidget(r.edit, row, 1);
             layout->addWidget(r.edit == soundName_
                                   ? SoundBrowseButton(page)
-                                  : BrowseButton(r.browseName, r.edit, r.browseCaption, page),
+                                  : BrowseButton(r.browseName, r.edit, tr(r.browseCaption), page),
                               row, 2);
         } else {
             layout->addWidget(r.edit, row, 1, 1, 2);
@@ -210,7 +222,7 @@ QWidget* TGeneralSettings::BuildFilePage() {
 QWidget* TGeneralSettings::BuildProxyPage() {
     auto* page = new QWidget;
     page->setObjectName("ProxySheet");
-    proxy_ = new ProxyGroup("Use a Proxy for Connection", "Use Basic Authentication", page);
+    proxy_ = new ProxyGroup(tr("Use a Proxy for Connection"), tr("Use Basic Authentication"), page);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(proxy_);
     layout->addStretch(1);
@@ -220,7 +232,7 @@ QWidget* TGeneralSettings::BuildProxyPage() {
 QWidget* TGeneralSettings::BuildRssPage() {
     auto* page = new QWidget;
     page->setObjectName("RSSTab");
-    rssRefresh_ = Check("RSSRefresh", "Auto check for rss updates every", page);
+    rssRefresh_ = Check("RSSRefresh", tr("Auto check for rss updates every"), page);
     refreshTime_ = Edit("RefreshTime", page);
     refreshTime_->setMaxLength(10);
     refreshTime_->setFixedWidth(50);
@@ -231,15 +243,15 @@ QWidget* TGeneralSettings::BuildRssPage() {
     auto* every = new QHBoxLayout;
     every->addWidget(rssRefresh_);
     every->addWidget(refreshTime_);
-    every->addWidget(new QLabel("minutes.", page));
+    every->addWidget(new QLabel(tr("minutes."), page));
     every->addStretch(1);
-    auto* ttlLabel =
-        new QLabel("If author does not provide a refresh time, set rss file to refresh in:", page);
+    auto* ttlLabel = new QLabel(
+        tr("If author does not provide a refresh time, set rss file to refresh in:"), page);
     ttlLabel->setWordWrap(true);
     ttlLabel->setBuddy(ttl_);
     notifyNewItems_ =
-        Check("NotifyNewItems", "Show a desktop notification when new items arrive", page);
-    loadRemoteImages_ = Check("LoadRemoteImages", "Load remote images in items", page);
+        Check("NotifyNewItems", tr("Show a desktop notification when new items arrive"), page);
+    loadRemoteImages_ = Check("LoadRemoteImages", tr("Load remote images in items"), page);
 
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(every);
@@ -344,7 +356,8 @@ void TGeneralSettings::AcceptButtonClick() {
     if (!problems.empty()) return;
     AcceptPreferences(form, settings_);
     if (proxy_->Changed())
-        questions_.Ask(kProxyRestartText, kProxyRestartCaption, BoxStyle{Buttons::Ok});
+        questions_.Ask(S(tr(kProxyRestartText)), S(tr(kProxyRestartCaption)),
+                       BoxStyle{Buttons::Ok});
     accept();
 }
 

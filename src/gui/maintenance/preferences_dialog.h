@@ -51,9 +51,9 @@ class TGeneralSettings : public QDialog {
     QWidget* BuildProxyPage();
     QWidget* BuildRssPage();
     QLineEdit* Edit(const char* name, QWidget* parent);
-    QCheckBox* Check(const char* name, const char* caption, QWidget* parent);
+    QCheckBox* Check(const char* name, const QString& caption, QWidget* parent);
     QPushButton* SoundBrowseButton(QWidget* parent);
-    QPushButton* BrowseButton(const char* name, QLineEdit* edit, const char* caption,
+    QPushButton* BrowseButton(const char* name, QLineEdit* edit, const QString& caption,
                               QWidget* parent);
     PreferencesForm ReadForm() const;
 

@@ -52,13 +52,13 @@ ProxyGroup::ProxyGroup(const QString& activeCaption, const QString& authenticati
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(proxyActive_, 0, 0, 1, 2);
     layout->addWidget(proxyAuthentication_, 1, 0, 1, 2);
-    const std::pair<const char*, QLineEdit*> rows[] = {{"Server:", proxyServer_},
-                                                       {"Port:", proxyPort_},
-                                                       {"Username:", proxyUsername_},
-                                                       {"Password:", proxyPassword_}};
+    const std::pair<const char*, QLineEdit*> rows[] = {{QT_TR_NOOP("Server:"), proxyServer_},
+                                                       {QT_TR_NOOP("Port:"), proxyPort_},
+                                                       {QT_TR_NOOP("Username:"), proxyUsername_},
+                                                       {QT_TR_NOOP("Password:"), proxyPassword_}};
     int row = 2;
     for (const auto& [caption, e] : rows) {
-        auto* label = new QLabel(caption, this);
+        auto* label = new QLabel(tr(caption), this);
         label->setBuddy(e);
         layout->addWidget(label, row, 0);
         layout->addWidget(e, row++, 1, e == proxyPort_ ? Qt::AlignLeft : Qt::Alignment());

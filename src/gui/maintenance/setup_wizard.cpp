@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -38,21 +39,74 @@ bool IsPageKey(const QKeyEvent* key) {
     }
 }
 
+// The wizard's texts that the core gives, for the catalogue: the wizard
+// shows them translated (the core's English stays the source).
+[[maybe_unused]] constexpr const char* kNoProxyText =
+    QT_TRANSLATE_NOOP("pw::TSetupWizard",
+                      "No proxy is set for this session (https_proxy or http_proxy), so nothing "
+                      "was filled in.");
+[[maybe_unused]] constexpr const char* kCoreTexts[] = {
+    QT_TRANSLATE_NOOP("pw::TSetupWizard", "Setup Wizard"),
+    QT_TRANSLATE_NOOP("pw::TSetupWizard", "56K Modem"),
+    QT_TRANSLATE_NOOP("pw::TSetupWizard", "ISDN Connection"),
+    QT_TRANSLATE_NOOP("pw::TSetupWizard", "Low Speed DSL/Cable"),
+    QT_TRANSLATE_NOOP("pw::TSetupWizard", "High Speed DSL/Cable"),
+    QT_TRANSLATE_NOOP(
+        "pw::TSetupWizard",
+        "This is your very first time running the Wizard, do you really want to Quit?"),
+    QT_TRANSLATE_NOOP("pw::TSetupWizard", "Quit?"),
+    QT_TRANSLATE_NOOP("pw::TSetupWizard",
+                      "You will need to Restart Pagewren for Proxy settings to take effect."),
+    QT_TRANSLATE_NOOP("pw::TSetupWizard", "Restart Application")};
+
+// The finish page's text, whole sentences for the translator; in English
+// the same text as SetupWizardFinishText gives.
+QString FinishText(bool ranWizard, const QString& webSite, FirstRunNext next) {
+    if (ranWizard)
+        return QCoreApplication::translate(
+            "pw::TSetupWizard",
+            "Your settings will be saved when you click the \"Finish\" button.");
+    if (next == FirstRunNext::UpdateCheck && !webSite.isEmpty())
+        return QCoreApplication::translate(
+                   "pw::TSetupWizard",
+                   "Please make sure you are online when you click the \"Finish\" button. \n"
+                   "The next step is to download any new features and descriptions from %1.\n\n"
+                   "When that is done, tick your favorite features in the Subscriptions tab and "
+                   "press Start Download to fetch them.\n\n"
+                   "Enjoy the program, and if you wish to leave feedback, use the Help->Feedback.")
+            .arg(webSite);
+    if (next == FirstRunNext::UpdatesOff)
+        return QCoreApplication::translate(
+            "pw::TSetupWizard",
+            "Your settings will be saved when you click the \"Finish\" button.\n\n"
+            "Automatic updates are turned off for this installation, so no new features are "
+            "downloaded now. Add your own with Add Bookmark, then tick your favorite features in "
+            "the Subscriptions tab and press Start Download to fetch them.\n\n"
+            "Enjoy the program, and if you wish to leave feedback, use the Help->Feedback.");
+    return QCoreApplication::translate(
+        "pw::TSetupWizard",
+        "Your settings will be saved when you click the \"Finish\" button.\n\n"
+        "No feature server is set (you can name one in the Preferences), so no new features are "
+        "downloaded now. Add your own with Add Bookmark, then tick your favorite features in the "
+        "Subscriptions tab and press Start Download to fetch them.\n\n"
+        "Enjoy the program, and if you wish to leave feedback, use the Help->Feedback.");
+}
+
 }  // namespace
 
 TSetupWizard::TSetupWizard(GlobalSettings& settings, Questions& questions,
                            const std::string& webSite, QWidget* parent)
     : QDialog(parent), settings_(settings), questions_(questions), webSite_(webSite) {
     setObjectName("TSetupWizard");
-    setWindowTitle(kSetupWizardCaption);
+    setWindowTitle(tr(kSetupWizardCaption));
     setModal(true);
     ProxySetting = [] { return PlatformProxySetting(); };
 
     wizPanel_ = new QTabWidget(this);
     wizPanel_->setObjectName("WizPanel");
-    wizPanel_->addTab(BuildInitialPage(), "Initial");
-    wizPanel_->addTab(BuildProxyPage(), "Proxy");
-    wizPanel_->addTab(BuildFinishPage(), "Finished");
+    wizPanel_->addTab(BuildInitialPage(), tr("Initial"));
+    wizPanel_->addTab(BuildProxyPage(), tr("Proxy"));
+    wizPanel_->addTab(BuildFinishPage(), tr("Finished"));
     // The page control cannot refuse a page change, so the first run keeps
     // the clicks and keys that would change it from reaching it.
     wizPanel_->tabBar()->installEventFilter(this);
@@ -72,7 +126,7 @@ TSetupWizard::TSetupWizard(GlobalSettings& settings, Questions& questions,
     Initialise();
 }
 
-QPushButton* TSetupWizard::Button(const char* name, const char* caption, QWidget* parent) {
+QPushButton* TSetupWizard::Button(const char* name, const QString& caption, QWidget* parent) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
     return button;
@@ -82,33 +136,34 @@ QWidget* TSetupWizard::BuildInitialPage() {
     auto* page = new QWidget;
     page->setObjectName("Initial");
     page->setFixedWidth(kPageWidth);
-    auto* welcome = new QLabel("Welcome to Pagewren!", page);
+    auto* welcome = new QLabel(tr("Welcome to Pagewren!"), page);
     QFont bold = welcome->font();
     bold.setBold(true);
     welcome->setFont(bold);
     auto* intro =
-        new QLabel("This Wizard will  help you configure Pagewren for your computer.", page);
+        new QLabel(tr("This Wizard will  help you configure Pagewren for your computer."), page);
     auto* question =
-        new QLabel("What type of Connection are you running on to the internet?", page);
+        new QLabel(tr("What type of Connection are you running on to the internet?"), page);
     question->setWordWrap(true);
     connectionType_ = new QComboBox(page);
     connectionType_->setObjectName("ConnectionType");
-    for (const std::string& name : ConnectionTypeNames()) connectionType_->addItem(Q(name));
+    for (const std::string& name : ConnectionTypeNames())
+        connectionType_->addItem(tr(name.c_str()));
     question->setBuddy(connectionType_);
-    auto check = [page](const char* name, const char* caption) {
+    auto check = [page](const char* name, const QString& caption) {
         auto* box = new QCheckBox(caption, page);
         box->setObjectName(name);
         return box;
     };
-    autoStartUpdate_ = check("AutoStartUpdate",
-                             "I would like Pagewren to automatically download new feature updates "
-                             "from the web.");
-    autoStartDownload_ = check("AutoStartDownload",
-                               "I would like Pagewren to automatically start to download my "
-                               "favorite features upon startup.");
+    autoStartUpdate_ = check(
+        "AutoStartUpdate", tr("I would like Pagewren to automatically download new feature updates "
+                              "from the web."));
+    autoStartDownload_ =
+        check("AutoStartDownload", tr("I would like Pagewren to automatically start to download my "
+                                      "favorite features upon startup."));
     minimizeToTray_ =
-        check("MinimizeToTray", "I would like Pagewren to minimize to the Tray as an Icon .");
-    nextButton_ = Button("NextButton", "&Next", page);
+        check("MinimizeToTray", tr("I would like Pagewren to minimize to the Tray as an Icon ."));
+    nextButton_ = Button("NextButton", tr("&Next"), page);
     connect(nextButton_, &QPushButton::clicked, this, &TSetupWizard::NextButtonClick);
 
     auto* layout = new QVBoxLayout(page);
@@ -132,13 +187,13 @@ QWidget* TSetupWizard::BuildProxyPage() {
     auto* page = new QWidget;
     page->setObjectName("TabSheet2");
     page->setFixedWidth(kPageWidth);
-    auto* question = new QLabel("Do you require a proxy to connect to the internet?", page);
-    auto* getProxy = Button("GetProxy", "Get Proxy", page);
+    auto* question = new QLabel(tr("Do you require a proxy to connect to the internet?"), page);
+    auto* getProxy = Button("GetProxy", tr("Get Proxy"), page);
     connect(getProxy, &QPushButton::clicked, this, &TSetupWizard::GetProxyClick);
     // The platform's proxy setting here is the session's, not a browser's.
     auto* offer = new QLabel(
-        "Would you like me to automatically fill\nin these values from the session's proxy "
-        "setting?",
+        tr("Would you like me to automatically fill\nin these values from the session's proxy "
+           "setting?"),
         page);
     proxyNotice_ = new QLabel(page);
     proxyNotice_->setObjectName("ProxyNotice");
@@ -146,11 +201,11 @@ QWidget* TSetupWizard::BuildProxyPage() {
     // Room for the notice from the start, so the wizard keeps its size.
     proxyNotice_->setMinimumHeight(proxyNotice_->fontMetrics().height());
 
-    proxy_ = new ProxyGroup("Yes, I use a Proxy for Connection",
-                            "Proxy requires basic authentication", page);
+    proxy_ = new ProxyGroup(tr("Yes, I use a Proxy for Connection"),
+                            tr("Proxy requires basic authentication"), page);
 
-    proxyBackButton_ = Button("Button8", "&Back", page);
-    proxyNextButton_ = Button("Button9", "&Next", page);
+    proxyBackButton_ = Button("Button8", tr("&Back"), page);
+    proxyNextButton_ = Button("Button9", tr("&Next"), page);
     connect(proxyBackButton_, &QPushButton::clicked, this, &TSetupWizard::BackButtonClick);
     connect(proxyNextButton_, &QPushButton::clicked, this, &TSetupWizard::NextButtonClick);
 
@@ -181,8 +236,8 @@ QWidget* TSetupWizard::BuildFinishPage() {
     finishLabel_->setWordWrap(true);
     finishLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     finishLabel_->setTextFormat(Qt::PlainText);
-    finishBackButton_ = Button("Button10", "&Back", page);
-    finishButton_ = Button("FinishButton", "&Finish", page);
+    finishBackButton_ = Button("Button10", tr("&Back"), page);
+    finishButton_ = Button("FinishButton", tr("&Finish"), page);
     connect(finishBackButton_, &QPushButton::clicked, this, &TSetupWizard::BackButtonClick);
     connect(finishButton_, &QPushButton::clicked, this, &TSetupWizard::FinishButtonClick);
 
@@ -215,7 +270,7 @@ void TSetupWizard::Initialise() {
     const FirstRunNext next = webSite_.empty()       ? FirstRunNext::NoServer
                               : !AutoUpdateAllowed() ? FirstRunNext::UpdatesOff
                                                      : FirstRunNext::UpdateCheck;
-    QString finish = Q(SetupWizardFinishText(ranWizard_, webSite_, next));
+    QString finish = FinishText(ranWizard_, site, next);
     if (!site.isEmpty()) finish.replace(site, joined);
     finishLabel_->setText(finish);
     connectionType_->setFocus();
@@ -263,7 +318,7 @@ void TSetupWizard::GetProxyClick() {
     SetupWizardForm f = ReadForm();
     const std::string setting = ProxySetting ? ProxySetting() : std::string();
     if (!ApplyPlatformProxy(f, setting)) {
-        proxyNotice_->setText(kNoProxyFoundText);
+        proxyNotice_->setText(tr(kNoProxyFoundText));
         return;
     }
     proxyNotice_->clear();
@@ -272,7 +327,8 @@ void TSetupWizard::GetProxyClick() {
 
 void TSetupWizard::FinishButtonClick() {
     if (FinishSetupWizard(ReadForm(), settings_))
-        questions_.Ask(kProxyRestartText, kProxyRestartCaption, BoxStyle{Buttons::Ok});
+        questions_.Ask(S(tr(kProxyRestartText)), S(tr(kProxyRestartCaption)),
+                       BoxStyle{Buttons::Ok});
     QDialog::accept();
 }
 
@@ -280,7 +336,7 @@ void TSetupWizard::reject() {
     // The question waits for its answer: one that answered itself would
     // close the very first wizard while the user reads it.
     if (!ranWizard_ && !quitting_ &&
-        questions_.AskAndWait(kFirstRunQuitQuestion, kFirstRunQuitCaption,
+        questions_.AskAndWait(S(tr(kFirstRunQuitQuestion)), S(tr(kFirstRunQuitCaption)),
                               BoxStyle{Buttons::YesNo, BoxIcon::Question}) != Answer::Yes)
         return;
     QDialog::reject();

@@ -54,7 +54,7 @@ class TSetupWizard : public QDialog {
     QWidget* BuildInitialPage();
     QWidget* BuildProxyPage();
     QWidget* BuildFinishPage();
-    QPushButton* Button(const char* name, const char* caption, QWidget* parent);
+    QPushButton* Button(const char* name, const QString& caption, QWidget* parent);
     SetupWizardForm ReadForm() const;
     void ShowPage(int index);
     void UpdateDefaultButton();
