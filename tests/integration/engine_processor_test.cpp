@@ -3,6 +3,7 @@
 // and how its owner stops, aborts and ends it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -279,6 +280,18 @@ TEST_F(ProcessorTest, StopEndsTheBookmarkInHandAfterItsDayThenCompletesOnce) {
     EXPECT_LE(a.NextDownloadDate, kToday);
     EXPECT_LE(b.NextDownloadDate, kToday);
     EXPECT_FALSE(Processor().Active());
+    // The next run takes up the rest of both (the one not begun may have
+    // been handed out ahead already), each day once.
+    Run();
+    for (int32_t id : {first, second}) {
+        for (DayNumber day = kToday - 2; day <= kToday; ++day)
+            EXPECT_TRUE(dm->FindRetrieved(id, day)) << id << " " << day << log.All();
+    }
+    // Each day ran once over both runs.
+    const auto ran = std::count_if(log.lines.begin(), log.lines.end(), [](const LogLine& line) {
+        return line.message.find("day ") != std::string::npos;
+    });
+    EXPECT_EQ(ran, 6) << log.All();
 }
 
 // An abort cuts the fetch in progress and ends the script at once: no
