@@ -233,7 +233,7 @@ void TProcessor::Execute() {
                 run_.UseSettings(std::move(next.settings));
                 recorded_ = std::move(next.recorded);
             }
-            if (active_ && !terminated_) AskAhead();
+            if (next.left >= kAskAheadWhenLeft && active_ && !terminated_) AskAhead();
         }
         if (!found) {
             status_ = ProcessStatusList::Completed;
@@ -414,6 +414,7 @@ void TProcessor::TakeNext(HandOut& out) {
     if (!next) return;
     out.info = std::move(*next);
     out.found = true;
+    out.left = dm_.DueLeft();
     // One hand-over per bookmark: its settings and recorded days come
     // along (a failure here is met again when the bookmark begins).
     try {

@@ -192,6 +192,7 @@ class TProcessor {
     struct HandOut {
         bool found = false;
         bool prepared = false;
+        size_t left = 0;  // bookmarks still due after this one
         Content_Info info;
         DayPlan plan;
         GlobalSettings settings;
@@ -201,8 +202,11 @@ class TProcessor {
     void TakeNext(HandOut& out);
     // The next bookmark is asked for while this one runs, so that a main
     // thread busy storing rows does not keep the processor waiting between
-    // two bookmarks. At most one is asked for; the answer is waited for
-    // before the activation ends (and dropped then: the bookmark stays due).
+    // two bookmarks. At most one is asked for, and only while many are due
+    // (kAskAheadWhenLeft): a bookmark taken ahead cannot go to an idle
+    // processor. The answer is waited for before the activation ends (and
+    // dropped then: the bookmark stays due).
+    static constexpr size_t kAskAheadWhenLeft = 16;
     void AskAhead();
     // The answer asked for ahead, if one was: false when none was asked.
     bool TakeAhead(HandOut& out);

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <fstream>
 #include <limits>
-#include <span>
 
 #include "core/app/error_log.h"
 #include "core/base/paths.h"
@@ -570,21 +569,11 @@ void ScriptRun::CommitBatch(const Batch& batch) {
     std::string failedPath;
     if (!SyncFileSystems(batch.files, failedPath))
         throw StorageError("cannot sync the saved files (" + failedPath + ")");
-    // The rows go in pieces, each its own transaction: between two pieces
-    // the main thread serves the processors' hand-overs, which would
-    // otherwise all wait for the whole batch.
-    for (size_t begin = 0; begin < entries.size(); begin += kStoreRows) {
-        const size_t end = std::min(entries.size(), begin + kStoreRows);
-        StoreEntries(entries.data() + begin, entries.data() + end);
-    }
-}
-
-void ScriptRun::StoreEntries(const PendingEntry* begin, const PendingEntry* end) {
     sync_([&] {
         std::vector<std::pair<const PendingItem*, int32_t>> reports;
         {
             TDM::Batch transaction(dm);
-            for (const PendingEntry& entry : std::span(begin, end)) {
+            for (const PendingEntry& entry : entries) {
                 if (!entry.isItem) {
                     const PendingState& s = entry.state;
                     dm.SaveDownloadState(s.id, s.lastDownloaded, s.lastCounter, s.lastDownloadTime,

@@ -210,10 +210,10 @@ class ScriptRun {
     // ---- The group commit ----
     // Saved files are not synced one by one: the items and download states
     // of a processor wait in a batch; a commit syncs the batch's files once,
-    // then stores its rows on the main thread (in transactions of
-    // kStoreRows), and only then reports the items. A crash before the
-    // commit leaves no row (the bookmark stays due and its items are
-    // fetched again); after it, every row names a complete file.
+    // then stores its rows in one transaction on the main thread, and only
+    // then reports the items. A crash before the commit leaves no row (the
+    // bookmark stays due and its items are fetched again); after it, every
+    // row names a complete file.
     //
     // A due batch is committed beside the processor (on a thread of its
     // own) while the processor goes on fetching; while one is syncing, the
@@ -226,18 +226,15 @@ class ScriptRun {
     static constexpr std::chrono::milliseconds kBatchAge{100};
     // A batch past this many items waits for the one in flight.
     static constexpr size_t kMaxBatchItems = 5000;
-    // Rows stored per transaction on the main thread.
-    static constexpr size_t kStoreRows = 50;
     // The bookmark's download state after the day in hand, stored with the
     // batch (never before the day's items).
     void QueueDownloadState();
     // Commits when the batch holds many entries or its first is old.
     void CommitIfDue();
     // Commits now, after the batch in flight: before the processor goes
-    // idle or ends. A failure to sync drops the batch (nothing of it is
-    // recorded), a failure to store drops the rest of it (the rows stored
-    // in earlier pieces stay, each naming a synced file), and throws; so
-    // does a failure of the batch in flight, wherever it is waited for.
+    // idle or ends. A failure to sync or store drops the batch (nothing of
+    // it is recorded) and throws; so does a failure of the batch in flight,
+    // wherever it is waited for.
     void CommitPending();
     // Files saved but not yet recorded are listed per bookmark, so that a
     // crash before their commit leaves nothing behind: the next run of the
@@ -299,9 +296,6 @@ class ScriptRun {
     Batch TakeBatch();
     // Syncs the files and stores the rows; on any thread.
     void CommitBatch(const Batch& batch);
-    // Stores these rows in one transaction on the main thread, then
-    // reports their items.
-    void StoreEntries(const PendingEntry* begin, const PendingEntry* end);
     // Waits for the batch in flight and removes the unrecorded lists it
     // settled; rethrows its failure.
     void FinishInFlight();
