@@ -5,6 +5,8 @@
 # the same round; prints min and median of ROUNDS and the ratios. With
 # PROFILE=perf (or callgrind; strace or syncs to see the syncs) the last round of pagewren runs under that
 # profiler and the report is left in $OUT (default /tmp/pagewren-pictures).
+# KEEP=1 leaves the work folder (the home as imported, the server running)
+# for runs by hand; its path and how to stop the server are printed.
 #
 #   bench/pictures/pictures.sh [PATH/TO/pagewren-cli]
 #   THREADS=4 ROUNDS=5 PORT=18090 PROFILE=perf bench/pictures/pictures.sh
@@ -25,6 +27,10 @@ nginx=$(command -v nginx || echo /usr/sbin/nginx)
 work=$(mktemp -d /tmp/pagewren-pictures.XXXXXX)
 chmod 755 "$work"
 cleanup() {
+  if [ -n "${KEEP:-}" ]; then
+    echo "kept $work (home in $work/home; stop the server: kill \$(cat $work/nginx.pid))"
+    return
+  fi
   [ -f "$work/nginx.pid" ] && kill "$(cat "$work/nginx.pid")" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -80,9 +86,13 @@ seconds() { date +%s.%N; }
 elapsed() { echo "$2 - $1" | bc -l; }
 ours=() floor=()
 for round in $(seq "$rounds"); do
-  rm -rf "$work/h"; cp -a "$work/home" "$work/h"; sync
+  # A fresh copy per round, all removed at the end: removing the last
+  # round's 2,100 files just before a run made ext4 pass over every
+  # recently freed inode for each new file (recently_deleted, half the
+  # profile), which timed the clean-up rather than the run.
+  cp -a "$work/home" "$work/h$round"; sync
   : > "$work/logs/access.log"
-  run=("$cli" --home "$work/h" --today "$at" run --threads "$threads" --mode week)
+  run=("$cli" --home "$work/h$round" --today "$at" run --threads "$threads" --mode week)
   if [ "$round" = "$rounds" ] && [ "${PROFILE:-}" = perf ]; then
     perf record -g -o "$out/perf.data" -- "${run[@]}" >"$work/run.out" 2>&1 || true
   elif [ "$round" = "$rounds" ] && [ "${PROFILE:-}" = strace ]; then

@@ -3,6 +3,7 @@
 // and how its owner stops, aborts and ends it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -279,6 +280,18 @@ TEST_F(ProcessorTest, StopEndsTheBookmarkInHandAfterItsDayThenCompletesOnce) {
     EXPECT_LE(a.NextDownloadDate, kToday);
     EXPECT_LE(b.NextDownloadDate, kToday);
     EXPECT_FALSE(Processor().Active());
+    // The next run takes up the rest of both (the one not begun may have
+    // been handed out ahead already), each day once.
+    Run();
+    for (int32_t id : {first, second}) {
+        for (DayNumber day = kToday - 2; day <= kToday; ++day)
+            EXPECT_TRUE(dm->FindRetrieved(id, day)) << id << " " << day << log.All();
+    }
+    // Each day ran once over both runs.
+    const auto ran = std::count_if(log.lines.begin(), log.lines.end(), [](const LogLine& line) {
+        return line.message.find("day ") != std::string::npos;
+    });
+    EXPECT_EQ(ran, 6) << log.All();
 }
 
 // An abort cuts the fetch in progress and ends the script at once: no
@@ -376,6 +389,56 @@ TEST_F(ProcessorTest, TwoProcessorsShareTheDueBookmarks) {
                b.Status() == ProcessStatusList::Done;
     }));
     EXPECT_EQ(Items().size(), 6u);  // each bookmark once
+}
+
+// A processor takes the next bookmark ahead only while many are due: of a
+// few, none waits behind a slow one that another processor could run now.
+TEST_F(ProcessorTest, AFewBookmarksGoToWhicheverProcessorIsFree) {
+    server.ServeStalled("/slow", "partial");
+    // First by id and by title: the first processor takes it.
+    AddBookmark("A slow",
+                Script("get_http(" + Lit(Url("/slow")) + ", \"\", \"\"); process_output();"));
+    const int32_t other = AddBookmark("B other", kDayScript);
+    TProcessor& a = NewProcessor(0);
+    TProcessor& b = NewProcessor(1);
+    dm->OpenSubscribedTable(kToday, kToday, kTenOClock);
+    a.Activate();
+    ASSERT_TRUE(main.PumpUntil([&] { return server.Hits("/slow") == 1; }));
+    b.Activate();
+    const bool otherRan = main.PumpUntil(
+        [&] { return dm->FindRetrieved(other, kToday).has_value(); }, std::chrono::seconds(20));
+    server.Release();
+    EXPECT_TRUE(otherRan) << log.All();
+    ASSERT_TRUE(main.PumpUntil([&] {
+        return completed == 2 && a.Status() == ProcessStatusList::Done &&
+               b.Status() == ProcessStatusList::Done;
+    }));
+}
+
+// Of many, a bookmark handed out ahead and dropped at a stop stays due:
+// the next run fetches every bookmark, each once.
+TEST_F(ProcessorTest, ABookmarkTakenAheadOfAStopRunsInTheNextRun) {
+    std::vector<int32_t> ids;
+    for (int i = 0; i < 20; ++i)
+        ids.push_back(AddBookmark("Many " + std::to_string(i),
+                                  Script("process_output(); log_error(\"ran\");")));
+    struct StopAtFirstLine : ErrorLogListener {
+        TProcessor* processor = nullptr;
+        void OnLogLine(const LogLine&) override {
+            if (processor->Status() == ProcessStatusList::Working) processor->Stop();
+        }
+    } stopper;
+    stopper.processor = &Processor();
+    errorLog->AddListener(&stopper);
+    Run();
+    errorLog->RemoveListener(&stopper);
+    EXPECT_EQ(ItemStatuses().size(), 1u);
+    Run();
+    for (int32_t id : ids) EXPECT_TRUE(dm->FindRetrieved(id, kToday)) << id;
+    const auto ran = std::count_if(log.lines.begin(), log.lines.end(), [](const LogLine& line) {
+        return line.message.find("ran") != std::string::npos;
+    });
+    EXPECT_EQ(ran, 20) << log.All();
 }
 
 TEST_F(ProcessorTest, ScriptRunFetchesTheProgramUpdateForItsOwner) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <utility>
 
 #include "core/app/error_log.h"
 #include "core/app/main_thread.h"
@@ -116,6 +117,7 @@ void TProcessor::Sync(const std::function<void()>& fn) {
 }
 
 void TProcessor::RaiseCompleted() {
+    DropAhead();
     CommitPending();
     run_.CloseOwnCache();
     Sync([this] {
@@ -214,29 +216,24 @@ void TProcessor::Execute() {
             continue;
         }
 
-        bool found = false;
-        bool prepared = false;
+        HandOut next;
         try {
-            Sync([&] {
-                if (std::optional<Content_Info> next = dm_.NextDueContent()) {
-                    run_.current = std::move(*next);
-                    found = true;
-                    // One hand-over per bookmark: its settings and recorded
-                    // days come along (a failure here is met again below).
-                    try {
-                        PlanDays();
-                        run_.TakeSettings();
-                        LookUpRecorded();
-                        prepared = true;
-                    } catch (const std::exception&) {
-                        prepared = false;
-                    }
-                }
-            });
+            if (!TakeAhead(next)) Sync([&] { TakeNext(next); });
         } catch (const std::exception& error) {
             // No more bookmarks can be handed out: this processor is done.
             LogLineTo(engine_text::kBookmarkEnded + std::string(error.what()), kLogError, PW_HERE);
-            found = false;
+            next.found = false;
+        }
+        const bool found = next.found;
+        const bool prepared = next.prepared;
+        if (found) {
+            run_.current = std::move(next.info);
+            if (prepared) {
+                plan_ = next.plan;
+                run_.UseSettings(std::move(next.settings));
+                recorded_ = std::move(next.recorded);
+            }
+            if (next.left >= kAskAheadWhenLeft && active_ && !terminated_) AskAhead();
         }
         if (!found) {
             status_ = ProcessStatusList::Completed;
@@ -252,6 +249,7 @@ void TProcessor::Execute() {
             RaiseCompleted();
         }
     }
+    DropAhead();
     // What was written before the end is still recorded.
     CommitPending();
     finished_ = true;
@@ -411,8 +409,73 @@ void TProcessor::ProcessBookmark(bool prepared) {
     }
 }
 
-void TProcessor::PlanDays() {
-    const Content_Info& current = run_.current;
+void TProcessor::TakeNext(HandOut& out) {
+    std::optional<Content_Info> next = dm_.NextDueContent();
+    if (!next) return;
+    out.info = std::move(*next);
+    out.found = true;
+    out.left = dm_.DueLeft();
+    // One hand-over per bookmark: its settings and recorded days come
+    // along (a failure here is met again when the bookmark begins).
+    try {
+        out.plan = PlanFor(out.info);
+        out.settings = dm_.Settings();
+        out.recorded = RecordedFor(out.info, out.plan);
+        out.prepared = true;
+    } catch (const std::exception&) {
+        out.prepared = false;
+    }
+}
+
+void TProcessor::AskAhead() {
+    {
+        std::lock_guard lock(aheadMutex_);
+        if (aheadAsked_) return;
+        aheadAsked_ = true;
+        aheadDone_ = false;
+        aheadError_ = nullptr;
+    }
+    // Waited for before this processor completes or ends: `this` outlives it.
+    mainThread_.Post([this] {
+        HandOut out;
+        std::exception_ptr error;
+        try {
+            TakeNext(out);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        {
+            std::lock_guard lock(aheadMutex_);
+            ahead_ = std::move(out);
+            aheadError_ = error;
+            aheadDone_ = true;
+        }
+        aheadReady_.notify_all();
+    });
+}
+
+bool TProcessor::TakeAhead(HandOut& out) {
+    std::unique_lock lock(aheadMutex_);
+    if (!aheadAsked_) return false;
+    aheadReady_.wait(lock, [this] { return aheadDone_; });
+    aheadAsked_ = false;
+    out = std::move(ahead_);
+    ahead_ = HandOut{};
+    if (std::exception_ptr error = std::exchange(aheadError_, nullptr))
+        std::rethrow_exception(error);
+    return true;
+}
+
+void TProcessor::DropAhead() {
+    HandOut dropped;
+    try {
+        TakeAhead(dropped);
+    } catch (const std::exception&) {
+        // The bookmark does not run in this activation; it stays due.
+    }
+}
+
+TProcessor::DayPlan TProcessor::PlanFor(const Content_Info& current) const {
     DayPlan plan;
     plan.now = TheClock().Now();
     plan.baseDate = plan.now.day;
@@ -429,12 +492,12 @@ void TProcessor::PlanDays() {
         plan.first = contentDay(plan.days - 1);
         plan.last = contentDay(0);
     }
-    plan_ = plan;
+    return plan;
 }
 
-void TProcessor::LookUpRecorded() {
-    recorded_.clear();
-    if (plan_.lookUp) recorded_ = dm_.FindRetrievedDays(run_.current.id, plan_.first, plan_.last);
+std::vector<RetrievedRow> TProcessor::RecordedFor(const Content_Info& info, const DayPlan& plan) {
+    if (!plan.lookUp) return {};
+    return dm_.FindRetrievedDays(info.id, plan.first, plan.last);
 }
 
 void TProcessor::BeginBookmark(bool prepared) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -181,9 +182,35 @@ class TProcessor {
         DayNumber first = 0;
         DayNumber last = 0;
     };
-    void PlanDays();
+    DayPlan PlanFor(const Content_Info& info) const;
+    void PlanDays() { plan_ = PlanFor(run_.current); }
     // Main thread: the recorded items of the planned content days.
-    void LookUpRecorded();
+    std::vector<RetrievedRow> RecordedFor(const Content_Info& info, const DayPlan& plan);
+    void LookUpRecorded() { recorded_ = RecordedFor(run_.current, plan_); }
+    // A bookmark handed out, with what the processor needs before it runs
+    // (`prepared` when all of that was taken).
+    struct HandOut {
+        bool found = false;
+        bool prepared = false;
+        size_t left = 0;  // bookmarks still due after this one
+        Content_Info info;
+        DayPlan plan;
+        GlobalSettings settings;
+        std::vector<RetrievedRow> recorded;
+    };
+    // Main thread: the next due bookmark, planned and looked up.
+    void TakeNext(HandOut& out);
+    // The next bookmark is asked for while this one runs, so that a main
+    // thread busy storing rows does not keep the processor waiting between
+    // two bookmarks. At most one is asked for, and only while many are due
+    // (kAskAheadWhenLeft): a bookmark taken ahead cannot go to an idle
+    // processor. The answer is waited for before the activation ends (and
+    // dropped then: the bookmark stays due).
+    static constexpr size_t kAskAheadWhenLeft = 16;
+    void AskAhead();
+    // The answer asked for ahead, if one was: false when none was asked.
+    bool TakeAhead(HandOut& out);
+    void DropAhead();
     // Looks up the recorded items of all the bookmark's days at once (one
     // query), in the hand-over that takes the settings.
     void BeginBookmark(bool prepared);
@@ -231,6 +258,13 @@ class TProcessor {
     // routines (builtins.h) work on it.
     ScriptRun run_;
     BuiltinTable table_;  // bound over run_
+
+    std::mutex aheadMutex_;
+    std::condition_variable aheadReady_;
+    bool aheadAsked_ = false;  // under aheadMutex_, as the three below
+    bool aheadDone_ = false;
+    HandOut ahead_;
+    std::exception_ptr aheadError_;
 
     std::mutex wakeMutex_;
     // Activations asked for and taken up by the thread (under wakeMutex_).

@@ -140,12 +140,14 @@ class ScriptRun {
     // Takes the settings and the processor's number at the start of a
     // bookmark (on the processor's thread; the settings through a hand-over).
     // `alsoOnMain` runs in the same hand-over (the processor's look-ups).
-    // `settingsTaken`: TakeSettings ran in the hand-over that handed the
-    // bookmark out; no hand-over here.
+    // `settingsTaken`: the settings came with the hand-over that handed the
+    // bookmark out (UseSettings); no hand-over here.
     void BeginBookmark(int tag, const std::function<void()>& alsoOnMain = {},
                        bool settingsTaken = false);
     // Reads the settings (main thread, inside a hand-over).
     void TakeSettings();
+    // Settings read on the main thread earlier, for the bookmark in hand.
+    void UseSettings(GlobalSettings settings) { settings_ = std::move(settings); }
     const GlobalSettings& Settings() const { return settings_; }
 
     // Runs `fn` on the main thread and waits for it. A storage error there
@@ -217,9 +219,11 @@ class ScriptRun {
     // own) while the processor goes on fetching; while one is syncing, the
     // next one grows, so a busy run makes larger batches and fewer syncs.
     // Whoever needs the rows (a look-up, the end of an activation) waits
-    // for the batch in flight first.
+    // for the batch in flight first. A batch is due young: left to the end
+    // of a run, the syncs and the rows of all the processors would queue
+    // there, after the last fetch, instead of beside the fetching.
     static constexpr size_t kBatchItems = 1000;
-    static constexpr std::chrono::milliseconds kBatchAge{500};
+    static constexpr std::chrono::milliseconds kBatchAge{100};
     // A batch past this many items waits for the one in flight.
     static constexpr size_t kMaxBatchItems = 5000;
     // The bookmark's download state after the day in hand, stored with the
