@@ -221,6 +221,7 @@ class FeedRulesWindowTest : public QObject {
         QTRY_COMPARE(tree.RulesCaption()->text(),
                      QString("hide when title matches /^(sponsored)/; hide when text has “Casino”"
                              " (2 hidden)"));
+        Shot("feed_rules_in_the_details.png");
         // The other feed, outside the rules, keeps its article.
         ClickEntry(tree, {TreeNodeKind::Bookmark, f.other});
         QTRY_COMPARE(Titles(w.Articles()), QStringList{"Sponsored: other*"});

@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "core/app/error_log.h"
 #include "core/app/global_startup.h"
 #include "core/app/questions.h"
@@ -143,6 +145,7 @@ bool EditFeatureDialog::Open(int32_t id) {
     for (QWidget* w : std::initializer_list<QWidget*>{intervalLabel_, intervalEdit_, feedTtlLabel_})
         w->setVisible(feed);
     rules_->setVisible(feed);
+    if (feed) resize(width(), std::max(height(), 600));  // the rules below the script
     if (feed) rules_->Load(dm_, {RuleOwnerKind::Bookmark, loaded_.id});
     intervalEdit_->setText(Q(v.refreshMinutes));
     intervalEdit_->setPlaceholderText(

@@ -96,11 +96,16 @@ FeedRuleDialog::FeedRuleDialog(const FeedRule& rule, QWidget* parent) : QDialog(
 
     pattern_ = new QLineEdit(Q(rule.Pattern), this);
     pattern_->setObjectName("RulePattern");
-    pattern_->setMinimumWidth(260);
+    pattern_->setMinimumWidth(320);
     problem_ = new QLabel(this);
     problem_->setObjectName("RulePatternProblem");
     problem_->setTextFormat(Qt::PlainText);
     problem_->setWordWrap(true);
+    // Room for the message from the start, so the form does not jump.
+    QSizePolicy keep = problem_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    problem_->setSizePolicy(keep);
+    problem_->setMinimumHeight(problem_->fontMetrics().lineSpacing() * 2);
     QPalette warn = problem_->palette();
     warn.setColor(QPalette::WindowText, QColor(0xb0, 0x00, 0x20));
     problem_->setPalette(warn);
@@ -281,6 +286,7 @@ FeedRulesDialog::FeedRulesDialog(TDM& dm, RuleOwner owner, const QString& name, 
     layout->addWidget(about);
     editor_ = new FeedRulesEditor(this);
     editor_->Load(dm, owner);
+    editor_->List()->setMaximumHeight(QWIDGETSIZE_MAX);  // the dialog's room is the list's
     layout->addWidget(editor_, 1);
     failure_ = new QLabel(this);
     failure_->setObjectName("RulesSaveProblem");
