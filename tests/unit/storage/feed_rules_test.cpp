@@ -273,6 +273,21 @@ TEST_F(FeedRulesStoreTest, RulesCanBeAppliedToTheArticlesAlreadyStored) {
     EXPECT_EQ(Dm().ApplyFeedRulesToStored({RuleOwnerKind::Bookmark, a}), 0);
 }
 
+TEST_F(FeedRulesStoreTest, AnExpressionThatGivesUpOnAnArticleLeavesItAloneAndIsLogged) {
+    const int32_t feed = AddFeed("Feed");
+    std::vector<std::string> lines;
+    Dm().SetLog(
+        [&](const std::string& message, int, const std::string&) { lines.push_back(message); });
+    Dm().SaveFeedRules({RuleOwnerKind::Bookmark, feed},
+                       {Rule(RuleField::Text, RuleMatch::Regex, "(a+)+$"),
+                        Rule(RuleField::Title, RuleMatch::Words, "spam")});
+    Store(feed, {Art("long", "Long", "", "<p>" + std::string(200000, 'a') + "!</p>"),
+                 Art("spam", "Spam")});
+    EXPECT_EQ(Shown(feed), std::vector<std::string>{"Long"});
+    ASSERT_EQ(lines.size(), 1U);
+    EXPECT_NE(lines[0].find("(a+)+$"), std::string::npos) << lines[0];
+}
+
 void RawExec(const std::string& path, const std::string& sql) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
