@@ -15,8 +15,23 @@ namespace {
 // long text gives up within a fraction of a second, while the patterns
 // people write for titles and texts stay far below them.
 constexpr uint32_t kMatchLimit = 200000;
-constexpr uint32_t kDepthLimit = 5000;
-constexpr uint32_t kHeapLimitKiB = 16 * 1024;
+constexpr uint32_t kDepthLimit = 50000;
+constexpr uint32_t kHeapLimitKiB = 32 * 1024;
+// The match limit holds for one starting place; a pattern that costs a
+// little under it at every place of a long text would still take minutes.
+// Callouts at every item count the steps of the whole search against a
+// budget that grows with the text, so a plain pattern still reaches the end
+// of a long one (a few steps a place) while a costly one stops within about
+// a second.
+constexpr uint64_t kStepBudget = 2000000;
+constexpr uint64_t kStepsPerByte = 20;
+
+int CountStep(pcre2_callout_block*, void* data) {
+    auto* left = static_cast<uint64_t*>(data);
+    if (*left == 0) return PCRE2_ERROR_CALLOUT;
+    --*left;
+    return 0;
+}
 
 constexpr uint32_t kCommonOptions = PCRE2_UTF | PCRE2_CASELESS | PCRE2_MATCH_INVALID_UTF;
 // \C could split a character in UTF mode; words take no syntax at all.
@@ -136,7 +151,7 @@ RuleMatcher::RuleMatcher(const std::vector<FeedRule>& rules) {
         compiled->rule = rule;
         std::optional<PatternError> error = CheckRule(rule);
         if (!error && rule.Match == RuleMatch::Regex) {
-            Compiled8 c = Compile(rule.Pattern, kRegexOptions);
+            Compiled8 c = Compile(rule.Pattern, kRegexOptions | PCRE2_AUTO_CALLOUT);
             error = std::move(c.error);
             compiled->codes.push_back(std::move(c.code));
         } else if (!error) {
@@ -172,6 +187,8 @@ RuleVerdict RuleMatcher::Apply(const RuleSubject& subject) const {
     pcre2_set_match_limit(context.get(), kMatchLimit);
     pcre2_set_depth_limit(context.get(), kDepthLimit);
     pcre2_set_heap_limit(context.get(), kHeapLimitKiB);
+    uint64_t stepsLeft = 0;
+    pcre2_set_callout(context.get(), &CountStep, &stepsLeft);
     std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> data(
         pcre2_match_data_create(1, nullptr), &pcre2_match_data_free);
 
@@ -200,6 +217,7 @@ RuleVerdict RuleMatcher::Apply(const RuleSubject& subject) const {
         for (const CodePtr& code : compiled->codes) {
             bool found = false;
             for (std::string_view field : fields) {
+                stepsLeft = kStepBudget + kStepsPerByte * field.size();
                 const int rc = pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(field.data()),
                                            field.size(), 0, 0, data.get(), context.get());
                 if (rc >= 0) {

@@ -245,7 +245,7 @@ SubscriptionTreeView::SubscriptionTreeView(TDM& dm, Questions& questions, QWidge
         ->setObjectName("Edit1");
     menu_->addAction(text::kMenuDelete, this, &SubscriptionTreeView::DeleteClick)
         ->setObjectName("Delete1");
-    menuRules_ = menu_->addAction(tr("&Rules..."), this, &SubscriptionTreeView::RulesClick);
+    menuRules_ = menu_->addAction(tr("Rules..."), this, &SubscriptionTreeView::RulesClick);
     menuRules_->setObjectName("Rules1");
     connect(menu_, &QMenu::aboutToShow, this, [this] {
         const std::optional<NodeRef> focused = Focused();

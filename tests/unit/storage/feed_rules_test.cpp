@@ -73,9 +73,11 @@ TEST(RuleMatcherTest, HideWinsOverMarkRead) {
 }
 
 TEST(RuleMatcherTest, PathologicalPatternOnALongTextEndsQuicklyWithoutAMatch) {
-    // Nested repeats over a megabyte that almost matches.
+    // A megabyte that almost matches.
     const std::string text = std::string(1 << 20, 'a') + "!";
-    for (const char* pattern : {"(a+)+$", "(a|aa)*$", "^(\\w+\\w?)*$", "(.*){12}!\\d"}) {
+    // Nested repeats, and a pattern that costs much at every place of the text.
+    for (const char* pattern :
+         {"(a+)+$", "(a|aa)*$", "^(\\w+\\w?)*$", "(.*){12}!\\d", "\\w{1,1000}\\d"}) {
         const RuleMatcher matcher({Rule(RuleField::Text, RuleMatch::Regex, pattern)});
         const auto start = std::chrono::steady_clock::now();
         const RuleVerdict verdict = matcher.Apply({"", "", text});
@@ -86,6 +88,11 @@ TEST(RuleMatcherTest, PathologicalPatternOnALongTextEndsQuicklyWithoutAMatch) {
         // Not a speed goal: a run of minutes here means the limits are gone.
         EXPECT_LT(took, std::chrono::seconds(10)) << pattern;
     }
+    // A plain pattern still reaches the end of such a text.
+    const RuleMatcher plain({Rule(RuleField::Text, RuleMatch::Regex, "zzz|a!$")});
+    const RuleVerdict verdict = plain.Apply({"", "", text});
+    EXPECT_TRUE(verdict.Action.has_value());
+    EXPECT_TRUE(verdict.Troubles.empty());
 }
 
 TEST(RuleMatcherTest, BadPatternsAreRefusedWithTheirPlace) {
