@@ -205,6 +205,12 @@ class FeedRulesWindowTest : public QObject {
         QTest::mouseClick(d->OkButton(), Qt::LeftButton);
         QTRY_VERIFY(!rules->RuleDialog());
         QCOMPARE(rules->List()->item(1)->text(), QString("hide when text has “Casino”"));
+        // Delete on the list takes the rule in hand away.
+        AddRule(rules, 1, 0, "passing", 0);
+        QCOMPARE(rules->List()->count(), 3);
+        rules->List()->setFocus();
+        QTest::keyClick(rules->List(), Qt::Key_Delete);
+        QCOMPARE(rules->List()->count(), 2);
         Shot("feed_rules_in_edit_feature.png");
         // Nothing is stored before Save.
         QVERIFY(w.Dm().LoadFeedRules({RuleOwnerKind::Bookmark, f.feed}).empty());

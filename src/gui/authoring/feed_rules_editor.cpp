@@ -7,11 +7,11 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "core/app/error_log.h"
@@ -203,6 +203,10 @@ FeedRulesEditor::FeedRulesEditor(QWidget* parent) : QGroupBox(parent) {
     connect(add_, &QPushButton::clicked, this, [this] { OpenRule(-1); });
     connect(edit_, &QPushButton::clicked, this, [this] { OpenRule(list_->currentRow()); });
     connect(list_, &QListWidget::itemActivated, this, [this] { OpenRule(list_->currentRow()); });
+    // Delete on the list removes the rule in hand, as the button does.
+    auto* removeKey = new QShortcut(QKeySequence::Delete, list_);
+    removeKey->setContext(Qt::WidgetShortcut);
+    connect(removeKey, &QShortcut::activated, remove_, &QPushButton::click);
     connect(remove_, &QPushButton::clicked, this, [this] {
         const int row = list_->currentRow();
         if (row < 0 || row >= static_cast<int>(rules_.size())) return;
