@@ -344,7 +344,7 @@ class SubscriptionsTest : public QObject {
         QStringList items;
         for (QAction* a : t.view.Menu()->actions())
             if (!a->isSeparator()) items << a->text();
-        QCOMPARE(items, (QStringList{"Add Group", "Edit", "Delete"}));
+        QCOMPARE(items, (QStringList{"Add Group", "Edit", "Delete", "Rules..."}));
     }
 
     void editDialogShowsSavesAndUpdatesTheEntry() {

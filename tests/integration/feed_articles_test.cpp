@@ -89,6 +89,34 @@ TEST_F(FeedArticlesTest, ARunStoresTheFeedsArticlesAndARefetchKeepsTheirReadStat
     EXPECT_FALSE(log.Has("", kLogError)) << log.All();
 }
 
+TEST_F(FeedArticlesTest, RulesOfTheFeedAndItsGroupActOnArticlesAsARunBringsThem) {
+    const int32_t group = dm->AddGroup("Shops");
+    const int32_t id = AddBookmark("Shop", BuildDownloadRssCall(Url("/feed.xml")), kFileTypeFeed);
+    dm->SetContentGroup(id, group);
+    dm->SaveFeedRules({RuleOwnerKind::Bookmark, id},
+                      {{RuleField::Title, RuleMatch::Words, "quoted", RuleAction::Hide}});
+    dm->SaveFeedRules({RuleOwnerKind::Group, group},
+                      {{RuleField::Any, RuleMatch::Regex, "^second", RuleAction::MarkRead}});
+    Run();
+    ASSERT_EQ(Items().size(), 1u) << log.All();
+    EXPECT_EQ(Titles(), std::vector<std::string>{"Second"});
+    EXPECT_TRUE(dm->ListArticles({})[0].Read);
+    EXPECT_EQ(dm->HiddenArticleCount(id), 1);
+    EXPECT_TRUE(dm->UnreadArticleCounts().empty());
+
+    // The next fetch: the new article is unread, the known ones keep their marks.
+    {
+        std::lock_guard lock(mutex);
+        version = 2;
+    }
+    dm->SaveFeedRules({RuleOwnerKind::Group, group}, {});
+    RunAgain(id);
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"Third", "Second, edited"}));
+    EXPECT_EQ(dm->UnreadArticleCounts(), (std::map<int32_t, int64_t>{{id, 1}}));
+    EXPECT_EQ(dm->HiddenArticleCount(id), 1);
+    EXPECT_FALSE(log.Has("", kLogError)) << log.All();
+}
+
 const std::string kEpisode(20000, 'e');
 
 // Enclosures served beside the feeds: one small, one past a feed's limit.

@@ -103,7 +103,8 @@ CREATE TABLE IF NOT EXISTS Articles (
   FirstSeen INTEGER NOT NULL DEFAULT 0,
   LastSeen INTEGER NOT NULL DEFAULT 0,
   Enclosures INTEGER NOT NULL DEFAULT 0,
-  Digest INTEGER NOT NULL DEFAULT 0
+  Digest INTEGER NOT NULL DEFAULT 0,
+  Hidden INTEGER NOT NULL DEFAULT 0
 );
 -- The long texts apart, so that counts and lists read small rows only.
 CREATE TABLE IF NOT EXISTS ArticleTexts (
@@ -132,7 +133,33 @@ CREATE TABLE IF NOT EXISTS FeedOptions (
   AutoEnclosures INTEGER NOT NULL DEFAULT 0,
   MaxEnclosureMB INTEGER NOT NULL DEFAULT 0
 );
+
+-- Rules of a feed bookmark (Content_Id) or of a group (Group_Id), in order;
+-- the values are words ('title', 'words', 'hide', ...). They go with their
+-- bookmark or group.
+CREATE TABLE IF NOT EXISTS FeedRules (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  Content_Id INTEGER NOT NULL DEFAULT 0,
+  Group_Id INTEGER NOT NULL DEFAULT 0,
+  Position INTEGER NOT NULL DEFAULT 0,
+  Field TEXT NOT NULL DEFAULT 'any',
+  MatchKind TEXT NOT NULL DEFAULT 'words',
+  Pattern TEXT NOT NULL DEFAULT '',
+  Action TEXT NOT NULL DEFAULT 'hide'
+);
+CREATE INDEX IF NOT EXISTS FeedRules_Owner ON FeedRules(Content_Id, Group_Id, Position);
+CREATE TRIGGER IF NOT EXISTS FeedRules_Bookmark_Gone AFTER DELETE ON Content BEGIN
+  DELETE FROM FeedRules WHERE Content_Id = old.id;
+END;
+CREATE TRIGGER IF NOT EXISTS FeedRules_Group_Gone AFTER DELETE ON Groups BEGIN
+  DELETE FROM FeedRules WHERE Group_Id = old.id;
+END;
 )sql";
+
+// Articles of a database from before the rules gain their hidden mark; the
+// column's default needs no rewrite of the stored rows.
+constexpr const char* kAddHiddenColumn =
+    "ALTER TABLE Articles ADD COLUMN Hidden INTEGER NOT NULL DEFAULT 0";
 
 }  // namespace
 
@@ -261,9 +288,11 @@ void PrepareSchema(SqliteDb& db, bool readOnly) {
 
     if (!readOnly) {
         db.Exec("PRAGMA journal_mode = WAL");
-        if (PragmaInt(db, "PRAGMA user_version") < kSchemaVersion || !HasArticleTables(db)) {
+        if (PragmaInt(db, "PRAGMA user_version") < kSchemaVersion || !HasArticleTables(db) ||
+            !HasFeedRuleTables(db)) {
             WriteTransaction tx(db);
             db.Exec(kCreateArticles);
+            if (!HasHiddenColumn(db)) db.Exec(kAddHiddenColumn);
             db.Exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
             tx.Commit();
         }
@@ -275,6 +304,17 @@ bool HasArticleTables(SqliteDb& db) {
     std::set<std::string> tables = TableNames(db);
     return tables.count("articles") && tables.count("articletexts") && tables.count("enclosures") &&
            tables.count("feedoptions");
+}
+
+bool HasHiddenColumn(SqliteDb& db) {
+    auto q = db.Use("SELECT 1 FROM pragma_table_info('Articles') WHERE name = 'Hidden'");
+    const bool found = q->Step();
+    q->Reset();
+    return found;
+}
+
+bool HasFeedRuleTables(SqliteDb& db) {
+    return TableNames(db).count("feedrules") && HasHiddenColumn(db);
 }
 
 }  // namespace pw

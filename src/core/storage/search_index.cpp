@@ -370,9 +370,14 @@ std::vector<SearchHit> TDM::SearchEverything(const std::string& text) {
         while (q->Step()) docs.emplace_back(q->Int(0), q->Text(1));
     }
     // As in the lists, a hit whose bookmark is gone is left out.
-    auto article = db.Use(
-        "SELECT a.Content_Id, IFNULL(c.Title, ''), a.Title, a.Published, a.FirstSeen "
-        "FROM Articles a JOIN Content c ON c.id = a.Content_Id WHERE a.id = ?");
+    // An article hidden by a rule of its feed is not found either.
+    auto article =
+        db.Use(RulesReady() ? "SELECT a.Content_Id, IFNULL(c.Title, ''), a.Title, a.Published, "
+                              "a.FirstSeen FROM Articles a JOIN Content c ON c.id = a.Content_Id "
+                              "WHERE a.id = ? AND a.Hidden = 0"
+                            : "SELECT a.Content_Id, IFNULL(c.Title, ''), a.Title, a.Published, "
+                              "a.FirstSeen FROM Articles a JOIN Content c ON c.id = a.Content_Id "
+                              "WHERE a.id = ?");
     auto item = db.Use(
         "SELECT r.Content_Id, IFNULL(c.Title, ''), r.Content_Date FROM Retrieved r "
         "JOIN Content c ON c.id = r.Content_Id WHERE r.id = ?");

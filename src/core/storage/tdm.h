@@ -14,6 +14,7 @@
 #include "core/base/day.h"
 #include "core/storage/articles.h"
 #include "core/storage/content_info.h"
+#include "core/storage/feed_rules.h"
 #include "core/storage/global_settings.h"
 #include "core/storage/retrieved_list.h"
 #include "core/storage/search.h"
@@ -295,6 +296,22 @@ class TDM {
     // The bookmark's enclosure options (defaults when none are stored).
     FeedOptions LoadFeedOptions(int32_t contentId);
     void SaveFeedOptions(int32_t contentId, const FeedOptions& options);
+    // ---- Rules per feed (tdm_rules.cpp) ----
+    // StoreArticles applies to each article new to the bookmark the rules of
+    // the bookmark and of every group above it: a match marks it read, or
+    // hides it (hidden ones are also read, are not listed, counted or found,
+    // and stay hidden by their key as read state does).
+    std::vector<FeedRule> LoadFeedRules(RuleOwner owner);
+    // Replaces the owner's rules; refuses (StorageError) one CheckRule refuses.
+    void SaveFeedRules(RuleOwner owner, const std::vector<FeedRule>& rules);
+    // The rules that apply to a bookmark: its own, then its groups' upwards.
+    std::vector<FeedRule> RulesForBookmark(int32_t contentId);
+    int64_t HiddenArticleCount(int32_t contentId);
+    // Applies the rules to the articles already stored of the owner (a
+    // group: every bookmark in it and below) that are not hidden yet; how
+    // many changed. One transaction; OnArticlesStored follows for each bookmark.
+    int64_t ApplyFeedRulesToStored(RuleOwner owner);
+
     // Called on the main thread after StoreArticles stored a bookmark's
     // articles (a run's commit): the window reads its counts again. Inside
     // a Batch it waits for the batch's commit, so it never reports rows
@@ -318,6 +335,11 @@ class TDM {
     DayNumber calendarDay_ = 0;
 
     bool ArticlesReady();
+    bool RulesReady();
+    // Marks the articles (stored id, parse) that the matcher picks, inside
+    // the caller's transaction; how many.
+    int64_t ApplyRules(const RuleMatcher& matcher,
+                       const std::vector<std::pair<int64_t, const ParsedArticle*>>& articles);
     void NoteArticlesStored(int32_t contentId);
     void FlushArticleNotices(bool committed);
     bool ReadContentRow(int32_t id, Content_Info& info, std::string& variablesText);

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/app/error_log.h"
 #include "core/base/clock.h"
 #include "core/base/text.h"
 #include "core/storage/schema.h"
@@ -75,6 +76,7 @@ void DeleteArticlesWhere(SqliteDb& db, const std::string& condition, int64_t fir
 bool TDM::ArticlesReady() {
     if (!impl_->articlesChecked) {
         impl_->articlesReady = HasArticleTables(impl_->db);
+        impl_->rulesReady = impl_->articlesReady && HasFeedRuleTables(impl_->db);
         impl_->articlesChecked = true;
     }
     return impl_->articlesReady;
@@ -114,6 +116,7 @@ void TDM::StoreArticles(int32_t contentId, int32_t retrievedId, const ParsedFeed
         }
         std::unordered_set<std::string> seen;
         std::string unchanged = "[";
+        std::vector<std::pair<int64_t, const ParsedArticle*>> fresh;
         for (const ParsedArticle& a : feed.Articles) {
             // A feed that repeats an entry stores it once, the first time.
             if (a.Key.empty() || !seen.insert(a.Key).second) continue;
@@ -164,6 +167,7 @@ void TDM::StoreArticles(int32_t contentId, int32_t retrievedId, const ParsedFeed
                     .Bind(12, digest);
                 q->Run();
                 id = db.LastInsertId();
+                fresh.emplace_back(id, &a);
             }
             auto texts = db.Use(
                 "INSERT OR REPLACE INTO ArticleTexts (Article_Id, Summary, Content) VALUES (?, ?, "
@@ -184,6 +188,11 @@ void TDM::StoreArticles(int32_t contentId, int32_t retrievedId, const ParsedFeed
                 add->Run();
                 add->Reset();
             }
+        }
+        if (!fresh.empty() && RulesReady()) {
+            const RuleMatcher matcher(RulesForBookmark(contentId));
+            for (const std::string& trouble : matcher.Troubles()) Log(trouble, kLogError, PW_HERE);
+            if (!matcher.Empty()) ApplyRules(matcher, fresh);
         }
         unchanged += ']';
         if (unchanged.size() > 2) {
@@ -260,16 +269,22 @@ std::vector<ArticleSummary> TDM::ListArticles(const ArticleQuery& query) {
     if (!ArticlesReady()) return rows;
     // One text per form, so that a list of feeds reaches the per-feed index
     // (an "or" around the feed test would make SQLite scan every article).
+    // Hidden articles are left out (a database from before the rules, read
+    // only, has no such mark).
     static const std::string kTail =
         " AND (?3 = 0 OR a.Read = 0) AND (?4 = '' OR a.Title LIKE ?5 ESCAPE '\\' OR EXISTS "
         "(SELECT 1 FROM ArticleTexts t WHERE t.Article_Id = a.id AND (t.Summary LIKE ?5 ESCAPE "
         "'\\' OR t.Content LIKE ?5 ESCAPE '\\'))) ORDER BY a.Published DESC, a.id DESC";
-    static const std::string kEvery =
-        std::string(kSummaryColumns) + " WHERE ?1 = ?1 AND ?2 = ?2" + kTail;
+    static const std::string kEvery = " WHERE ?1 = ?1 AND ?2 = ?2";
     static const std::string kOfFeeds =
-        std::string(kSummaryColumns) +
-        " WHERE ?1 = ?1 AND a.Content_Id IN (SELECT value FROM json_each(?2))" + kTail;
-    auto q = impl_->db.Use(query.ContentIds.empty() ? kEvery.c_str() : kOfFeeds.c_str());
+        " WHERE ?1 = ?1 AND a.Content_Id IN (SELECT value FROM json_each(?2))";
+    static const std::string kColumns = kSummaryColumns;
+    static const std::string kForms[2][2] = {
+        {kColumns + kEvery + kTail, kColumns + kOfFeeds + kTail},
+        {kColumns + kEvery + " AND a.Hidden = 0" + kTail,
+         kColumns + kOfFeeds + " AND a.Hidden = 0" + kTail}};
+    const std::string& sql = kForms[RulesReady() ? 1 : 0][query.ContentIds.empty() ? 0 : 1];
+    auto q = impl_->db.Use(sql.c_str());
     q->Bind(1, 0)
         .BindText(2, IdList(query.ContentIds))
         .Bind(3, query.UnreadOnly ? 1 : 0)
@@ -308,7 +323,10 @@ std::optional<Article> TDM::ReadArticle(int64_t id) {
 
 void TDM::SetArticleRead(int64_t id, bool read) {
     if (!ArticlesReady()) return;
-    auto q = impl_->db.Use("UPDATE Articles SET Read = ? WHERE id = ?");
+    // A hidden article stays read, so that it is never counted.
+    auto q =
+        impl_->db.Use(RulesReady() ? "UPDATE Articles SET Read = ?1 WHERE id = ?2 AND Hidden = 0"
+                                   : "UPDATE Articles SET Read = ?1 WHERE id = ?2");
     q->Bind(1, read ? 1 : 0).Bind(2, id);
     q->Run();
 }

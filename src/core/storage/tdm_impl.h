@@ -22,6 +22,8 @@ struct TDM::Impl {
     // The article tables are there (checked once; read-only old files lack them).
     bool articlesChecked = false;
     bool articlesReady = false;
+    // FeedRules and the hidden mark are there (same reason).
+    bool rulesReady = false;
     // Bookmarks whose articles a still open batch stored (OnArticlesStored waits).
     std::vector<int32_t> articleNotices;
     // Rows the index was built from on this open (-1: it was there), logged

@@ -425,6 +425,7 @@ void ArticlePane::RefreshCounts() {
         counts_ = dm_.UnreadArticleCounts();
         ApplyUnreadCounts(tree_.Tree(), counts_);
     });
+    tree_.ShowDetails();  // the count of hidden articles
 }
 
 void ArticlePane::ArticlesStored(int32_t contentId) {

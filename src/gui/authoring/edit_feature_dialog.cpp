@@ -16,11 +16,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "core/app/error_log.h"
 #include "core/app/global_startup.h"
 #include "core/app/questions.h"
 #include "core/authoring/edit_feature.h"
 #include "core/storage/tdm.h"
+#include "gui/authoring/feed_rules_editor.h"
 #include "gui/shell/qt_values.h"
 #include "gui/shell/texts.h"
 
@@ -111,6 +114,8 @@ EditFeatureDialog::EditFeatureDialog(TDM& dm, bool developer, QWidget* parent, Q
     script_->setLineWrapMode(QPlainTextEdit::NoWrap);
     script_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     layout->addWidget(script_, 1);
+    rules_ = new FeedRulesEditor(this);
+    layout->addWidget(rules_);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -153,6 +158,9 @@ bool EditFeatureDialog::Open(int32_t id) {
     const bool feed = (loaded_.FileType & kFileTypeFeed) != 0;
     for (QWidget* w : std::initializer_list<QWidget*>{intervalLabel_, intervalEdit_, feedTtlLabel_})
         w->setVisible(feed);
+    rules_->setVisible(feed);
+    if (feed) resize(width(), std::max(height(), 600));  // the rules below the script
+    if (feed) rules_->Load(dm_, {RuleOwnerKind::Bookmark, loaded_.id});
     intervalEdit_->setText(Q(v.refreshMinutes));
     intervalEdit_->setPlaceholderText(
         QString(text::kRefreshIntervalPlaceholder).arg(dm_.Settings().RSS_TTL));
@@ -204,6 +212,7 @@ void EditFeatureDialog::SaveClick() {
     EditSaveOutcome outcome = EditSaveOutcome::Refused;
     try {
         outcome = SaveEditedFeature(dm_, loaded_, v, &saved);
+        if (outcome == EditSaveOutcome::Saved && (loaded_.FileType & kFileTypeFeed)) rules_->Save();
     } catch (const std::exception& e) {
         // The dialog stays open with the user's edits.
         LogLineTo(e.what(), kLogError, PW_HERE);

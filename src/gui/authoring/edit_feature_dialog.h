@@ -13,6 +13,7 @@ class QPushButton;
 
 namespace pw {
 
+class FeedRulesEditor;
 class Questions;
 class TDM;
 
@@ -44,6 +45,8 @@ class EditFeatureDialog : public QDialog {
     QLineEdit* IntervalEdit() const { return intervalEdit_; }
     QLabel* FeedTtlLabel() const { return feedTtlLabel_; }
     QPlainTextEdit* OutputScript() const { return script_; }
+    // A feed's rules for arriving articles; hidden for other bookmarks.
+    FeedRulesEditor* RulesEditor() const { return rules_; }
     QCheckBox* DayBox(int index) const { return days_[index]; }  // Sun .. Sat, Random
     QPushButton* SaveButton() const { return saveButton_; }
     QPushButton* CancelButton() const { return cancelButton_; }
@@ -70,6 +73,7 @@ class EditFeatureDialog : public QDialog {
     QLabel* intervalLabel_;
     QLabel* feedTtlLabel_;
     QPlainTextEdit* script_;
+    FeedRulesEditor* rules_;
     QCheckBox* days_[8];
     QPushButton* saveButton_;
     QPushButton* cancelButton_;

@@ -28,6 +28,7 @@
 #include "core/app/message_box.h"
 #include "core/storage/tdm.h"
 #include "gui/authoring/edit_feature_dialog.h"
+#include "gui/authoring/feed_rules_editor.h"
 #include "gui/shell/app_icons.h"
 #include "gui/shell/qt_values.h"
 #include "gui/shell/texts.h"
@@ -234,6 +235,16 @@ SubscriptionTreeView::SubscriptionTreeView(TDM& dm, Questions& questions, QWidge
     }
     grid->addWidget(authorCaption_, 0, 1);
     grid->addWidget(featureCaption_, 1, 1);
+    rulesLabel_ = new QLabel(tr("Rules:"), details);
+    rulesLabel_->setFont(bold);
+    grid->addWidget(rulesLabel_, 2, 0, Qt::AlignLeft | Qt::AlignTop);
+    rulesCaption_ = new QLabel(details);
+    rulesCaption_->setObjectName("RulesCaption");
+    rulesCaption_->setFont(small);
+    rulesCaption_->setWordWrap(true);
+    rulesCaption_->setTextFormat(Qt::PlainText);
+    rulesCaption_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    grid->addWidget(rulesCaption_, 2, 1);
     grid->setColumnStretch(1, 1);
     layout->addWidget(details);
 
@@ -250,6 +261,17 @@ SubscriptionTreeView::SubscriptionTreeView(TDM& dm, Questions& questions, QWidge
         ->addAction(QCoreApplication::translate("gui_text", text::kMenuDelete), this,
                     &SubscriptionTreeView::DeleteClick)
         ->setObjectName("Delete1");
+    menuRules_ = menu_->addAction(tr("Rules..."), this, &SubscriptionTreeView::RulesClick);
+    menuRules_->setObjectName("Rules1");
+    connect(menu_, &QMenu::aboutToShow, this, [this] {
+        const std::optional<NodeRef> focused = Focused();
+        bool offered = focused && focused->kind == TreeNodeKind::Group;
+        if (focused && !offered) {
+            const std::optional<Content_Info> row = dm_.LoadContent(focused->id);
+            offered = row && (row->FileType & kFileTypeFeed);
+        }
+        menuRules_->setEnabled(offered);
+    });
 
     connect(tree_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { menu_->popup(tree_->viewport()->mapToGlobal(at)); });
@@ -405,6 +427,35 @@ void SubscriptionTreeView::ShowDetails() {
     const NodeDetails details = node ? DetailsFor(*node) : NodeDetails{};
     authorCaption_->setText(Q(details.author));
     featureCaption_->setText(Q(details.days));
+    QString rules;
+    try {
+        if (node && node->IsBookmark()) {
+            rules = RulesBrief(dm_.RulesForBookmark(node->id));
+            const int64_t hidden = dm_.HiddenArticleCount(node->id);
+            if (hidden > 0)
+                rules += (rules.isEmpty() ? QString() : QStringLiteral(" ")) +
+                         tr("(%n hidden)", nullptr, static_cast<int>(hidden));
+        } else if (node) {
+            rules = RulesBrief(dm_.LoadFeedRules({RuleOwnerKind::Group, node->id}));
+        }
+    } catch (const std::exception& e) {
+        LogLineTo(e.what(), kLogError, PW_HERE);
+    }
+    rulesCaption_->setText(rules);
+    rulesLabel_->setVisible(!rules.isEmpty());
+    rulesCaption_->setVisible(!rules.isEmpty());
+}
+
+void SubscriptionTreeView::RulesClick() {
+    const std::optional<NodeRef> focused = Focused();
+    if (!focused) return;
+    const SubscriptionNode* node = FindNode(model_, *focused);
+    if (!node) return;
+    const RuleOwner owner{node->IsBookmark() ? RuleOwnerKind::Bookmark : RuleOwnerKind::Group,
+                          node->id};
+    auto* dialog = new FeedRulesDialog(dm_, owner, Q(node->text), window());
+    connect(dialog, &FeedRulesDialog::Saved, this, [this] { ShowDetails(); });
+    dialog->show();
 }
 
 void SubscriptionTreeView::Drop(NodeRef dragged, std::optional<NodeRef> target) {

@@ -84,6 +84,10 @@ class SubscriptionTreeView : public QWidget {
     void AddGroupClick();
     void EditClick();
     void DeleteClick();
+    // The rules of the focused group or feed, in a dialog of their own.
+    void RulesClick();
+    // Fills the details panel for the focused entry (again after a run).
+    void ShowDetails();
 
     // Puts the window's add commands at the top of the pop-up menu; the menu
     // items follow their enabled state.
@@ -94,6 +98,9 @@ class SubscriptionTreeView : public QWidget {
     QMenu* Menu() const { return menu_; }
     QLabel* AuthorCaption() const { return authorCaption_; }
     QLabel* FeatureCaption() const { return featureCaption_; }
+    // The rules of the focused entry in brief, with the hidden articles' count.
+    QLabel* RulesCaption() const { return rulesCaption_; }
+    QAction* RulesAction() const { return menuRules_; }
     QTreeWidgetItem* ItemFor(NodeRef ref) const { return items_.value(Key(ref)); }
     // The open edit dialog; null when none is open.
     EditFeatureDialog* EditDialog() const { return editDialog_; }
@@ -106,7 +113,6 @@ class SubscriptionTreeView : public QWidget {
     void AddItems(const std::vector<SubscriptionNode>& level, QTreeWidgetItem* parent);
     void ShowNode(QTreeWidgetItem* item, const SubscriptionNode& node);
     void ItemChanged(QTreeWidgetItem* item);
-    void ShowDetails();
     void Drop(NodeRef dragged, std::optional<NodeRef> target);
     void EditSaved(const Content_Info& info);
     // The input box; nothing when cancelled.
@@ -124,8 +130,11 @@ class SubscriptionTreeView : public QWidget {
     QToolButton* deleteButton_;
     QLabel* authorCaption_;
     QLabel* featureCaption_;
+    QLabel* rulesLabel_;
+    QLabel* rulesCaption_;
     QMenu* menu_;
     QAction* menuAddGroup_;
+    QAction* menuRules_;
     QHash<qint64, QTreeWidgetItem*> items_;
     QPointer<EditFeatureDialog> editDialog_;
     bool filling_ = false;
