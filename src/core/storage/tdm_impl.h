@@ -49,6 +49,7 @@ extern const char* const kRetrievedLightColumns;
 // The query texts, kept as the program has always had them.
 extern const char* const kSubscribedTableSql;
 extern const char* const kListContentSql;
+extern const char* const kFillListSql;
 extern const char* const kCalendarDatesSql;
 extern const char* const kDiskCleanupRetrievedListSql;
 extern const char* const kContentCountSql;
