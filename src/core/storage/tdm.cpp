@@ -49,7 +49,13 @@ TDM::TDM(const std::string& dataPath, GlobalSettings& settings, Options options)
     open.busyTimeoutMs = options.busyTimeoutMs;
     impl_->db = SqliteDb::Open(folder + kDatabaseFileName, open);
     PrepareSchema(impl_->db, options.readOnly);
-    if (!options.readOnly) impl_->searchIndexBuilt = EnsureSearchIndex(impl_->db);
+    if (options.readOnly) return;
+    if (!options.searchIndexInPieces) {
+        impl_->searchIndexBuilt = EnsureSearchIndex(impl_->db);
+    } else if (BeginSearchIndex(impl_->db)) {
+        impl_->searchIndexBuilding = true;
+        impl_->searchIndexTotal = SearchIndexSources(impl_->db);
+    }
 }
 
 TDM::~TDM() = default;
