@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/storage/tdm.h"
 
+#include <limits>
+
 #include "core/app/error_log.h"
 #include "core/base/paths.h"
 #include "core/base/text.h"
@@ -53,8 +55,15 @@ TDM::TDM(const std::string& dataPath, GlobalSettings& settings, Options options)
     if (!options.searchIndexInPieces) {
         impl_->searchIndexBuilt = EnsureSearchIndex(impl_->db);
     } else if (BeginSearchIndex(impl_->db)) {
-        impl_->searchIndexBuilding = true;
+        // A few rows (a new store has none) take less than a piece: at once.
         impl_->searchIndexTotal = SearchIndexSources(impl_->db);
+        if (impl_->searchIndexTotal <= options.searchIndexAtOnce) {
+            const int64_t indexed =
+                SearchIndexPiece(impl_->db, std::numeric_limits<int64_t>::max()).indexed;
+            impl_->searchIndexBuilt = indexed > 0 ? indexed : -1;
+        } else {
+            impl_->searchIndexBuilding = true;
+        }
     }
 }
 

@@ -100,6 +100,9 @@ class TDM {
         // BuildSearchIndexPiece (the window, after its first paint) instead
         // of at once on open.
         bool searchIndexInPieces = false;
+        // Even so, this many sources or fewer (a new store has none) are
+        // indexed at once.
+        int64_t searchIndexAtOnce = 500;
     };
     using LogFunction =
         std::function<void(const std::string& message, int level, const std::string& location)>;

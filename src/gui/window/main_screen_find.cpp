@@ -2,7 +2,11 @@
 // The main window's Find: one window searching everything stored, whose
 // chosen hit the window shows.
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
+
+#include <memory>
+#include <string>
 
 #include "core/storage/tdm.h"
 #include "gui/authoring/article_pane.h"
@@ -24,6 +28,32 @@ void TPWMainScreen::OpenFind() {
     find_->raise();
     find_->activateWindow();
     find_->FocusText();
+}
+
+void TPWMainScreen::BuildSearchIndexInPieces() {
+    if (!dm_ || !dm_->SearchIndexBuilding() || findChild<QTimer*>("SearchIndexTimer")) return;
+    // A piece is a few milliseconds of work; the window answers in between.
+    constexpr int kPieceRows = 500;
+    auto* timer = new QTimer(this);
+    timer->setObjectName("SearchIndexTimer");
+    timer->setInterval(0);
+    auto shown = std::make_shared<int>(-1);
+    connect(timer, &QTimer::timeout, this, [this, timer, shown] {
+        bool more = false;
+        Guarded([&] { more = !closing_ && dm_->BuildSearchIndexPiece(kPieceRows); });
+        if (!more) {
+            timer->stop();
+            timer->deleteLater();
+            presenter_->SetPanel(kHintPanel, std::string());
+            return;
+        }
+        if (const int percent = dm_->SearchIndexPercent(); percent != *shown) {
+            *shown = percent;
+            presenter_->SetPanel(kHintPanel,
+                                 "Building the search index: " + std::to_string(percent) + "%");
+        }
+    });
+    timer->start();
 }
 
 void TPWMainScreen::ShowHit(const SearchHit& hit) {

@@ -202,7 +202,7 @@ TEST_F(SearchTest, AMissingIndexBuiltInPiecesKeepsUpWithWritesAndGoesOnAfterAReo
             "DROP TABLE SearchIndex; DROP TABLE SearchKeys; DROP TRIGGER SearchIndex_Article_Gone; "
             "DROP TRIGGER SearchIndex_Item_Gone; DROP TRIGGER SearchIndex_Bookmark_Gone; "
             "DROP TRIGGER SearchIndex_Bookmark_New; DROP TRIGGER SearchIndex_Bookmark_Renamed;");
-    const TDM::Options inPieces{5000, false, true};
+    const TDM::Options inPieces{5000, false, true, 0};
     std::vector<std::string> lines;
     auto logTo = [&](TDM& dm) {
         dm.SetLog(
