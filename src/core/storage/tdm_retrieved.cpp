@@ -14,13 +14,13 @@ namespace pw {
 
 // ListContent's rows without the hidden ones and without its order: the
 // list sorts itself, and SQLite need not sort 100,000 rows by title first.
-// Every column it reads of Retrieved is in the index Retrieved_Day_List,
-// which hands the rows out in id order as they are (the list's rows are
-// kept by id, and each goes at the end).
+// Every column it reads is in the index Retrieved_Day_List, which hands the
+// rows out in id order as they are (the list's rows are kept by id, and
+// each goes at the end). The bookmarks' titles are read apart, once each,
+// instead of a join looking one up per row.
 const char* const kFillListSql =
-    "SELECT a.Flags, a.File, a.Viewed, a.id, a.Content_id, a.Content_Date, b.Title "
-    "FROM Retrieved a, Content b WHERE a.Download_Date = ? AND a.Content_id = b.id "
-    "AND (a.Flags & 2) = 0 ORDER BY a.id";
+    "SELECT Flags, File, Viewed, id, Content_Id, Content_Date FROM Retrieved "
+    "WHERE Download_Date = ? AND (Flags & 2) = 0 ORDER BY id";
 
 namespace {
 
@@ -198,21 +198,29 @@ void TDM::FillRetrievedList(DayNumber date) {
         // The texts are made straight from SQLite's columns, and the dates
         // (a few days among 100,000 rows) formatted once each: as TitleDate()
         // does it per row, this was most of the window's start.
-        enum { kFlags, kFile, kViewed, kId, kContentId, kContentDate, kTitle };
+        enum { kFlags, kFile, kViewed, kId, kContentId, kContentDate };
+        std::unordered_map<int32_t, std::string> titles;
+        {
+            auto t = impl_->db.Use("SELECT id, Title FROM Content");
+            while (t->Step()) titles.emplace(static_cast<int32_t>(t->Int(0)), t->Text(1));
+        }
         auto q = impl_->db.Use(kFillListSql);
         q->Bind(1, date);
         std::unordered_map<DayNumber, std::string> dateTexts;
         while (q->Step()) {
+            // Items of a deleted bookmark stay in the table, not in the list.
+            const auto bookmark = titles.find(static_cast<int32_t>(q->Int(kContentId)));
+            if (bookmark == titles.end()) continue;
             RetrievedListRow row;
             row.id = static_cast<int32_t>(q->Int(kId));
-            row.Content_Id = static_cast<int32_t>(q->Int(kContentId));
+            row.Content_Id = bookmark->first;
             row.Content_Date = static_cast<DayNumber>(q->Int(kContentDate));
             row.Viewed = static_cast<int32_t>(q->Int(kViewed));
             row.Flags = static_cast<int32_t>(q->Int(kFlags));
             auto [dateText, isNew] = dateTexts.try_emplace(row.Content_Date);
             if (isNew)
                 dateText->second = " (" + FormatDate(row.Content_Date, settings_.DateFormat) + ")";
-            const std::string_view title = q->TextView(kTitle);
+            const std::string& title = bookmark->second;
             row.TitleDate.reserve(title.size() + dateText->second.size());
             row.TitleDate.append(title).append(dateText->second);
             if (row.TitleDate.size() > kTitleDateSize)
