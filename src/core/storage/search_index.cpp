@@ -436,10 +436,12 @@ SearchIndexStep SearchIndexPiece(SqliteDb& db, int64_t rows) {
 }
 
 int64_t SearchIndexSources(SqliteDb& db) {
+    // What is left after the ids the record names.
     auto q = db.Use(
-        "SELECT (SELECT COUNT(*) FROM Articles) + (SELECT COUNT(*) FROM Content) + "
-        "(SELECT COUNT(*) FROM Retrieved r LEFT JOIN Content c ON c.id = r.Content_Id "
-        "WHERE (IFNULL(c.FileType, 0) & ?) = 0)");
+        "SELECT IFNULL(SUM(CASE f.Kind WHEN 0 THEN (SELECT COUNT(*) FROM Articles WHERE id > "
+        "f.LastId) WHEN 1 THEN (SELECT COUNT(*) FROM Retrieved r LEFT JOIN Content c ON c.id = "
+        "r.Content_Id WHERE r.id > f.LastId AND (IFNULL(c.FileType, 0) & ?) = 0) ELSE (SELECT "
+        "COUNT(*) FROM Content WHERE id > f.LastId) END), 0) FROM SearchIndexFill f");
     q->Bind(1, kFileTypeFeed);
     return q->Step() ? q->Int(0) : 0;
 }

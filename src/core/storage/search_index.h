@@ -27,7 +27,7 @@ struct SearchIndexStep {
     bool finished = false;
 };
 SearchIndexStep SearchIndexPiece(SqliteDb& db, int64_t rows);
-// Articles, items and bookmarks there are to index, for a progress figure.
+// Articles, items and bookmarks left to index, for a progress figure.
 int64_t SearchIndexSources(SqliteDb& db);
 
 // (Re)indexes an article's title and texts (HTML), or an item's Output when

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's Find: one window searching everything stored, whose
 // chosen hit the window shows.
+#include <QElapsedTimer>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -32,23 +34,33 @@ void TPWMainScreen::OpenFind() {
 
 void TPWMainScreen::BuildSearchIndexInPieces() {
     if (!dm_ || !dm_->SearchIndexBuilding() || findChild<QTimer*>("SearchIndexTimer")) return;
-    // A piece is a few milliseconds of work; the window answers in between.
-    constexpr int kPieceRows = 500;
+    // The window answers between two pieces: each is sized to take about
+    // 15 ms (an item with a long text takes far longer than a bookmark).
+    struct Pace {
+        int rows = 100;
+        int shown = -1;
+    };
     auto* timer = new QTimer(this);
     timer->setObjectName("SearchIndexTimer");
     timer->setInterval(0);
-    auto shown = std::make_shared<int>(-1);
-    connect(timer, &QTimer::timeout, this, [this, timer, shown] {
+    auto pace = std::make_shared<Pace>();
+    connect(timer, &QTimer::timeout, this, [this, timer, pace] {
         bool more = false;
-        Guarded([&] { more = !closing_ && dm_->BuildSearchIndexPiece(kPieceRows); });
+        QElapsedTimer took;
+        took.start();
+        Guarded([&] { more = !closing_ && dm_->BuildSearchIndexPiece(pace->rows); });
+        if (took.elapsed() < 8)
+            pace->rows = std::min(pace->rows * 2, 5000);
+        else if (took.elapsed() > 25)
+            pace->rows = std::max(pace->rows / 2, 10);
         if (!more) {
             timer->stop();
             timer->deleteLater();
             presenter_->SetPanel(kHintPanel, std::string());
             return;
         }
-        if (const int percent = dm_->SearchIndexPercent(); percent != *shown) {
-            *shown = percent;
+        if (const int percent = dm_->SearchIndexPercent(); percent != pace->shown) {
+            pace->shown = percent;
             presenter_->SetPanel(kHintPanel,
                                  "Building the search index: " + std::to_string(percent) + "%");
         }

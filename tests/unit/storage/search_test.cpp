@@ -230,6 +230,9 @@ TEST_F(SearchTest, AMissingIndexBuiltInPiecesKeepsUpWithWritesAndGoesOnAfterAReo
     dm_ = std::make_unique<TDM>(DataPath(), settings_, inPieces);
     logTo(Dm());
     EXPECT_TRUE(Dm().SearchIndexBuilding()) << "goes on where it was";
+    // Of what is left: the second item, the new one and the two bookmarks.
+    EXPECT_TRUE(Dm().BuildSearchIndexPiece(1));
+    EXPECT_EQ(Dm().SearchIndexPercent(), 25);
     int pieces = 0;
     while (Dm().BuildSearchIndexPiece(1)) ASSERT_LT(++pieces, 20);
     EXPECT_FALSE(Dm().SearchIndexBuilding());
