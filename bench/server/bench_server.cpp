@@ -105,9 +105,10 @@ std::pair<pid_t, int> StartServer(const std::string& binary, const std::string& 
 struct Client {
     int fd = -1;
     std::string machine;
-    int step = -1;              // -1: waiting for its next check-in; 0..2: the request out
-    Clock::time_point due;      // when the next check-in is to start
-    Clock::time_point started;  // when the current one was due
+    int step = -1;               // -1: waiting for its next check-in; 0..2: the request out
+    Clock::time_point due;       // when the next check-in is to start
+    Clock::time_point started;   // when the current one was due
+    Clock::time_point stepSent;  // when the current request went out
     std::string loginId;
     std::string in;
     std::string out;
@@ -166,6 +167,8 @@ class Load {
     }
 
     std::vector<double> latencies;
+    // The time of each request by itself: login, confirmation, post.
+    std::vector<double> steps[3];
     long failed = 0;
     long connections = 0;
 
@@ -214,6 +217,7 @@ class Load {
         Client& c = clients_[i];
         c.out = std::move(request);
         c.outAt = 0;
+        c.stepSent = Clock::now();
         Write(i);
     }
 
@@ -289,6 +293,8 @@ class Load {
             Fail(i, body.c_str());
             return;
         }
+        steps[static_cast<size_t>(c.step)].push_back(
+            std::chrono::duration<double, std::milli>(Clock::now() - c.stepSent).count());
         const bool reconnect = c.reconnect;
         if (reconnect) Connect(i);
         if (c.step == 0) {
@@ -369,6 +375,7 @@ int main(int argc, char** argv) {
     runAll(Clock::now() + std::chrono::seconds(1));
     for (auto& load : loads) {
         load->latencies.clear();
+        for (auto& step : load->steps) step.clear();
         load->failed = 0;
         load->connections = 0;
     }
@@ -388,10 +395,13 @@ int main(int argc, char** argv) {
     const auto after = Memory(pid);
 
     std::vector<double> all;
+    std::vector<double> steps[3];
     long failed = 0;
     long connections = 0;
     for (auto& load : loads) {
         all.insert(all.end(), load->latencies.begin(), load->latencies.end());
+        for (size_t k = 0; k < 3; ++k)
+            steps[k].insert(steps[k].end(), load->steps[k].begin(), load->steps[k].end());
         failed += load->failed;
         connections += load->connections;
     }
@@ -407,6 +417,17 @@ int main(int argc, char** argv) {
         connections);
     std::printf("check-in latency: median %.2f ms, 99th percentile %.2f ms, max %.2f ms\n",
                 percentile(0.5), percentile(0.99), all.empty() ? 0.0 : all.back());
+    // Where a slow check-in lost its time: a request's own time, from its
+    // send to its answer (the rest is the wait of a check-in that was due
+    // while the one before it still ran).
+    auto p99 = [](std::vector<double>& v) {
+        if (v.empty()) return 0.0;
+        std::sort(v.begin(), v.end());
+        return v[static_cast<size_t>(0.99 * static_cast<double>(v.size() - 1))];
+    };
+    std::printf(
+        "99th percentile of each request: login %.2f ms, confirmation %.2f ms, post %.2f ms\n",
+        p99(steps[0]), p99(steps[1]), p99(steps[2]));
     std::printf("server CPU: %.1f s, %.0f us per check-in\n", cpu,
                 all.empty() ? 0.0 : cpu * 1e6 / static_cast<double>(all.size()));
     std::printf("server memory: %ld KiB idle, %ld KiB at most under load, peak %ld KiB\n",

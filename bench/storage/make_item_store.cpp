@@ -111,5 +111,11 @@ int main(int argc, char** argv) {
     Check(db, sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr),
           "checkpoint");
     sqlite3_close(db);
+    {
+        // A writable open, as the program's own writes would have made it:
+        // the indexes it adds on open cover the rows inserted above.
+        pw::GlobalSettings settings;
+        pw::TDM dm(data, settings);
+    }
     return 0;
 }

@@ -423,6 +423,8 @@ struct Shared {
     std::condition_variable checkInReady;
     std::deque<CheckInJob> checkIns;
     bool writerStopping = false;
+    // Set by the checkpointer each time it merged the log.
+    std::atomic<bool> logMerged{false};
     std::atomic<bool> stop{false};
     std::vector<Front*> fronts;
 };
@@ -964,6 +966,23 @@ void Front::Writer() {
                                                 : UpdateService::NotRecorded(failure);
             batch[i].front->Finish({batch[i].connection, FromReply(reply), batch[i].keepAlive});
         }
+        // SQLite starts the log over only when a write begins with all of it
+        // merged. The checkpointer merges beside the writer, which under a
+        // steady stream has always added more by then: the log grew without
+        // end (about 20 MB a second at 5,000 check-ins), and each sync of a
+        // growing file waits for the file system's journal, shared with every
+        // other writer on the disk. Once the checkpointer has been through,
+        // the writer merges the few frames left between two batches (its
+        // answers are out), and the next batch writes the log from its start,
+        // over blocks the file already has.
+        if (shared_.logMerged.exchange(false)) {
+            try {
+                std::lock_guard lock(service_.StoreLock());
+                service_.Store().Checkpoint();
+            } catch (const std::exception& e) {
+                LogError(std::string("checkpoint: ") + e.what());
+            }
+        }
     }
 }
 
@@ -1160,6 +1179,7 @@ int Serve(const ServeOptions& options) {
             lock.unlock();
             try {
                 merger->Checkpoint();
+                shared.logMerged = true;
             } catch (const std::exception& e) {
                 LogError(std::string("checkpoint: ") + e.what());
             }

@@ -2,6 +2,8 @@
 // The window's Find: Ctrl+F, a text typed and Return, the hits listed with
 // their feed or bookmark, date and snippet, and a chosen hit shown (real key
 // presses throughout).
+#include <sqlite3.h>
+
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -148,6 +150,71 @@ class FindWindowTest : public QObject {
         QVERIFY(find->isVisible());
         QTRY_VERIFY(find->TextBox()->hasFocus());
         QCOMPARE(find->TextBox()->selectedText(), find->TextBox()->text());
+    }
+
+    // A store from before the search index: the window opens without
+    // building it, Find says it is still being built, and from the first
+    // idle moment on it fills in pieces until every item is found.
+    void anOldStoresIndexIsBuiltAfterTheStartAndFindSaysSoMeanwhile() {
+        WindowHome home;
+        home.PresetSettings([](GlobalSettings& s, WindowPlacement&) {
+            s.AutoStartDownload = false;
+            s.ShowTip = false;
+        });
+        const std::string data = home.home.Path() + "Data/";
+        {
+            GlobalSettings settings;
+            TDM dm(data, settings);
+            Content_Info page = test::SubscribedBookmark("Town Notes", "download() {}");
+            dm.SaveContent(page);
+            int32_t viewed = 0;
+            bool replaced = false;
+            TDM::Batch batch(dm);
+            for (int i = 0; i < 1200; ++i)
+                dm.WriteRetrieved("t" + std::to_string(i) + ".htm", page.id, kToday - i % 30, 0,
+                                  "t", "<p>lantern " + std::to_string(i) + "</p>", viewed,
+                                  replaced);
+            batch.Commit();
+        }
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open((data + TDM::kDatabaseFileName).c_str(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db,
+                              "DROP TABLE SearchIndex; DROP TABLE SearchKeys; "
+                              "DROP TRIGGER SearchIndex_Article_Gone; "
+                              "DROP TRIGGER SearchIndex_Item_Gone; "
+                              "DROP TRIGGER SearchIndex_Bookmark_Gone; "
+                              "DROP TRIGGER SearchIndex_Bookmark_New; "
+                              "DROP TRIGGER SearchIndex_Bookmark_Renamed;",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+
+        TPWMainScreen& w = home.Open();
+        w.setGeometry(0, 0, 1280, 800);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.Dm().SearchIndexBuilding());
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);
+        FindDialog* find = w.Find();
+        QVERIFY(find && find->isVisible());
+        QTRY_VERIFY(find->TextBox()->hasFocus());
+        Search(*find, "town");
+        QCOMPARE(find->Status()->text(),
+                 QString("No matches for \u201ctown\u201d so far: the search index is still "
+                         "being built (0%)"));
+        Shot(*find, "find_building_1280.png");
+
+        w.FirstIdle();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.Dm().SearchIndexBuilding(), 30000);
+        QCOMPARE(w.PanelText(TPWMainScreen::kHintPanel), QString());
+        Search(*find, "town");
+        QCOMPARE(Rows(find->Hits()), QStringList{"Town Notes | Bookmark | Town Notes"});
+        Search(*find, "lantern");
+        QCOMPARE(find->Status()->text(), QString("200 matches"));  // the newest 200
+        Search(*find, "1199");
+        QCOMPARE(find->Hits()->topLevelItemCount(), 1);
     }
 };
 

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -205,6 +206,51 @@ TEST_F(ServerConnectionTest, AnAnsweredCheckInSurvivesAKillRightAfterTheAnswer) 
         EXPECT_TRUE(Has(stats, "Check-ins: " + std::to_string(round) + "\n")) << stats;
         Start();
     }
+}
+
+// Under an unbroken stream of check-ins the write-ahead log is merged and
+// then written again from its start, so it does not grow without end: its
+// checkpoint sequence number (bytes 12-15 of its header) goes up while the
+// clients keep the writer busy.
+TEST_F(ServerConnectionTest, TheLogStartsOverWhileCheckInsKeepComing) {
+    const std::string wal = data.Path() + "pagewren-server.db-wal";
+    auto sequence = [&wal]() -> int64_t {
+        std::ifstream file(wal, std::ios::binary);
+        unsigned char header[16] = {};
+        if (!file.read(reinterpret_cast<char*>(header), sizeof header)) return -1;
+        return (int64_t{header[12]} << 24) | (header[13] << 16) | (header[14] << 8) | header[15];
+    };
+    constexpr int kClients = 32;
+    std::atomic<bool> stop{false};
+    std::atomic<int> answered{0};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < kClients; ++c) {
+        clients.emplace_back([&, c] {
+            RawConnection raw(port);
+            while (!stop) {
+                if (!raw.Send(Get(FirstStep(300 + c)))) return;
+                const std::string id = raw.ReadAnswer().value_or(RawConnection::Answer{}).body;
+                if (!IsLoginId(id) || !raw.Send(Get(Confirm(id)) + Post(id))) return;
+                if (!raw.ReadAnswer() || !raw.ReadAnswer()) return;
+                ++answered;
+            }
+        });
+    }
+    // The checkpointer merges once a second; three starts over are plenty
+    // within the bound, and none came while the log only grew.
+    int64_t first = -1;
+    int64_t last = -1;
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < bound) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        last = sequence();
+        if (first < 0) first = last;
+        if (first >= 0 && last >= first + 3) break;
+    }
+    stop = true;
+    for (std::thread& t : clients) t.join();
+    EXPECT_GE(last, first + 3) << answered.load() << " check-ins answered";
+    EXPECT_GT(answered.load(), 0);
 }
 
 // A login id carries its installation and version: the server that issued

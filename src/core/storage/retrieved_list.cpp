@@ -42,8 +42,9 @@ bool SortedBefore(const RetrievedListRow* a, const RetrievedListRow* b) {
 }  // namespace
 
 void RetrievedList::Put(RetrievedListRow row, bool replace) {
-    row.TitleDate = TruncateUtf8(row.TitleDate, kTitleDateSize);
-    row.File = TruncateUtf8(row.File, kListFileSize);
+    if (row.TitleDate.size() > kTitleDateSize)
+        row.TitleDate = TruncateUtf8(row.TitleDate, kTitleDateSize);
+    if (row.File.size() > kListFileSize) row.File = TruncateUtf8(row.File, kListFileSize);
 
     auto target = rows_.find(row.id);
     if (target == rows_.end() && replace) {

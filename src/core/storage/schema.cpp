@@ -161,6 +161,10 @@ END;
 constexpr const char* kAddHiddenColumn =
     "ALTER TABLE Articles ADD COLUMN Hidden INTEGER NOT NULL DEFAULT 0";
 
+constexpr const char* kCreateDayListIndex =
+    "CREATE INDEX IF NOT EXISTS Retrieved_Day_List ON Retrieved(Download_Date, id, Flags, "
+    "Content_Id, Content_Date, Viewed, File)";
+
 }  // namespace
 
 const std::vector<std::string>& RequiredTables() {
@@ -296,6 +300,11 @@ void PrepareSchema(SqliteDb& db, bool readOnly) {
             db.Exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
             tx.Commit();
         }
+        // The list of new items reads these columns of one download day:
+        // from this index alone, without the table's pages and the Output
+        // blobs inline in them. A store of any age gains it here; the rows
+        // themselves are not rewritten.
+        db.Exec(kCreateDayListIndex);
     }
     db.Exec("PRAGMA synchronous = NORMAL");
 }

@@ -5,8 +5,10 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 
+#include "core/app/error_log.h"
 #include "core/base/text.h"
 #include "core/storage/content_info.h"
 #include "core/storage/search.h"
@@ -305,50 +307,172 @@ void IndexItem(SqliteDb& db, int64_t id, int32_t contentId, const std::string& o
            feed ? std::string() : MarkupToText(output));
 }
 
-int64_t EnsureSearchIndex(SqliteDb& db) {
+namespace {
+
+bool HasFillRecord(SqliteDb& db) {
+    auto q = db.Use(
+        "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'SearchIndexFill' COLLATE "
+        "NOCASE");
+    return q->Step();
+}
+
+// A bookmark's title, as the triggers index it.
+void PutBookmark(SqliteDb& db, int64_t id, const std::string& title) {
+    {
+        auto del = db.Use(
+            "DELETE FROM SearchIndex WHERE rowid = (SELECT Doc FROM SearchKeys WHERE Source = ?)");
+        del->Bind(1, id * 4 + kKindBookmark);
+        del->Run();
+    }
+    auto add = db.Use(
+        "INSERT INTO SearchIndex (rowid, Title, Body) VALUES ((131071 << 34) | (?1 << 2) | 2, ?2, "
+        "'')");
+    add->Bind(1, id).BindText(2, title);
+    add->Run();
+    auto key = db.Use(
+        "INSERT OR REPLACE INTO SearchKeys (Source, Doc) VALUES (?1 * 4 + 2, "
+        "(131071 << 34) | (?1 << 2) | 2)");
+    key->Bind(1, id);
+    key->Run();
+}
+
+// Indexes the sources of one kind after `lastId`, at most `limit`, in id
+// order. Returns how many it looked at; `lastId` moves on, `indexed` counts
+// those with words.
+int64_t IndexKindAfter(SqliteDb& db, int64_t kind, int64_t& lastId, int64_t limit,
+                       int64_t& indexed) {
+    int64_t seen = 0;
+    if (kind == kKindArticle) {
+        auto q = db.Use(
+            "SELECT a.id, a.Title, t.Summary, t.Content, a.Published, a.FirstSeen FROM Articles a "
+            "LEFT JOIN ArticleTexts t ON t.Article_Id = a.id WHERE a.id > ? ORDER BY a.id LIMIT ?");
+        q->Bind(1, lastId).Bind(2, limit);
+        while (q->Step()) {
+            lastId = q->Int(0);
+            IndexArticle(db, lastId, q->Text(1), q->Text(2), q->Text(3), q->Int(4),
+                         static_cast<DayNumber>(q->Int(5)));
+            ++seen;
+            ++indexed;
+        }
+    } else if (kind == kKindItem) {
+        auto q = db.Use(
+            "SELECT r.id, CAST(r.Output AS TEXT), r.Content_Date FROM Retrieved r "
+            "LEFT JOIN Content c ON c.id = r.Content_Id WHERE r.id > ? AND "
+            "(IFNULL(c.FileType, 0) & ?) = 0 ORDER BY r.id LIMIT ?");
+        q->Bind(1, lastId).Bind(2, kFileTypeFeed).Bind(3, limit);
+        while (q->Step()) {
+            lastId = q->Int(0);
+            ++seen;
+            const std::string text = MarkupToText(q->Text(1));
+            if (text.empty()) continue;
+            PutRow(db, lastId, kKindItem, static_cast<DayNumber>(q->Int(2)), std::string(), text);
+            ++indexed;
+        }
+    } else {
+        auto q = db.Use("SELECT id, Title FROM Content WHERE id > ? ORDER BY id LIMIT ?");
+        q->Bind(1, lastId).Bind(2, limit);
+        while (q->Step()) {
+            lastId = q->Int(0);
+            PutBookmark(db, lastId, q->Text(1));
+            ++seen;
+            ++indexed;
+        }
+    }
+    return seen;
+}
+
+}  // namespace
+
+bool BeginSearchIndex(SqliteDb& db) {
     if (HasSearchIndex(db)) {
         db.Exec(kCreateSearchTriggers);
-        return -1;
+        return HasFillRecord(db);
     }
+    // The index, empty, with its triggers at once: rows written or deleted
+    // while it fills are kept right by the usual writes (a source indexed
+    // twice is replaced, not doubled). The record says, per kind, the last
+    // id indexed, so a fill cut short goes on at the next open.
     WriteTransaction tx(db);
     db.Exec(kCreateSearchIndex);
     db.Exec("DELETE FROM SearchKeys");  // what a dropped index left
     db.Exec(kCreateSearchTriggers);
-    int64_t rows = 0;
-    {
-        auto q = db.Use(
-            "SELECT a.id, a.Title, t.Summary, t.Content, a.Published, a.FirstSeen FROM Articles a "
-            "LEFT JOIN ArticleTexts t ON t.Article_Id = a.id");
-        while (q->Step()) {
-            IndexArticle(db, q->Int(0), q->Text(1), q->Text(2), q->Text(3), q->Int(4),
-                         static_cast<DayNumber>(q->Int(5)));
-            ++rows;
-        }
-        q->Reset();
-    }
-    {
-        auto q = db.Use(
-            "SELECT r.id, CAST(r.Output AS TEXT), r.Content_Date FROM Retrieved r "
-            "LEFT JOIN Content c ON c.id = r.Content_Id WHERE (IFNULL(c.FileType, 0) & ?) = 0");
-        q->Bind(1, kFileTypeFeed);
-        while (q->Step()) {
-            const std::string text = MarkupToText(q->Text(1));
-            if (text.empty()) continue;
-            PutRow(db, q->Int(0), kKindItem, static_cast<DayNumber>(q->Int(2)), std::string(),
-                   text);
-            ++rows;
-        }
-        q->Reset();
-    }
     db.Exec(
-        "INSERT INTO SearchIndex (rowid, Title, Body) SELECT (131071 << 34) | (id << 2) | 2, "
-        "Title, '' FROM Content");
-    rows += db.Changes();
-    db.Exec(
-        "INSERT OR REPLACE INTO SearchKeys (Source, Doc) SELECT id * 4 + 2, "
-        "(131071 << 34) | (id << 2) | 2 FROM Content");
+        "CREATE TABLE IF NOT EXISTS SearchIndexFill (Kind INTEGER PRIMARY KEY, LastId INTEGER NOT "
+        "NULL); DELETE FROM SearchIndexFill; INSERT INTO SearchIndexFill (Kind, LastId) VALUES "
+        "(0, 0), (1, 0), (2, 0);");
     tx.Commit();
-    return rows;
+    return true;
+}
+
+SearchIndexStep SearchIndexPiece(SqliteDb& db, int64_t rows) {
+    SearchIndexStep step;
+    WriteTransaction tx(db);
+    while (step.seen < rows) {
+        int64_t kind = 0;
+        int64_t lastId = 0;
+        {
+            auto q = db.Use("SELECT Kind, LastId FROM SearchIndexFill ORDER BY Kind LIMIT 1");
+            if (!q->Step()) break;
+            kind = q->Int(0);
+            lastId = q->Int(1);
+        }
+        const int64_t limit = rows - step.seen;
+        const int64_t seen = IndexKindAfter(db, kind, lastId, limit, step.indexed);
+        step.seen += seen;
+        auto record =
+            db.Use(seen < limit ? "DELETE FROM SearchIndexFill WHERE Kind = ?1"
+                                : "UPDATE SearchIndexFill SET LastId = ?2 WHERE Kind = ?1");
+        record->Bind(1, kind);
+        if (seen >= limit) record->Bind(2, lastId);
+        record->Run();
+    }
+    {
+        auto left = db.Use("SELECT 1 FROM SearchIndexFill LIMIT 1");
+        step.finished = !left->Step();
+    }
+    if (step.finished) db.Exec("DROP TABLE SearchIndexFill");
+    tx.Commit();
+    return step;
+}
+
+int64_t SearchIndexSources(SqliteDb& db) {
+    // What is left after the ids the record names.
+    auto q = db.Use(
+        "SELECT IFNULL(SUM(CASE f.Kind WHEN 0 THEN (SELECT COUNT(*) FROM Articles WHERE id > "
+        "f.LastId) WHEN 1 THEN (SELECT COUNT(*) FROM Retrieved r LEFT JOIN Content c ON c.id = "
+        "r.Content_Id WHERE r.id > f.LastId AND (IFNULL(c.FileType, 0) & ?) = 0) ELSE (SELECT "
+        "COUNT(*) FROM Content WHERE id > f.LastId) END), 0) FROM SearchIndexFill f");
+    q->Bind(1, kFileTypeFeed);
+    return q->Step() ? q->Int(0) : 0;
+}
+
+int64_t EnsureSearchIndex(SqliteDb& db) {
+    if (!BeginSearchIndex(db)) return -1;
+    return SearchIndexPiece(db, std::numeric_limits<int64_t>::max()).indexed;
+}
+
+bool TDM::SearchIndexBuilding() const {
+    return impl_->searchIndexBuilding;
+}
+
+int TDM::SearchIndexPercent() const {
+    if (!impl_->searchIndexBuilding) return 100;
+    if (impl_->searchIndexTotal <= 0) return 0;
+    return static_cast<int>(
+        std::min<int64_t>(99, impl_->searchIndexDone * 100 / impl_->searchIndexTotal));
+}
+
+bool TDM::BuildSearchIndexPiece(int rows) {
+    if (!impl_->searchIndexBuilding) return false;
+    const SearchIndexStep step = SearchIndexPiece(impl_->db, std::max(1, rows));
+    impl_->searchIndexDone += step.seen;
+    impl_->searchIndexIndexed += step.indexed;
+    if (!step.finished) return true;
+    impl_->searchIndexBuilding = false;
+    Log("Built the search index from " + std::to_string(impl_->searchIndexIndexed) +
+            " articles, items and bookmarks.",
+        kLogDebug, PW_HERE);
+    return false;
 }
 
 std::vector<SearchHit> TDM::SearchEverything(const std::string& text) {

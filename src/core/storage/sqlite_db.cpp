@@ -218,6 +218,13 @@ std::string SqliteStatement::Text(int column) const {
     return std::string(static_cast<const char*>(data), static_cast<size_t>(size));
 }
 
+std::string_view SqliteStatement::TextView(int column) const {
+    const void* data = sqlite3_column_blob(stmt_, column);
+    int size = sqlite3_column_bytes(stmt_, column);
+    if (!data || size <= 0) return {};
+    return {static_cast<const char*>(data), static_cast<size_t>(size)};
+}
+
 bool SqliteStatement::IsNull(int column) const {
     return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }

@@ -37,6 +37,9 @@ class SqliteStatement {
     int64_t Int(int column) const;
     double Real(int column) const;
     std::string Text(int column) const;
+    // The column's text where SQLite holds it: valid until the next Step or
+    // Reset.
+    std::string_view TextView(int column) const;
     bool IsNull(int column) const;
     // Column number by name (case-insensitive); -1 when absent.
     int ColumnIndex(std::string_view name) const;

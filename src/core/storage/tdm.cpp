@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/storage/tdm.h"
 
+#include <limits>
+
 #include "core/app/error_log.h"
 #include "core/base/paths.h"
 #include "core/base/text.h"
@@ -49,7 +51,20 @@ TDM::TDM(const std::string& dataPath, GlobalSettings& settings, Options options)
     open.busyTimeoutMs = options.busyTimeoutMs;
     impl_->db = SqliteDb::Open(folder + kDatabaseFileName, open);
     PrepareSchema(impl_->db, options.readOnly);
-    if (!options.readOnly) impl_->searchIndexBuilt = EnsureSearchIndex(impl_->db);
+    if (options.readOnly) return;
+    if (!options.searchIndexInPieces) {
+        impl_->searchIndexBuilt = EnsureSearchIndex(impl_->db);
+    } else if (BeginSearchIndex(impl_->db)) {
+        // A few rows (a new store has none) take less than a piece: at once.
+        impl_->searchIndexTotal = SearchIndexSources(impl_->db);
+        if (impl_->searchIndexTotal <= options.searchIndexAtOnce) {
+            const int64_t indexed =
+                SearchIndexPiece(impl_->db, std::numeric_limits<int64_t>::max()).indexed;
+            impl_->searchIndexBuilt = indexed > 0 ? indexed : -1;
+        } else {
+            impl_->searchIndexBuilding = true;
+        }
+    }
 }
 
 TDM::~TDM() = default;

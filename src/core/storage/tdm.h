@@ -97,6 +97,13 @@ class TDM {
     struct Options {
         int busyTimeoutMs = 5000;  // how long a write waits for another program's lock
         bool readOnly = false;
+        // A store without the full-text index gets it built in pieces by
+        // BuildSearchIndexPiece (the window, after its first paint) instead
+        // of at once on open.
+        bool searchIndexInPieces = false;
+        // Even so, this many sources or fewer (a new store has none) are
+        // indexed at once.
+        int64_t searchIndexAtOnce = 500;
     };
     using LogFunction =
         std::function<void(const std::string& message, int level, const std::string& location)>;
@@ -323,6 +330,15 @@ class TDM {
     // bookmark titles holding every word of `text` (each a word prefix, case
     // and accents ignored): bookmarks first, then newest first, at most 200.
     std::vector<SearchHit> SearchEverything(const std::string& text);
+    // While the index is still being built, searches find only what it
+    // holds so far.
+    bool SearchIndexBuilding() const;
+    // How far the building is, 0-100 (100 when it is not building).
+    int SearchIndexPercent() const;
+    // Indexes up to `rows` more articles, items and bookmarks in one
+    // transaction; false once nothing is left (the index is complete and
+    // the log says how many rows it was built from).
+    bool BuildSearchIndexPiece(int rows);
 
   private:
     struct Impl;

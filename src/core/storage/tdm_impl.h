@@ -29,6 +29,12 @@ struct TDM::Impl {
     // Rows the index was built from on this open (-1: it was there), logged
     // once a log is set (a new, empty database says nothing).
     int64_t searchIndexBuilt = -1;
+    // The building in pieces: rows indexed on this open of `searchIndexTotal`
+    // counted when it began here.
+    bool searchIndexBuilding = false;
+    int64_t searchIndexDone = 0;
+    int64_t searchIndexIndexed = 0;
+    int64_t searchIndexTotal = 0;
 };
 
 // The one mapping of a result row to a RetrievedRow, by column name
@@ -51,6 +57,7 @@ extern const char* const kRetrievedLightColumns;
 // The query texts, kept as the program has always had them.
 extern const char* const kSubscribedTableSql;
 extern const char* const kListContentSql;
+extern const char* const kFillListSql;
 extern const char* const kCalendarDatesSql;
 extern const char* const kDiskCleanupRetrievedListSql;
 extern const char* const kContentCountSql;

@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Retrieved-item routines of TDM and the list of new items.
+#include <string_view>
+#include <unordered_map>
+
 #include "core/base/clock.h"
 #include "core/base/date_format.h"
 #include "core/base/text.h"
@@ -9,18 +12,21 @@
 
 namespace pw {
 
+// ListContent's rows without the hidden ones and without its order: the
+// list sorts itself, and SQLite need not sort 100,000 rows by title first.
+// Every column it reads is in the index Retrieved_Day_List, which hands the
+// rows out in id order as they are (the list's rows are kept by id, and
+// each goes at the end). The bookmarks' titles are read apart, once each,
+// instead of a join looking one up per row.
+const char* const kFillListSql =
+    "SELECT Flags, File, Viewed, id, Content_Id, Content_Date FROM Retrieved "
+    "WHERE Download_Date = ? AND (Flags & 2) = 0 ORDER BY id";
+
 namespace {
 
 constexpr const char* kFirstItemOfDay =
     "SELECT id, Viewed, File, Flags, Output FROM Retrieved WHERE Content_Id = ? AND "
     "Content_Date = ? ORDER BY id LIMIT 1";
-
-// ListContent's rows without the hidden ones and without its order: the
-// list sorts itself, and SQLite need not sort 100,000 rows by title first.
-constexpr const char* kFillListSql =
-    "SELECT a.Flags, a.File, a.Viewed, a.id, a.Content_id, a.Content_Date, b.Title "
-    "FROM Retrieved a, Content b WHERE a.Download_Date = ? AND a.Content_id = b.id "
-    "AND (a.Flags & 2) = 0";
 
 // The one mapping of an item to a row of the list of new items.
 RetrievedListRow ListRow(std::string titleDate, int32_t id, int32_t contentId,
@@ -189,15 +195,38 @@ void TDM::FillRetrievedList(DayNumber date) {
     list.BeginUpdate();
     try {
         // Rows go into the list as they are read; Output stays in the table.
+        // The texts are made straight from SQLite's columns, and the dates
+        // (a few days among 100,000 rows) formatted once each: as TitleDate()
+        // does it per row, this was most of the window's start.
+        enum { kFlags, kFile, kViewed, kId, kContentId, kContentDate };
+        std::unordered_map<int32_t, std::string> titles;
+        {
+            auto t = impl_->db.Use("SELECT id, Title FROM Content");
+            while (t->Step()) titles.emplace(static_cast<int32_t>(t->Int(0)), t->Text(1));
+        }
         auto q = impl_->db.Use(kFillListSql);
         q->Bind(1, date);
-        const RetrievedRowReader reader(*q);
-        RetrievedRow r;
+        std::unordered_map<DayNumber, std::string> dateTexts;
         while (q->Step()) {
-            reader.ReadInto(*q, r);
-            list.Put(ListRow(TitleDate(r.Title, r.Content_Date), r.id, r.Content_Id, r.Content_Date,
-                             r.Flags, r.File, r.Viewed),
-                     false);
+            // Items of a deleted bookmark stay in the table, not in the list.
+            const auto bookmark = titles.find(static_cast<int32_t>(q->Int(kContentId)));
+            if (bookmark == titles.end()) continue;
+            RetrievedListRow row;
+            row.id = static_cast<int32_t>(q->Int(kId));
+            row.Content_Id = bookmark->first;
+            row.Content_Date = static_cast<DayNumber>(q->Int(kContentDate));
+            row.Viewed = static_cast<int32_t>(q->Int(kViewed));
+            row.Flags = static_cast<int32_t>(q->Int(kFlags));
+            auto [dateText, isNew] = dateTexts.try_emplace(row.Content_Date);
+            if (isNew)
+                dateText->second = " (" + FormatDate(row.Content_Date, settings_.DateFormat) + ")";
+            const std::string& title = bookmark->second;
+            row.TitleDate.reserve(title.size() + dateText->second.size());
+            row.TitleDate.append(title).append(dateText->second);
+            if (row.TitleDate.size() > kTitleDateSize)
+                row.TitleDate = TruncateUtf8(row.TitleDate, kTitleDateSize);
+            row.File = TruncateUtf8(q->TextView(kFile), kListFileSize);
+            list.Put(std::move(row), false);
         }
     } catch (...) {
         list.EndUpdate();

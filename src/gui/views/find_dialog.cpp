@@ -124,13 +124,18 @@ void FindDialog::Search() {
         row->setToolTip(3, Q(hit.Snippet));
         row->setToolTip(0, KindText(hit.Kind));
     }
+    QString status;
     if (found_.empty()) {
-        status_->setText(QString("No matches for \u201c%1\u201d").arg(text));
+        status = QString("No matches for \u201c%1\u201d").arg(text);
     } else {
-        status_->setText(found_.size() == 1 ? QString("1 match")
-                                            : QString("%1 matches").arg(found_.size()));
+        status = found_.size() == 1 ? QString("1 match") : QString("%1 matches").arg(found_.size());
         hits_->setCurrentItem(hits_->topLevelItem(0));
     }
+    // An old store's index fills after the start: more may be found later.
+    if (dm_.SearchIndexBuilding())
+        status += QString(" so far: the search index is still being built (%1%)")
+                      .arg(dm_.SearchIndexPercent());
+    status_->setText(status);
 }
 
 void FindDialog::Choose() {

@@ -122,7 +122,11 @@ void TPWMainScreen::OpenDataModule() {
     settings.IEVersion = 60;
     SplashStatus(text::kOpeningDatabases);
     if (settings.DataPath.empty()) settings.DataPath = TheStartup().AppFolder + "Data/";
-    dm_ = std::make_unique<TDM>(settings.DataPath, settings);
+    // An old store's search index is built after the window shows, in
+    // pieces (BuildSearchIndexInPieces), not before it.
+    TDM::Options open;
+    open.searchIndexInPieces = true;
+    dm_ = std::make_unique<TDM>(settings.DataPath, settings, open);
     dm_->SetLog([](const std::string& message, int level, const std::string& location) {
         LogLineTo(message, level, location);
     });
@@ -300,6 +304,7 @@ void TPWMainScreen::FirstIdle() {
     }
     // Feeds a browser handed over at the start.
     QTimer::singleShot(0, this, [this] { handlers_->OfferPendingFeeds(); });
+    BuildSearchIndexInPieces();
     if (tutorial_->Requested()) TutorialClick();
     if (!dm_->Settings().AutoStartDownload) return;
     // The run starts once the tour is over, so the two do not mix their

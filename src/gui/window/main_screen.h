@@ -124,6 +124,9 @@ class TPWMainScreen : public QMainWindow {
     FindDialog* Find() const { return find_; }
     // Opens Find with its box focused (main_screen_find.cpp).
     void OpenFind();
+    // A store without the search index gets it here, a piece at each idle
+    // moment from the first one on, the progress in the status bar.
+    void BuildSearchIndexInPieces();
     // Shows a hit Find chose: the article, the item, the bookmark in the tree.
     void ShowHit(const SearchHit& hit);
     ProgramUpdater& Updater() { return *updater_; }

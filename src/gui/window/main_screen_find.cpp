@@ -1,8 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's Find: one window searching everything stored, whose
 // chosen hit the window shows.
+#include <QElapsedTimer>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
+
+#include <algorithm>
+#include <memory>
+#include <string>
 
 #include "core/storage/tdm.h"
 #include "gui/authoring/article_pane.h"
@@ -24,6 +30,42 @@ void TPWMainScreen::OpenFind() {
     find_->raise();
     find_->activateWindow();
     find_->FocusText();
+}
+
+void TPWMainScreen::BuildSearchIndexInPieces() {
+    if (!dm_ || !dm_->SearchIndexBuilding() || findChild<QTimer*>("SearchIndexTimer")) return;
+    // The window answers between two pieces: each is sized to take about
+    // 15 ms (an item with a long text takes far longer than a bookmark).
+    struct Pace {
+        int rows = 100;
+        int shown = -1;
+    };
+    auto* timer = new QTimer(this);
+    timer->setObjectName("SearchIndexTimer");
+    timer->setInterval(0);
+    auto pace = std::make_shared<Pace>();
+    connect(timer, &QTimer::timeout, this, [this, timer, pace] {
+        bool more = false;
+        QElapsedTimer took;
+        took.start();
+        Guarded([&] { more = !closing_ && dm_->BuildSearchIndexPiece(pace->rows); });
+        if (took.elapsed() < 8)
+            pace->rows = std::min(pace->rows * 2, 5000);
+        else if (took.elapsed() > 25)
+            pace->rows = std::max(pace->rows / 2, 10);
+        if (!more) {
+            timer->stop();
+            timer->deleteLater();
+            presenter_->SetPanel(kHintPanel, std::string());
+            return;
+        }
+        if (const int percent = dm_->SearchIndexPercent(); percent != pace->shown) {
+            pace->shown = percent;
+            presenter_->SetPanel(kHintPanel,
+                                 "Building the search index: " + std::to_string(percent) + "%");
+        }
+    });
+    timer->start();
 }
 
 void TPWMainScreen::ShowHit(const SearchHit& hit) {

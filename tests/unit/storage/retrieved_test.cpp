@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/base/paths.h"
+#include "core/storage/tdm_impl.h"
 #include "storage_fixture.h"
 
 namespace pw::test {
@@ -195,6 +197,46 @@ TEST_F(RetrievedTest, FillTakesTodaysVisibleItemsOfExistingBookmarks) {
     // Filling again adds no second entry for the same item.
     Dm().FillRetrievedList(kToday);
     EXPECT_EQ(list.Size(), 2u);
+}
+
+// The fill of the list of new items must not read the table's pages, which
+// carry every item's Output inline: a store made before the day list index
+// gains it on open, and the fill's plan reads that index alone.
+TEST_F(RetrievedTest, TheFillReadsOnlyTheDayListIndexWhichAnOlderStoreGainsOnOpen) {
+    const int32_t strip = AddBookmark("Strip");
+    const int32_t kept = Write(strip, kToday, 0, 1, "kept.gif", std::string(5000, 'o'));
+    Close();
+    auto raw = [&](const char* sql) {
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open(DbPath().c_str(), &db), SQLITE_OK);
+        std::string out;
+        sqlite3_stmt* q = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &q, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        while (sqlite3_step(q) == SQLITE_ROW) {
+            const int last = sqlite3_column_count(q) - 1;
+            const auto* text = sqlite3_column_text(q, last);
+            out += text ? reinterpret_cast<const char*>(text) : "";
+            out += '\n';
+        }
+        sqlite3_finalize(q);
+        sqlite3_close(db);
+        return out;
+    };
+    raw("DROP INDEX Retrieved_Day_List");
+    const std::string rowsBefore = raw("SELECT quote(Output) || File || Viewed FROM Retrieved");
+
+    Reopen();
+    EXPECT_EQ(raw("SELECT name FROM sqlite_master WHERE name = 'Retrieved_Day_List'"),
+              "Retrieved_Day_List\n");
+    EXPECT_EQ(raw("SELECT quote(Output) || File || Viewed FROM Retrieved"), rowsBefore);
+    const std::string plan = raw((std::string("EXPLAIN QUERY PLAN ") + kFillListSql).c_str());
+    EXPECT_NE(plan.find("USING COVERING INDEX Retrieved_Day_List"), std::string::npos) << plan;
+    EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << "sorted by SQLite: " << plan;
+
+    Dm().FillRetrievedList(kToday);
+    ASSERT_EQ(ListIds(), std::vector<int32_t>{kept});
+    EXPECT_EQ(Dm().RetrievedItems().SortedAt(0).File, "kept.gif");
+    EXPECT_EQ(Dm().RetrievedItems().SortedAt(0).Viewed, 1);
 }
 
 TEST_F(RetrievedTest, DeleteRetrievedLeavesTheListAndTheOtherRows) {

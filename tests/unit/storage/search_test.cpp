@@ -188,6 +188,69 @@ TEST_F(SearchTest, ADatabaseWithoutTheIndexGetsItBuiltOnOpenWithALogLine) {
     EXPECT_EQ(Find("strip"), (std::vector<std::string>{"item:Old Comic", "item:Old Comic"}));
 }
 
+// The window builds a missing index in pieces after its first paint: each
+// piece is its own transaction, writes in between are kept, and a building
+// cut short by a close goes on at the next open.
+TEST_F(SearchTest, AMissingIndexBuiltInPiecesKeepsUpWithWritesAndGoesOnAfterAReopen) {
+    const int32_t daily = AddBookmark("Old Comic");
+    const int32_t feed = AddBookmark("Old Feed", kFileTypeFeed);
+    const int32_t first = WriteItem(daily, kToday - 2, "<p>vintage strip one</p>");
+    WriteItem(daily, kToday - 1, "<p>vintage strip two</p>");
+    Articles(feed, WriteItem(feed, kToday, "<rss/>"), {{"v", "Vintage post", "<b>old</b>"}});
+    Close();
+    RawExec(DbPath(),
+            "DROP TABLE SearchIndex; DROP TABLE SearchKeys; DROP TRIGGER SearchIndex_Article_Gone; "
+            "DROP TRIGGER SearchIndex_Item_Gone; DROP TRIGGER SearchIndex_Bookmark_Gone; "
+            "DROP TRIGGER SearchIndex_Bookmark_New; DROP TRIGGER SearchIndex_Bookmark_Renamed;");
+    const TDM::Options inPieces{5000, false, true, 0};
+    std::vector<std::string> lines;
+    auto logTo = [&](TDM& dm) {
+        dm.SetLog(
+            [&](const std::string& message, int, const std::string&) { lines.push_back(message); });
+    };
+    {
+        TDM dm(DataPath(), settings_, inPieces);
+        logTo(dm);
+        EXPECT_TRUE(dm.SearchIndexBuilding());
+        EXPECT_EQ(dm.SearchIndexPercent(), 0);
+        EXPECT_TRUE(dm.SearchEverything("vintage").empty()) << "nothing indexed yet";
+        // One article, then the first item.
+        EXPECT_TRUE(dm.BuildSearchIndexPiece(2));
+        EXPECT_GT(dm.SearchIndexPercent(), 0);
+        EXPECT_LT(dm.SearchIndexPercent(), 100);
+        EXPECT_EQ(dm.SearchEverything("vintage").size(), 2u);
+        // Written and deleted while it builds.
+        int32_t viewed = 0;
+        bool replaced = false;
+        dm.WriteRetrieved("Content/x/new.htm", daily, kToday, 0, "t", "<p>vintage strip three</p>",
+                          viewed, replaced);
+        dm.DeleteRetrieved(first);
+    }
+    EXPECT_TRUE(lines.empty());
+    dm_ = std::make_unique<TDM>(DataPath(), settings_, inPieces);
+    logTo(Dm());
+    EXPECT_TRUE(Dm().SearchIndexBuilding()) << "goes on where it was";
+    // Of what is left: the second item, the new one and the two bookmarks.
+    EXPECT_TRUE(Dm().BuildSearchIndexPiece(1));
+    EXPECT_EQ(Dm().SearchIndexPercent(), 25);
+    int pieces = 0;
+    while (Dm().BuildSearchIndexPiece(1)) ASSERT_LT(++pieces, 20);
+    EXPECT_FALSE(Dm().SearchIndexBuilding());
+    EXPECT_EQ(Dm().SearchIndexPercent(), 100);
+    // On this open: the second item and the new one (none of them twice)
+    // and the two bookmarks.
+    EXPECT_EQ(lines, std::vector<std::string>{
+                         "Built the search index from 4 articles, items and bookmarks."});
+    EXPECT_EQ(Find("vintage"), (std::vector<std::string>{"article:Vintage post", "item:Old Comic",
+                                                         "item:Old Comic"}));
+    EXPECT_EQ(Find("old"), (std::vector<std::string>{"bookmark:Old Feed", "bookmark:Old Comic",
+                                                     "article:Vintage post"}));
+    lines.clear();
+    dm_ = std::make_unique<TDM>(DataPath(), settings_, inPieces);
+    EXPECT_FALSE(Dm().SearchIndexBuilding());
+    EXPECT_FALSE(Dm().BuildSearchIndexPiece(10));
+}
+
 TEST(SearchExpressionTest, EveryWordIsQuotedAndAPrefix) {
     EXPECT_EQ(SearchExpression("  a\"b  c* "), "\"a\"\"b\"* \"c*\"*");
     EXPECT_EQ(SearchExpression("-- ()"), "");
