@@ -28,6 +28,15 @@ namespace {
 constexpr int kUpdatePopupDrop = 55;
 constexpr int kCountdownMs = 60000;
 
+// A fixed text of the run or of the window in the user's language; a text
+// made up at run time (counts, addresses) is shown as it came.
+QString Shown(const std::string& text) {
+    const QByteArray source = QByteArray::fromStdString(text);
+    const QString run = QCoreApplication::translate("run_text", source.constData());
+    if (run != QString::fromUtf8(source)) return run;
+    return QCoreApplication::translate("gui_text", source.constData());
+}
+
 }  // namespace
 
 RunPresenter::RunPresenter(const Parts& parts)
@@ -72,15 +81,15 @@ void RunPresenter::SetRunning(bool running) {
 }
 
 void RunPresenter::SetPanel(int index, const std::string& panelText) {
-    if (index >= 0 && index < kPanelCount) panels_[index]->setText(Q(panelText));
+    if (index >= 0 && index < kPanelCount) panels_[index]->setText(Shown(panelText));
 }
 
 void RunPresenter::SetTrayHint(const std::string& hint) {
-    parts_.tray->SetHint(Q(hint));
+    parts_.tray->SetHint(Shown(hint));
 }
 
 void RunPresenter::SetTrayStatus(const std::string& caption) {
-    parts_.tray->SetStatus(Q(caption));
+    parts_.tray->SetStatus(Shown(caption));
 }
 
 void RunPresenter::SetTrayAnimated(bool animated) {
