@@ -820,6 +820,10 @@ Nochmals danke, dass Sie Pagewren ausprobieren. Damit ist die Einführung beende
             <numerusform>%n Treffer</numerusform>
         </translation>
     </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Schließen</translation>
+    </message>
 </context>
 <context>
     <name>pw::SubTreeWidget</name>

@@ -20,7 +20,8 @@ struct LoadedTranslations {
 QString CatalogueLanguage(const QLocale& locale);
 
 // Loads the program's catalogue and Qt's own for `locale` (the system's by
-// default, which honours LANGUAGE and LANG) into `app`. Called once, right
+// default, which honours LANGUAGE and LANG) into `app`, and makes `locale`
+// the default for dates and names. Called once, right
 // after the application object is made; English loads nothing.
 LoadedTranslations InstallTranslations(QCoreApplication& app,
                                        const QLocale& locale = QLocale::system());

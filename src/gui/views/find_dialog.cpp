@@ -75,6 +75,8 @@ FindDialog::FindDialog(TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
     layout->addWidget(status_);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    // Our catalogue names it too: Qt's own may not be installed.
+    buttons->button(QDialogButtonBox::Close)->setText(tr("&Close"));
     // Return belongs to the box and the list, not to a default button.
     for (QAbstractButton* b : buttons->buttons())
         if (auto* push = qobject_cast<QPushButton*>(b)) push->setAutoDefault(false);
