@@ -44,10 +44,9 @@ QString CatalogueLanguage(const QLocale& locale) {
 }
 
 LoadedTranslations InstallTranslations(QCoreApplication& app, const QLocale& locale) {
-    // Dates, month and weekday names follow this locale from here on, also
-    // once the web engine has started (it leaves Qt reading the system's
-    // locale as C). The system's locale object follows the system, so the
-    // default is a fixed copy of what it says now.
+    // Dates, month and weekday names follow the same locale as the texts
+    // (also one handed in that is not the system's); a fixed copy, so they
+    // do not change under a running window.
     QLocale::setDefault(QLocale(locale.language(), locale.script(), locale.territory()));
     LoadedTranslations loaded;
     const QString language = CatalogueLanguage(locale);
