@@ -19,15 +19,19 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWebEngineView>
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <set>
+#include <utility>
 
 #include "core/views/tutorial_tour.h"
+#include "gui/shell/qt_main_thread.h"
 #include "gui/shell/texts.h"
 #include "gui/shell/translations.h"
 #include "gui/views/find_dialog.h"
@@ -91,6 +95,13 @@ void Shot(QWidget& w, const QString& name) {
         return;
     }
     QVERIFY(w.grab().save(ShotFolder() + "/" + name));
+}
+
+QVariant Js(QWebEngineView* view, const QString& script) {
+    auto answer = std::make_shared<std::pair<bool, QVariant>>();
+    view->page()->runJavaScript(script, [answer](const QVariant& v) { *answer = {true, v}; });
+    if (!WaitPumping([&] { return answer->first; }, kBound)) return QString("<no answer>");
+    return answer->second;
 }
 
 TPWMainScreen& OpenShown(test::WindowHome& home) {
@@ -281,6 +292,22 @@ class GermanTest : public QObject {
         Shot(*find, "find.png");
         QTest::keyClick(find, Qt::Key_Escape);
         QTRY_VERIFY(!find->isVisible());
+    }
+
+    // The start page and What's New in their German copies.
+    void programPagesAreGerman() {
+        test::WindowHome home;
+        TPWMainScreen& w = OpenShown(home);
+        auto* viewer = w.findChild<QWebEngineView*>("Viewer");
+        QVERIFY(viewer);
+        auto title = [&] { return Js(viewer, "document.title").toString(); };
+        QVERIFY2(WaitPumping([&] { return title() == "Willkommen bei Pagewren"; }, kBound),
+                 qPrintable(title()));
+        QCOMPARE(Js(viewer, "document.documentElement.lang").toString(), QString("de"));
+        Shot(w, "start-page.png");
+        w.findChild<QAction*>("WhatsNew1")->trigger();
+        QVERIFY2(WaitPumping([&] { return title() == "Neu in Pagewren"; }, kBound),
+                 qPrintable(title()));
     }
 
     // The tutorial's first hint and the calendar's month and weekdays.
