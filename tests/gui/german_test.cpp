@@ -9,6 +9,8 @@
 #include <QCalendarWidget>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -30,8 +32,10 @@
 #include <set>
 #include <utility>
 
+#include "core/storage/tdm.h"
 #include "core/views/tutorial_tour.h"
 #include "gui/shell/qt_main_thread.h"
+#include "gui/shell/qt_values.h"
 #include "gui/shell/texts.h"
 #include "gui/shell/translations.h"
 #include "gui/views/find_dialog.h"
@@ -41,6 +45,7 @@
 #include "gui/window/commands.h"
 #include "gui/window/run_presenter.h"
 #include "gui/window/tutorial.h"
+#include "support/bookmarks.h"
 #include "window_fixture.h"
 
 namespace pw {
@@ -292,6 +297,32 @@ class GermanTest : public QObject {
         Shot(*find, "find.png");
         QTest::keyClick(find, Qt::Key_Escape);
         QTRY_VERIFY(!find->isVisible());
+    }
+
+    // The List tab: the item's date in the locale's short form, its context
+    // menu in German.
+    void theListIsGerman() {
+        test::WindowHome home;
+        {
+            GlobalSettings settings;
+            TDM dm(home.home.Path() + "Data/", settings);
+            Content_Info info = test::SubscribedBookmark("Harbour", "download() {}");
+            dm.SaveContent(info);
+            int32_t viewed = 0;
+            bool replaced = false;
+            dm.WriteRetrieved("h.htm", info.id, test::kToday - 1, 0, "Harbour", "<p>h</p>", viewed,
+                              replaced);
+        }
+        TPWMainScreen& w = OpenShown(home);
+        auto* list = w.findChild<QListView*>("RetrievedListBox");
+        QVERIFY(list);
+        QTRY_COMPARE(list->model()->rowCount(), 1);
+        const QString day = QLocale(QLocale::German, QLocale::Germany)
+                                .toString(DateOfDay(test::kToday - 1), QLocale::ShortFormat);
+        QCOMPARE(day, QString("04.12.03"));
+        QCOMPARE(list->model()->index(0, 0).data().toString(), "Harbour (" + day + ")");
+        auto* search = w.findChild<QLineEdit*>("ListSearch");
+        QCOMPARE(search->placeholderText(), QString("In Titeln suchen"));
     }
 
     // The start page and What's New in their German copies.

@@ -291,6 +291,7 @@ struct ContentViews::Impl : public ContentViewsHost {
         dayModel = new DayListModel(state, calendarList);
         dayModel->SetBaseFont(calendarList->font());
         newItemsModel = new NewItemsModel(dm.RetrievedItems(), retrievedListBox);
+        newItemsModel->SetDateFormat([this] { return dm.Settings().DateFormat; });
         newItemsModel->SetBaseFont(retrievedListBox->font());
         for (QListView* list : {calendarList, retrievedListBox}) {
             list->setContextMenuPolicy(Qt::CustomContextMenu);
