@@ -63,7 +63,7 @@ class ResourceSchemeHandler : public QWebEngineUrlSchemeHandler {
         const QString language = CatalogueLanguage(QLocale());
         if (!language.isEmpty()) {
             for (QString tried = language;;) {
-                const QString translated = ":/html/" + name + "." + tried + ".htm";
+                QString translated = ":/html/" + name + "." + tried + ".htm";
                 if (QFile::exists(translated)) return translated;
                 const qsizetype cut = tried.lastIndexOf('_');
                 if (cut <= 0) break;

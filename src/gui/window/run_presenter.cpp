@@ -32,7 +32,7 @@ constexpr int kCountdownMs = 60000;
 // made up at run time (counts, addresses) is shown as it came.
 QString Shown(const std::string& text) {
     const QByteArray source = QByteArray::fromStdString(text);
-    const QString run = QCoreApplication::translate("run_text", source.constData());
+    QString run = QCoreApplication::translate("run_text", source.constData());
     if (run != QString::fromUtf8(source)) return run;
     return QCoreApplication::translate("gui_text", source.constData());
 }
