@@ -826,6 +826,27 @@ Nochmals danke, dass Sie Pagewren ausprobieren. Damit ist die Einführung beende
     </message>
 </context>
 <context>
+    <name>pw::RunPresenter</name>
+    <message>
+        <source>1 new item</source>
+        <translation>1 neuer Eintrag</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n new items</source>
+        <translation>
+            <numerusform>%n neuer Eintrag</numerusform>
+            <numerusform>%n neue Einträge</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <translation>
+            <numerusform>und %n weiterer</numerusform>
+            <numerusform>und %n weitere</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>pw::SubTreeWidget</name>
     <message>
         <source>Subscriptions</source>

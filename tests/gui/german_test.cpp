@@ -31,6 +31,7 @@
 #include <memory>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "core/storage/tdm.h"
 #include "core/views/tutorial_tour.h"
@@ -228,7 +229,8 @@ class GermanTest : public QObject {
     }
 
     // The run's fixed texts in the status bar and the tray come through the
-    // catalogue; a text made up at run time stays as it came.
+    // catalogue; a text made up at run time stays as it came. The desktop
+    // notification counts in German.
     void statusTextsAreGerman() {
         test::WindowHome home;
         TPWMainScreen& w = OpenShown(home);
@@ -241,6 +243,20 @@ class GermanTest : public QObject {
                               Case{"Downloaded 3 items.", "Downloaded 3 items."}}) {
             w.SetPanel(TPWMainScreen::kProgressPanel, c.shown);
             QCOMPARE(w.PanelText(TPWMainScreen::kProgressPanel), QString(c.expected));
+        }
+        struct Notice {
+            int count;
+            std::vector<std::string> titles;
+            std::string summary, body;
+        };
+        for (const Notice& n :
+             {Notice{1, {"Harbour"}, "1 neuer Eintrag", "Harbour"},
+              Notice{2, {"Harbour"}, "2 neue Einträge", "Harbour\nund 1 weiterer"},
+              Notice{9, {"A", "B"}, "9 neue Einträge", "A\nB\nund 7 weitere"}}) {
+            const NewItemsNotice shown = RunPresenter::ShownNotice(n.count, n.titles);
+            QCOMPARE(shown.summary, n.summary);
+            QCOMPARE(shown.plainBody, n.body);
+            QCOMPARE(shown.body, n.body);
         }
         w.Presenter().SetTrayHint("Pagewren: Stopped Downloads.");
         QCOMPARE(w.TrayHint(), QString("Pagewren: Downloads angehalten."));

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/views/tutorial_tour.h"
 
-#include "core/base/tr_noop.h"
-
 #include <algorithm>
+
+#include "core/base/tr_noop.h"
 
 namespace pw {
 
