@@ -13,7 +13,7 @@
     </message>
     <message>
         <source>&amp;Cancel</source>
-        <translation>Abbre&amp;chen</translation>
+        <translation>&amp;Abbrechen</translation>
     </message>
     <message>
         <source>&amp;Abort</source>
@@ -36,47 +36,47 @@
     <name>TutorialTour</name>
     <message>
         <source>The &quot;+&quot; Button, will speed up the Tutorial.</source>
-        <translation>Der Knopf „+“ beschleunigt die Einführung.</translation>
+        <translation>Die Schaltfläche „+“ beschleunigt die Einführung.</translation>
     </message>
     <message>
         <source>The &quot;-&quot; Button, will slow down the Tutorial.</source>
-        <translation>Der Knopf „-“ verlangsamt die Einführung.</translation>
+        <translation>Die Schaltfläche „-“ verlangsamt die Einführung.</translation>
     </message>
     <message>
         <source>The &quot;X&quot; Button, will quit the Tutorial.</source>
-        <translation>Der Knopf „X“ beendet die Einführung.</translation>
+        <translation>Die Schaltfläche „X“ beendet die Einführung.</translation>
     </message>
     <message>
         <source>The &quot;GO&quot; Button, will start the download of all your favorite subscribed features.</source>
-        <translation>Der Knopf „Herunterladen starten“ lädt alle Inhalte herunter, die Sie abonniert haben.</translation>
+        <translation>Die Schaltfläche „Herunterladen starten“ lädt alle Inhalte herunter, die Sie abonniert haben.</translation>
     </message>
     <message>
         <source>The &quot;Stop&quot; Button, will stop the download.</source>
-        <translation>Der Knopf „Herunterladen anhalten“ hält das Herunterladen an.</translation>
+        <translation>Die Schaltfläche „Herunterladen anhalten“ hält das Herunterladen an.</translation>
     </message>
     <message>
         <source>The &quot;Add Bookmark&quot; button opens up the Add Bookmark Wizard.  This wizard will allow you to quickly add new content.</source>
-        <translation>Der Knopf „Lesezeichen hinzufügen“ öffnet den Assistenten für neue Lesezeichen. Mit ihm fügen Sie schnell neue Inhalte hinzu.</translation>
+        <translation>Die Schaltfläche „Lesezeichen hinzufügen“ öffnet den Assistenten für neue Lesezeichen. Mit ihm fügen Sie schnell neue Inhalte hinzu.</translation>
     </message>
     <message>
         <source>The &quot;Add RSS&quot; Button, will open up the Add RSS Wizard.
 
 You easily copy and paste, or drag and drop the link and then title it and you are done.</source>
-        <translation>Der Knopf „RSS-Feed hinzufügen“ öffnet den Dialog für neue RSS-Feeds.
+        <translation>Die Schaltfläche „RSS-Feed hinzufügen“ öffnet den Dialog für neue RSS-Feeds.
 
 Fügen Sie den Link einfach ein oder ziehen Sie ihn hinein, geben Sie ihm einen Titel – fertig.</translation>
     </message>
     <message>
         <source>The &quot;Preferences&quot; Button, will allow you to change the preferences of the application.</source>
-        <translation>Mit dem Knopf „Einstellungen ändern“ passen Sie die Einstellungen des Programms an.</translation>
+        <translation>Mit der Schaltfläche „Einstellungen ändern“ passen Sie die Einstellungen des Programms an.</translation>
     </message>
     <message>
         <source>The &quot;Tip of the Day&quot; Button, will open up the Tip of the Day window.</source>
-        <translation>Der Knopf „Tipp des Tages“ öffnet das Fenster mit dem Tipp des Tages.</translation>
+        <translation>Die Schaltfläche „Tipp des Tages“ öffnet das Fenster mit dem Tipp des Tages.</translation>
     </message>
     <message>
         <source>The &quot;Close&quot; Button, will quit out of Pagewren.</source>
-        <translation>Der Knopf „Beenden“ beendet Pagewren.</translation>
+        <translation>Die Schaltfläche „Beenden“ beendet Pagewren.</translation>
     </message>
     <message>
         <source>The Template Box allows you to pick which Template you want to format and view any of your RSS feeds.</source>
@@ -130,15 +130,15 @@ Hier können Sie sie bearbeiten, einschalten und ausschalten.</translation>
     </message>
     <message>
         <source>This button will add a new Folder</source>
-        <translation>Dieser Knopf legt einen neuen Ordner an.</translation>
+        <translation>Diese Schaltfläche legt einen neuen Ordner an.</translation>
     </message>
     <message>
         <source>This button will edit a Folder or a Bookmark</source>
-        <translation>Dieser Knopf bearbeitet einen Ordner oder ein Lesezeichen.</translation>
+        <translation>Diese Schaltfläche bearbeitet einen Ordner oder ein Lesezeichen.</translation>
     </message>
     <message>
         <source>This button will delete a Folder or a Bookmark</source>
-        <translation>Dieser Knopf löscht einen Ordner oder ein Lesezeichen.</translation>
+        <translation>Diese Schaltfläche löscht einen Ordner oder ein Lesezeichen.</translation>
     </message>
     <message>
         <source>You can click on the + to expand and - to condense folders.<byte value="xd"/>
@@ -447,7 +447,7 @@ Nochmals danke, dass Sie Pagewren ausprobieren. Damit ist die Einführung beende
     </message>
     <message>
         <source>Offset Days in the Past this Feature Ran:</source>
-        <translation>Tage in der Vergangenheit, an denen dieser Inhalt lief:</translation>
+        <translation>Versatz in Tagen zurück, mit dem dieser Inhalt lief:</translation>
     </message>
     <message>
         <source>Counter is set to:</source>
@@ -467,7 +467,7 @@ Nochmals danke, dass Sie Pagewren ausprobieren. Damit ist die Einführung beende
     </message>
     <message>
         <source>&amp;Refresh every (minutes):</source>
-        <translation>&amp;Aktualisieren alle (Minuten):</translation>
+        <translation>&amp;Aktualisierungsintervall (Minuten):</translation>
     </message>
     <message>
         <source>The feed asks for %1 minutes; a value here wins.</source>
@@ -475,7 +475,7 @@ Nochmals danke, dass Sie Pagewren ausprobieren. Damit ist die Einführung beende
     </message>
     <message>
         <source>The feed gives no interval of its own.</source>
-        <translation>Der Feed nennt keinen eigenen Abstand.</translation>
+        <translation>Der Feed nennt kein eigenes Intervall.</translation>
     </message>
     <message>
         <source>&amp;Open</source>
@@ -531,7 +531,7 @@ Nochmals danke, dass Sie Pagewren ausprobieren. Damit ist die Einführung beende
     </message>
     <message>
         <source>Hint: Instead of typing in the url, you can drag and drop the rss feed link onto this diaglog box.</source>
-        <translation>Tipp: Statt die Adresse einzutippen, können Sie den Link des RSS-Feeds auch in diesen Dialog ziehen.</translation>
+        <translation>Tipp: Statt die Adresse einzutippen, können Sie den Link des RSS-Feeds auch in dieses Dialogfenster ziehen.</translation>
     </message>
     <message>
         <source>The bookmark file could not be written:

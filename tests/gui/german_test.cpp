@@ -385,7 +385,7 @@ class GermanTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT((hint = w.findChild<QLabel*>("TutorialHint")) != nullptr &&
                                      hint->isVisible() && !hint->text().isEmpty(),
                                  kBound);
-        QCOMPARE(hint->text(), QString("Der Knopf „+“ beschleunigt die Einführung."));
+        QCOMPARE(hint->text(), QString("Die Schaltfläche „+“ beschleunigt die Einführung."));
         QCOMPARE(hint->text(), Shown("TutorialTour", TutorialSteps()[0].text));
         auto* tabs = w.findChild<QTabWidget*>("BoxControl");
         QVERIFY2(
