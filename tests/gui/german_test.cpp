@@ -220,6 +220,16 @@ class GermanTest : public QObject {
             tabs->width() >= tabs->tabBar()->sizeHint().width(),
             qPrintable(
                 QString("%1 < %2").arg(tabs->width()).arg(tabs->tabBar()->sizeHint().width())));
+        // The German access letter opens the menu from the keyboard.
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto* file = w.findChild<QMenu*>("File1");
+        QTest::keyClick(&w, Qt::Key_D, Qt::AltModifier);
+        QTRY_VERIFY(file->isVisible());
+        Shot(*file, "menu-file.png");
+        QTest::keyClick(file, Qt::Key_Escape);
+        QTRY_VERIFY(!file->isVisible());
+
         w.resize(1280, 800);
         QTest::qWait(200);
         Shot(w, "window-1280.png");
