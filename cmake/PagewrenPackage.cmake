@@ -31,8 +31,9 @@ offers the items by calendar day and as a list of new items.
 pagewren-cli runs the same downloads without a window, from cron or from
 the systemd user timer pagewren-download.timer.")
 # The window runs natively on a Wayland desktop with Qt's Wayland plugin;
-# without it Qt falls back to XWayland.
-set(CPACK_DEBIAN_PAGEWREN_PACKAGE_RECOMMENDS qt6-wayland)
+# without it Qt falls back to XWayland. Qt's own catalogues translate its
+# standard buttons and dialogs into the user's language.
+set(CPACK_DEBIAN_PAGEWREN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n")
 # The installation defaults are the administrator's: upgrades keep their edits.
 set(CPACK_DEBIAN_PAGEWREN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/data/conffiles)
 

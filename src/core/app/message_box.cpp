@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/app/message_box.h"
 
+#include "core/base/tr_noop.h"
+
 namespace pw {
 
 BoxLayout LayoutFor(BoxStyle style) {
@@ -10,39 +12,39 @@ BoxLayout LayoutFor(BoxStyle style) {
     };
     switch (style.buttons) {
         case Buttons::YesNoCancel:
-            set(0, "&Yes", Answer::Yes);
-            set(1, "&No", Answer::No);
-            set(2, "&Cancel", Answer::Cancel);
+            set(0, PW_TR_NOOP("BoxButton", "&Yes"), Answer::Yes);
+            set(1, PW_TR_NOOP("BoxButton", "&No"), Answer::No);
+            set(2, PW_TR_NOOP("BoxButton", "&Cancel"), Answer::Cancel);
             b.cancelSlot = 2;
             b.buttonCount = 3;
             break;
         case Buttons::AbortRetryIgnore:
-            set(0, "&Abort", Answer::Abort);
-            set(1, "&Retry", Answer::Retry);
-            set(2, "&Ignore", Answer::Ignore);
+            set(0, PW_TR_NOOP("BoxButton", "&Abort"), Answer::Abort);
+            set(1, PW_TR_NOOP("BoxButton", "&Retry"), Answer::Retry);
+            set(2, PW_TR_NOOP("BoxButton", "&Ignore"), Answer::Ignore);
             b.buttonCount = 3;
             b.activeSlot = 0;
             break;
         case Buttons::RetryCancel:
-            set(1, "&Retry", Answer::Retry);
-            set(2, "&Cancel", Answer::Cancel);
+            set(1, PW_TR_NOOP("BoxButton", "&Retry"), Answer::Retry);
+            set(2, PW_TR_NOOP("BoxButton", "&Cancel"), Answer::Cancel);
             b.cancelSlot = 2;
             b.buttonCount = 2;
             break;
         case Buttons::OkCancel:
-            set(1, "&Ok", Answer::Ok);
-            set(2, "&Cancel", Answer::Cancel);
+            set(1, PW_TR_NOOP("BoxButton", "&Ok"), Answer::Ok);
+            set(2, PW_TR_NOOP("BoxButton", "&Cancel"), Answer::Cancel);
             b.cancelSlot = 2;
             b.buttonCount = 2;
             break;
         case Buttons::YesNo:
-            set(1, "&Yes", Answer::Yes);
-            set(2, "&No", Answer::No);
+            set(1, PW_TR_NOOP("BoxButton", "&Yes"), Answer::Yes);
+            set(2, PW_TR_NOOP("BoxButton", "&No"), Answer::No);
             b.cancelSlot = 2;
             b.buttonCount = 2;
             break;
         case Buttons::Ok:
-            set(2, "&Ok", Answer::Ok);
+            set(2, PW_TR_NOOP("BoxButton", "&Ok"), Answer::Ok);
             b.cancelSlot = 2;
             b.buttonCount = 1;
             b.activeSlot = 2;

@@ -3,24 +3,27 @@
 
 #include <string>
 
+#include "core/base/tr_noop.h"
+
 // The texts a download run shows.
 namespace pw::run_text {
 
-constexpr const char* kTrayDownloading = "Pagewren: Downloading...";
-constexpr const char* kTrayStatusDownloading = "Downloading...";
-constexpr const char* kProcessing = "Processing Bookmarks...";
-constexpr const char* kStartingDownloaders = "Starting Downloaders...";
-constexpr const char* kDownloading = "Downloading...";
-constexpr const char* kStopping = "Stopping...";
-constexpr const char* kTrayStopping = "Pagewren: Stopping...";
-constexpr const char* kTrayAborted = "Pagewren: Aborted Downloads.";
-constexpr const char* kAborted = "Aborted...";
-constexpr const char* kTrayStopped = "Pagewren: Stopped Downloads.";
-constexpr const char* kStopped = "Stopped...";
-constexpr const char* kTrayCompleted = "Pagewren: Completed Download.";
-constexpr const char* kCompletedRefreshing = "Completed... Refreshing Timer Started...";
-constexpr const char* kCompleted = "Completed...";
-constexpr const char* kWaiting = "Waiting...";
+constexpr const char* kTrayDownloading = PW_TR_NOOP("run_text", "Pagewren: Downloading...");
+constexpr const char* kTrayStatusDownloading = PW_TR_NOOP("run_text", "Downloading...");
+constexpr const char* kProcessing = PW_TR_NOOP("run_text", "Processing Bookmarks...");
+constexpr const char* kStartingDownloaders = PW_TR_NOOP("run_text", "Starting Downloaders...");
+constexpr const char* kDownloading = PW_TR_NOOP("run_text", "Downloading...");
+constexpr const char* kStopping = PW_TR_NOOP("run_text", "Stopping...");
+constexpr const char* kTrayStopping = PW_TR_NOOP("run_text", "Pagewren: Stopping...");
+constexpr const char* kTrayAborted = PW_TR_NOOP("run_text", "Pagewren: Aborted Downloads.");
+constexpr const char* kAborted = PW_TR_NOOP("run_text", "Aborted...");
+constexpr const char* kTrayStopped = PW_TR_NOOP("run_text", "Pagewren: Stopped Downloads.");
+constexpr const char* kStopped = PW_TR_NOOP("run_text", "Stopped...");
+constexpr const char* kTrayCompleted = PW_TR_NOOP("run_text", "Pagewren: Completed Download.");
+constexpr const char* kCompletedRefreshing =
+    PW_TR_NOOP("run_text", "Completed... Refreshing Timer Started...");
+constexpr const char* kCompleted = PW_TR_NOOP("run_text", "Completed...");
+constexpr const char* kWaiting = PW_TR_NOOP("run_text", "Waiting...");
 constexpr const char* kTrayPrefix = "Pagewren: ";
 
 // The file system of the content is full: followed by the folder.

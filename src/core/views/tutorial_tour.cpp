@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "core/base/tr_noop.h"
+
 namespace pw {
 
 namespace {
@@ -18,79 +20,130 @@ constexpr int kStatusStep = 25;
 constexpr int kLastStep = 26;
 
 constexpr std::array<TutorialStep, kTutorialStepCount> kSteps = {{
-    {T::FastSpeedButton, "The \"+\" Button, will speed up the Tutorial.", 32},
-    {T::SlowSpeedButton, "The \"-\" Button, will slow down the Tutorial.", 32},
-    {T::ExitTutorialSpeedButton, "The \"X\" Button, will quit the Tutorial.", 32},
+    {T::FastSpeedButton,
+     PW_TR_NOOP("TutorialTour", "The \"+\" Button, will speed up the Tutorial."), 32},
+    {T::SlowSpeedButton,
+     PW_TR_NOOP("TutorialTour", "The \"-\" Button, will slow down the Tutorial."), 32},
+    {T::ExitTutorialSpeedButton,
+     PW_TR_NOOP("TutorialTour", "The \"X\" Button, will quit the Tutorial."), 32},
     {T::GoSpeedButton,
-     "The \"GO\" Button, will start the download of all your favorite subscribed features.", 32},
-    {T::StopSpeedButton, "The \"Stop\" Button, will stop the download.", 32},
+     PW_TR_NOOP(
+         "TutorialTour",
+         "The \"GO\" Button, will start the download of all your favorite subscribed features."),
+     32},
+    {T::StopSpeedButton, PW_TR_NOOP("TutorialTour", "The \"Stop\" Button, will stop the download."),
+     32},
     {T::AddBookmarkSpeedButton,
-     "The \"Add Bookmark\" button opens up the Add Bookmark Wizard.  This wizard will allow you "
-     "to quickly add new content.",
+     PW_TR_NOOP("TutorialTour",
+                "The \"Add Bookmark\" button opens up the Add Bookmark Wizard.  This wizard will "
+                "allow you "
+                "to quickly add new content."),
      32},
     {T::AddRSSSpeedButton,
-     "The \"Add RSS\" Button, will open up the Add RSS Wizard.\n\nYou easily copy and paste, or "
-     "drag and drop the link and then title it and you are done.",
+     PW_TR_NOOP("TutorialTour",
+                "The \"Add RSS\" Button, will open up the Add RSS Wizard.\n\nYou easily copy and "
+                "paste, or "
+                "drag and drop the link and then title it and you are done."),
      32},
     {T::GeneralSpeedButton,
-     "The \"Preferences\" Button, will allow you to change the preferences of the application.",
+     PW_TR_NOOP("TutorialTour",
+                "The \"Preferences\" Button, will allow you to change the preferences of the "
+                "application."),
      32},
-    {T::TipSpeedButton, "The \"Tip of the Day\" Button, will open up the Tip of the Day window.",
+    {T::TipSpeedButton,
+     PW_TR_NOOP("TutorialTour",
+                "The \"Tip of the Day\" Button, will open up the Tip of the Day window."),
      32},
-    {T::ExitSpeedButton, "The \"Close\" Button, will quit out of Pagewren.", 32},
+    {T::ExitSpeedButton,
+     PW_TR_NOOP("TutorialTour", "The \"Close\" Button, will quit out of Pagewren."), 32},
     {T::Template,
-     "The Template Box allows you to pick which Template you want to format and view any of "
-     "your RSS feeds.",
+     PW_TR_NOOP(
+         "TutorialTour",
+         "The Template Box allows you to pick which Template you want to format and view any of "
+         "your RSS feeds."),
      32},
     {T::FileMenu,
-     "The \"Import\" and \"Export\" in the \"File\" menu, will allow you to easily import and "
-     "export your bookmarks.",
+     PW_TR_NOOP(
+         "TutorialTour",
+         "The \"Import\" and \"Export\" in the \"File\" menu, will allow you to easily import and "
+         "export your bookmarks."),
      32},
     {T::CustomizeMenu,
-     "The \"View Error Log\" in the \"Customize\" menu, will allow you to see if any errors "
-     "occured while downloading your favorite features.",
+     PW_TR_NOOP(
+         "TutorialTour",
+         "The \"View Error Log\" in the \"Customize\" menu, will allow you to see if any errors "
+         "occured while downloading your favorite features."),
      32},
     {T::CustomizeMenu,
-     "Also under the \"Customize\" menu, you will also find methods to customize Pagewren "
-     "preferences.",
+     PW_TR_NOOP(
+         "TutorialTour",
+         "Also under the \"Customize\" menu, you will also find methods to customize Pagewren "
+         "preferences."),
      32},
     {T::HelpMenu,
-     "Under the \"Help\" menu, you will find methods to contact us for feedback and other "
-     "helpful items.",
+     PW_TR_NOOP(
+         "TutorialTour",
+         "Under the \"Help\" menu, you will find methods to contact us for feedback and other "
+         "helpful items."),
      32},
     {T::CalendarTab,
-     "The Calendar Tab shows all the content downloaded on the day shown in the calendar.", 32},
+     PW_TR_NOOP(
+         "TutorialTour",
+         "The Calendar Tab shows all the content downloaded on the day shown in the calendar."),
+     32},
     {T::CalendarList,
-     "This box has the titles of each feature you have downloaded.\r\nIf the title is in Red it "
-     "is a item you haven't viewed.",
+     PW_TR_NOOP("TutorialTour",
+                "This box has the titles of each feature you have downloaded.\r\nIf the title is "
+                "in Red it "
+                "is a item you haven't viewed."),
      50},
     {T::Calendar,
-     "The Calendar will allow you to choose the day you want to view.\r\nRed means day has "
-     "unviewed content.\r\nBlue means the day has content that you have viewed.",
+     PW_TR_NOOP(
+         "TutorialTour",
+         "The Calendar will allow you to choose the day you want to view.\r\nRed means day has "
+         "unviewed content.\r\nBlue means the day has content that you have viewed."),
      50},
     {T::ListTab,
-     "The List Tab shows all the content downloaded today.\r\nUnviewed content is highlighted "
-     "in Red.",
+     PW_TR_NOOP(
+         "TutorialTour",
+         "The List Tab shows all the content downloaded today.\r\nUnviewed content is highlighted "
+         "in Red."),
      40},
     {T::SubscriptionsTab,
-     "The Subscription Tab shows all the Bookmarks that you have.\r\nYou can edit, enable and "
-     "disable them on this tab.",
+     PW_TR_NOOP(
+         "TutorialTour",
+         "The Subscription Tab shows all the Bookmarks that you have.\r\nYou can edit, enable and "
+         "disable them on this tab."),
      32},
-    {T::AddSubscriptionSpeedButton, "This button will add a new Folder", 32},
-    {T::EditSubscriptionSpeedButton, "This button will edit a Folder or a Bookmark", 32},
-    {T::DeleteSubscriptionButton, "This button will delete a Folder or a Bookmark", 32},
+    {T::AddSubscriptionSpeedButton, PW_TR_NOOP("TutorialTour", "This button will add a new Folder"),
+     32},
+    {T::EditSubscriptionSpeedButton,
+     PW_TR_NOOP("TutorialTour", "This button will edit a Folder or a Bookmark"), 32},
+    {T::DeleteSubscriptionButton,
+     PW_TR_NOOP("TutorialTour", "This button will delete a Folder or a Bookmark"), 32},
     {T::SubTree,
-     "You can click on the + to expand and - to condense folders.\r\nYou can also check or "
-     "uncheck bookmarks for download.\r\nYou can also drag and drop to catagorize your content.",
+     PW_TR_NOOP(
+         "TutorialTour",
+         "You can click on the + to expand and - to condense folders.\r\nYou can also check or "
+         "uncheck bookmarks for download.\r\nYou can also drag and drop to catagorize your "
+         "content."),
      32},
     {T::DetailsPanel,
-     "If you click on a bookmark, this box will tell you who the author and the days it is "
-     "valid.",
+     PW_TR_NOOP(
+         "TutorialTour",
+         "If you click on a bookmark, this box will tell you who the author and the days it is "
+         "valid."),
      32},
-    {T::StatusTab, "The Status tab will show you the progress of any downloads occuring.", 32},
+    {T::StatusTab,
+     PW_TR_NOOP("TutorialTour",
+                "The Status tab will show you the progress of any downloads occuring."),
+     32},
     {T::WindowTopLeft,
-     "If you feel like this tutorial did not answer one of your questions please feel free to "
-     "send us feedback.\n\nAgain thanks for trying out Pagewren.  This concludes the tutorial.",
+     PW_TR_NOOP(
+         "TutorialTour",
+         "If you feel like this tutorial did not answer one of your questions please feel free to "
+         "send us feedback.\n\nAgain thanks for trying out Pagewren.  This concludes the "
+         "tutorial."),
      50},
 }};
 

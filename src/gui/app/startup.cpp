@@ -31,6 +31,7 @@
 #include "gui/shell/instance_channel.h"
 #include "gui/shell/splash_screen.h"
 #include "gui/shell/texts.h"
+#include "gui/shell/translations.h"
 #include "gui/views/viewer_schemes.h"
 #include "gui/widgets/accessible_names.h"
 #include "gui/widgets/auto_kill_box.h"
@@ -115,10 +116,12 @@ std::string ChannelInternalName() {
     return name;
 }
 
-void Notice(const std::string& message, const std::string& caption) {
+// The terminal gets the English line (scripts read it), the box the
+// user's language.
+void Notice(const std::string& message, const QString& shown, const std::string& caption) {
     std::fprintf(stderr, "pagewren: %s\n", message.c_str());
     BoxQuestions box;
-    box.Ask(message, caption, BoxStyle{Buttons::Ok, BoxIcon::Exclamation});
+    box.Ask(shown.toStdString(), caption, BoxStyle{Buttons::Ok, BoxIcon::Exclamation});
 }
 
 // Ends every dialog that runs its own event loop: the program ends from
@@ -227,6 +230,8 @@ int RunProgram(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(gui_text::kProgramName);
+    // The user's language, by LANGUAGE and LANG; English needs nothing.
+    InstallTranslations(app);
     QApplication::setWindowIcon(ProgramIcon());
     // Screen readers get every control's caption as its name.
     new ControlNaming(&app);
@@ -252,7 +257,7 @@ int RunProgram(int argc, char** argv) {
 
     QPointer<TSplashScreen> splash = new TSplashScreen;
     splash->show();
-    splash->SplashStatus("Initializing...");
+    splash->SplashStatus(gui_text::kInitializing);
 
     bool forwarded = false;
     StartupHooks hooks;
@@ -277,9 +282,12 @@ int RunProgram(int argc, char** argv) {
         if (forwarded || gEnding) return 0;
         // The home is locked (a pagewren-cli download, or a window still
         // starting or ending) but nothing takes the request.
-        Notice("Pagewren is already at work on " + home +
-                   " but does not answer. If pagewren-cli is downloading there, try again when it "
-                   "has finished.",
+        constexpr const char* kNotAnswering = QT_TRANSLATE_NOOP(
+            "gui_text",
+            "Pagewren is already at work on %1 but does not answer. If pagewren-cli is "
+            "downloading there, try again when it has finished.");
+        Notice(QString(kNotAnswering).arg(QString::fromStdString(home)).toStdString(),
+               gui_text::Tr(kNotAnswering).arg(QString::fromStdString(home)),
                gui_text::kNotAnsweringCaption);
         return 1;
     }

@@ -22,10 +22,6 @@ namespace pw {
 
 namespace {
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("pw::FeedRulesEditor", text);
-}
-
 // The choices of the boxes, in the order of the enums.
 constexpr RuleField kFields[] = {RuleField::Title, RuleField::Author, RuleField::Text,
                                  RuleField::Any};
@@ -35,19 +31,19 @@ constexpr RuleAction kActions[] = {RuleAction::Hide, RuleAction::MarkRead};
 QString FieldText(RuleField field) {
     switch (field) {
         case RuleField::Title:
-            return Tr("title");
+            return FeedRulesEditor::tr("title");
         case RuleField::Author:
-            return Tr("author");
+            return FeedRulesEditor::tr("author");
         case RuleField::Text:
-            return Tr("text");
+            return FeedRulesEditor::tr("text");
         case RuleField::Any:
-            return Tr("title, author or text");
+            return FeedRulesEditor::tr("title, author or text");
     }
     return {};
 }
 
 QString ActionText(RuleAction action) {
-    return action == RuleAction::Hide ? Tr("hide") : Tr("mark read");
+    return action == RuleAction::Hide ? FeedRulesEditor::tr("hide") : FeedRulesEditor::tr("mark read");
 }
 
 template <typename T, size_t N>
@@ -62,9 +58,9 @@ int IndexOf(const T (&values)[N], T value) {
 QString RuleBrief(const FeedRule& rule) {
     const QString pattern = Q(rule.Pattern);
     if (rule.Match == RuleMatch::Regex)
-        return Tr("%1 when %2 matches /%3/")
+        return FeedRulesEditor::tr("%1 when %2 matches /%3/")
             .arg(ActionText(rule.Action), FieldText(rule.Field), pattern);
-    return Tr("%1 when %2 has “%3”").arg(ActionText(rule.Action), FieldText(rule.Field), pattern);
+    return FeedRulesEditor::tr("%1 when %2 has “%3”").arg(ActionText(rule.Action), FieldText(rule.Field), pattern);
 }
 
 QString RulesBrief(const std::vector<FeedRule>& rules) {

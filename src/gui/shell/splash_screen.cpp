@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include "gui/shell/app_icons.h"
+#include "gui/shell/texts.h"
 
 namespace pw {
 
@@ -29,14 +30,14 @@ TSplashScreen::TSplashScreen(QWidget* parent)
     auto* logo = new QLabel(this);
     logo->setPixmap(ProgramLogo(48));
     logo->setGeometry(20, 8, 48, 48);
-    auto* name = new QLabel("Pagewren Web Assistant", this);
+    auto* name = new QLabel(tr("Pagewren Web Assistant"), this);
     name->setFont(QFont("Arial", 14, QFont::Bold));
     name->setGeometry(80, 18, 290, 28);
     status_ = new QLabel(this);
     status_->setObjectName("Status");
     status_->setGeometry(20, 64, 345, 16);
     status_->setFixedSize(345, 16);
-    auto* line = new QLabel("Your daily comics, pictures and feeds, collected for you.", this);
+    auto* line = new QLabel(tr("Your daily comics, pictures and feeds, collected for you."), this);
     line->setGeometry(20, kHeight - 24, 345, 16);
 
     if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -49,7 +50,7 @@ void TSplashScreen::SplashStatus(const std::string& text) {
     else if (text == "SHOW")
         show();
     else
-        status_->setText(QString::fromStdString(text));
+        status_->setText(gui_text::Tr(text.c_str()));
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 

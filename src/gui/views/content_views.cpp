@@ -258,10 +258,10 @@ struct ContentViews::Impl : public ContentViewsHost {
         calendarTab->setObjectName("CalendarTab");
         calendarList = new QListView(calendarTab);
         calendarList->setObjectName("CalendarList");
-        calendarList->setAccessibleName(QObject::tr("Items of the day"));
+        calendarList->setAccessibleName(ContentViews::tr("Items of the day"));
         calendar = new QCalendarWidget(calendarTab);
         calendar->setObjectName("Calendar");
-        calendar->setAccessibleName(QObject::tr("Calendar"));
+        calendar->setAccessibleName(ContentViews::tr("Calendar"));
         auto* calendarLayout = new QVBoxLayout(calendarTab);
         calendarLayout->setContentsMargins(0, 0, 0, 0);
         calendarLayout->addWidget(calendarList, 1);
@@ -271,10 +271,10 @@ struct ContentViews::Impl : public ContentViewsHost {
         listTab->setObjectName("ListTab");
         retrievedListBox = new QListView(listTab);
         retrievedListBox->setObjectName("RetrievedListBox");
-        retrievedListBox->setAccessibleName(QObject::tr("Retrieved items"));
+        retrievedListBox->setAccessibleName(ContentViews::tr("Retrieved items"));
         listSearch = new QLineEdit(listTab);
         listSearch->setObjectName("ListSearch");
-        listSearch->setPlaceholderText(gui_text::kListSearchHint);
+        listSearch->setPlaceholderText(gui_text::Tr(gui_text::kListSearchHint));
         listSearch->setClearButtonEnabled(true);
         auto* listLayout = new QVBoxLayout(listTab);
         listLayout->setContentsMargins(0, 0, 0, 0);
@@ -291,6 +291,7 @@ struct ContentViews::Impl : public ContentViewsHost {
         dayModel = new DayListModel(state, calendarList);
         dayModel->SetBaseFont(calendarList->font());
         newItemsModel = new NewItemsModel(dm.RetrievedItems(), retrievedListBox);
+        newItemsModel->SetDateFormat([this] { return dm.Settings().DateFormat; });
         newItemsModel->SetBaseFont(retrievedListBox->font());
         for (QListView* list : {calendarList, retrievedListBox}) {
             list->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -504,21 +505,21 @@ struct ContentViews::Impl : public ContentViewsHost {
         menu->setObjectName("ItemListMenu");
         menu->setAttribute(Qt::WA_DeleteOnClose);
         const bool chosen = entry.id >= 0;
-        QAction* open = menu->addAction(gui_text::kItemOpen);
+        QAction* open = menu->addAction(gui_text::Tr(gui_text::kItemOpen));
         open->setObjectName("ItemOpen");
         open->setEnabled(chosen);
         QObject::connect(open, &QAction::triggered, list,
                          [this, list, index = QPersistentModelIndex(index)] {
                              if (index.isValid()) OpenEntry(list, index);
                          });
-        QAction* mark =
-            menu->addAction(entry.viewed ? gui_text::kItemMarkNew : gui_text::kItemMarkSeen);
+        QAction* mark = menu->addAction(
+            gui_text::Tr(entry.viewed ? gui_text::kItemMarkNew : gui_text::kItemMarkSeen));
         mark->setObjectName("ItemMark");
         mark->setEnabled(chosen);
         QObject::connect(mark, &QAction::triggered, list, [this, entry] {
             Marked([&] { return dm.SetViewed({{entry.id, entry.date}}, entry.viewed ? 0 : 1); });
         });
-        QAction* bookmark = menu->addAction(gui_text::kItemShowBookmark);
+        QAction* bookmark = menu->addAction(gui_text::Tr(gui_text::kItemShowBookmark));
         bookmark->setObjectName("ItemShowBookmark");
         bookmark->setEnabled(chosen);
         QObject::connect(bookmark, &QAction::triggered, list,

@@ -22,11 +22,11 @@ namespace {
 QString KindText(SearchKind kind) {
     switch (kind) {
         case SearchKind::Article:
-            return "Article";
+            return FindDialog::tr("Article");
         case SearchKind::Item:
-            return "Item";
+            return FindDialog::tr("Item");
         case SearchKind::Bookmark:
-            return "Bookmark";
+            return FindDialog::tr("Bookmark");
     }
     return {};
 }
@@ -44,24 +44,24 @@ QString DateText(const SearchHit& hit) {
 
 FindDialog::FindDialog(TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
     setObjectName("FindDialog");
-    setWindowTitle("Find");
+    setWindowTitle(tr("Find"));
     auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel("&Find in articles, items and bookmarks:", this);
+    auto* label = new QLabel(tr("&Find in articles, items and bookmarks:"), this);
     layout->addWidget(label);
     text_ = new QLineEdit(this);
     text_->setObjectName("FindText");
-    text_->setAccessibleName("Find text");
+    text_->setAccessibleName(tr("Find text"));
     text_->setClearButtonEnabled(true);
     label->setBuddy(text_);
     layout->addWidget(text_);
 
     hits_ = new QTreeWidget(this);
     hits_->setObjectName("FindHits");
-    hits_->setAccessibleName("Matches");
+    hits_->setAccessibleName(tr("Matches"));
     hits_->setRootIsDecorated(false);
     hits_->setUniformRowHeights(true);
     hits_->setAllColumnsShowFocus(true);
-    hits_->setHeaderLabels({"Title", "Feed or bookmark", "Date", "Text"});
+    hits_->setHeaderLabels({tr("Title"), tr("Feed or bookmark"), tr("Date"), tr("Text")});
     hits_->header()->setStretchLastSection(true);
     hits_->setColumnWidth(0, 220);
     hits_->setColumnWidth(1, 150);
@@ -75,6 +75,8 @@ FindDialog::FindDialog(TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
     layout->addWidget(status_);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    // Our catalogue names it too: Qt's own may not be installed.
+    buttons->button(QDialogButtonBox::Close)->setText(tr("&Close"));
     // Return belongs to the box and the list, not to a default button.
     for (QAbstractButton* b : buttons->buttons())
         if (auto* push = qobject_cast<QPushButton*>(b)) push->setAutoDefault(false);
@@ -126,14 +128,16 @@ void FindDialog::Search() {
     }
     QString status;
     if (found_.empty()) {
-        status = QString("No matches for \u201c%1\u201d").arg(text);
+        status = tr("No matches for \u201c%1\u201d").arg(text);
     } else {
-        status = found_.size() == 1 ? QString("1 match") : QString("%1 matches").arg(found_.size());
+        // English says "1 match" without a number form of its own.
+        const int count = static_cast<int>(found_.size());
+        status = count == 1 ? tr("1 match") : tr("%n matches", nullptr, count);
         hits_->setCurrentItem(hits_->topLevelItem(0));
     }
     // An old store's index fills after the start: more may be found later.
     if (dm_.SearchIndexBuilding())
-        status += QString(" so far: the search index is still being built (%1%)")
+        status += tr(" so far: the search index is still being built (%1%)")
                       .arg(dm_.SearchIndexPercent());
     status_->setText(status);
 }

@@ -167,7 +167,7 @@ void SetViewerScheme(QWebEnginePage* page, const QPalette& palette) {
 QWebEngineView* CreateViewer(const QString& homeFolder, QWidget* parent) {
     auto* view = new QWebEngineView(parent);
     view->setObjectName("Viewer");
-    view->setAccessibleName(QObject::tr("Item viewer"));
+    view->setAccessibleName(ViewerPage::tr("Item viewer"));
     view->setPage(new ViewerPage(QWebEngineProfile::defaultProfile(), homeFolder, view));
     view->setContextMenuPolicy(Qt::NoContextMenu);
     return view;

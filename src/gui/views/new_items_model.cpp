@@ -6,6 +6,7 @@
 
 #include "core/base/text.h"
 #include "core/storage/retrieved_list.h"
+#include "gui/shell/shown_date.h"
 
 namespace pw {
 
@@ -20,7 +21,16 @@ QVariant NewItemsModel::data(const QModelIndex& index, int role) const {
     if (!Shown(index)) return {};
     const size_t at = static_cast<size_t>(index.row());
     const RetrievedListRow& row = list_.SortedAt(filter_.empty() ? at : shown_[at]);
-    return Decorate(role, row.id, row.Viewed != 0, QString::fromStdString(row.TitleDate));
+    QString shown = QString::fromStdString(row.TitleDate);
+    const QLocale locale;
+    if (dateFormat_ && locale.language() != QLocale::C && locale.language() != QLocale::English) {
+        // The date in brackets again, in the locale's form.
+        const size_t date = row.TitleDate.rfind(" (");
+        if (date != std::string::npos)
+            shown = QString::fromStdString(row.TitleDate.substr(0, date)) + " (" +
+                    ShownDate(row.Content_Date, dateFormat_(), locale) + ")";
+    }
+    return Decorate(role, row.id, row.Viewed != 0, shown);
 }
 
 int NewItemsModel::PositionOf(int32_t id) const {

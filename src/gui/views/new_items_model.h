@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gui/views/item_list_model.h"
@@ -17,6 +19,9 @@ class NewItemsModel : public ItemListModel {
   public:
     NewItemsModel(const RetrievedList& list, QObject* parent);
     QVariant data(const QModelIndex& index, int role) const override;
+    // The DateFormat setting the dates are shown in (gui/shell/shown_date.h);
+    // without it, and in an English locale, the row's own TitleDate.
+    void SetDateFormat(std::function<std::string()> format) { dateFormat_ = std::move(format); }
     // Shows only titles that hold `text` (ASCII case ignored); empty shows all.
     void SetFilter(const QString& text);
 
@@ -28,6 +33,7 @@ class NewItemsModel : public ItemListModel {
   private:
     const RetrievedList& list_;
     std::string filter_;
+    std::function<std::string()> dateFormat_;
     std::vector<size_t> shown_;  // indexes into the sorted list, when filtering
 };
 

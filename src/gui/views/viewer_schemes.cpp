@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestJob>
@@ -15,6 +16,7 @@
 #include <utility>
 
 #include "core/app/global_startup.h"
+#include "gui/shell/translations.h"
 
 // Resources of a static library must be named once from its code.
 static void InitContentViewsResources() {
@@ -41,7 +43,7 @@ class ResourceSchemeHandler : public QWebEngineUrlSchemeHandler {
 
     void requestStarted(QWebEngineUrlRequestJob* job) override {
         const QString name = ResourcePageName(job->requestUrl().toString());
-        QFile file(":/html/" + name.toLower() + ".htm");
+        QFile file(PagePath(name.toLower()));
         if (name.isEmpty() || !file.open(QIODevice::ReadOnly)) {
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;
@@ -55,6 +57,22 @@ class ResourceSchemeHandler : public QWebEngineUrlSchemeHandler {
     }
 
   private:
+    // The page in the window's language where there is a copy in it
+    // (start.de.htm beside start.htm), else the English one.
+    static QString PagePath(const QString& name) {
+        const QString language = CatalogueLanguage(QLocale());
+        if (!language.isEmpty()) {
+            for (QString tried = language;;) {
+                QString translated = ":/html/" + name + "." + tried + ".htm";
+                if (QFile::exists(translated)) return translated;
+                const qsizetype cut = tried.lastIndexOf('_');
+                if (cut <= 0) break;
+                tried.truncate(cut);
+            }
+        }
+        return ":/html/" + name + ".htm";
+    }
+
     QString server_;
 };
 

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -55,6 +56,12 @@ constexpr int kLateKeyMs = 700;
 // The room a title bar takes besides its caption: the buttons and margins.
 constexpr int kTitleBarExtra = 120;
 
+// The caption while the box counts down, as the core's AutoCloseCaption
+// says it, in the user's language.
+QString CountdownCaption(const QString& caption, int secondsLeft) {
+    return TAutoKillBox::tr("%1 (Auto-Close in %n seconds)", nullptr, secondsLeft).arg(caption);
+}
+
 }  // namespace
 
 TAutoKillBox::TAutoKillBox(QWidget* parent)
@@ -103,8 +110,7 @@ Answer TAutoKillBox::Show(const QString& text, const QString& caption, BoxStyle 
                           bool countDown) {
     textBox_->setText(text);
     caption_ = caption;
-    setWindowTitle(countDown ? QString::fromStdString(AutoCloseCaption(caption.toStdString(), 5))
-                             : caption);
+    setWindowTitle(countDown ? CountdownCaption(caption, 5) : caption);
     countdown_ = 6;
     result_.reset();
     closedItself_ = false;
@@ -114,7 +120,8 @@ Answer TAutoKillBox::Show(const QString& text, const QString& caption, BoxStyle 
     for (int i = 0; i < 3; ++i) {
         const BoxButton& b = layout_.buttons[i];
         buttons_[i]->setVisible(!b.caption.empty());
-        buttons_[i]->setText(QString::fromStdString(b.caption));
+        // The core marks its button captions for the catalogue.
+        buttons_[i]->setText(QCoreApplication::translate("BoxButton", b.caption.c_str()));
         buttons_[i]->setDefault(i == layout_.defaultSlot);
     }
 
@@ -172,8 +179,7 @@ void TAutoKillBox::FitToText(const QString& text) {
 void TAutoKillBox::Tick() {
     --countdown_;
     if (countdown_ >= 0) {
-        setWindowTitle(
-            QString::fromStdString(AutoCloseCaption(caption_.toStdString(), countdown_)));
+        setWindowTitle(CountdownCaption(caption_, countdown_));
         return;
     }
     timer_.stop();

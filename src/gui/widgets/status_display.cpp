@@ -32,7 +32,7 @@ void TStatusDisplay::SetStatus(const QString& text) {
 QPushButton* TStatusDisplay::AddCancelButton() {
     if (cancel_) return cancel_;
     setFixedSize(385, 88);
-    cancel_ = new QPushButton("Cancel", this);
+    cancel_ = new QPushButton(tr("Cancel"), this);
     cancel_->setObjectName("StatusCancelButton");
     cancel_->setGeometry(385 - 8 - 80, 52, 80, 28);
     return cancel_;

@@ -20,7 +20,7 @@ QLabel* LinkLabel(const QString& caption, const QString& address, QWidget* paren
         // Without a server there is nowhere to go: the link shows why.
         auto* label = new QLabel(caption, parent);
         label->setEnabled(false);
-        label->setToolTip(kNoServerHint);
+        label->setToolTip(TAboutBox::tr(kNoServerHint));
         return label;
     }
     auto* label =
@@ -38,7 +38,7 @@ TAboutBox::TAboutBox(const QString& fileVersion, const QString& homePage, const 
                      QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName("TAboutBox");
-    setWindowTitle("About Pagewren");
+    setWindowTitle(tr("About Pagewren"));
     setModal(true);
     auto* frame = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
@@ -46,21 +46,21 @@ TAboutBox::TAboutBox(const QString& fileVersion, const QString& homePage, const 
     logo->setPixmap(ProgramLogo(64));
     top->addWidget(logo, 0, Qt::AlignTop);
     auto* text = new QVBoxLayout;
-    auto* name = new QLabel("Pagewren Web Assistant", this);
+    auto* name = new QLabel(tr("Pagewren Web Assistant"), this);
     QFont big = name->font();
     big.setPointSize(big.pointSize() + 4);
     big.setBold(true);
     name->setFont(big);
     text->addWidget(name);
-    version_ = new QLabel(QString("Version: <b>%1</b>").arg(fileVersion.toHtmlEscaped()), this);
+    version_ = new QLabel(tr("Version: <b>%1</b>").arg(fileVersion.toHtmlEscaped()), this);
     version_->setObjectName("VersionLabel");
     version_->setTextFormat(Qt::RichText);
     text->addWidget(version_);
-    text->addWidget(LinkLabel("Pagewren on the web", homePage, this));
-    text->addWidget(LinkLabel("Report a problem", reportPage, this));
+    text->addWidget(LinkLabel(tr("Pagewren on the web"), homePage, this));
+    text->addWidget(LinkLabel(tr("Report a problem"), reportPage, this));
     top->addLayout(text);
     frame->addLayout(top);
-    close_ = new QPushButton("Close", this);
+    close_ = new QPushButton(tr("Close"), this);
     close_->setObjectName("CloseButton");
     close_->setDefault(true);
     close_->setAutoDefault(true);

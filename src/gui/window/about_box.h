@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QtGlobal>
 
 class QLabel;
 class QPushButton;
@@ -9,8 +10,8 @@ class QPushButton;
 namespace pw {
 
 // Why the maker's pages cannot be opened.
-constexpr const char* kNoServerHint =
-    "No server is set: enter its address as Server in the preferences.";
+constexpr const char* kNoServerHint = QT_TRANSLATE_NOOP(
+    "pw::TAboutBox", "No server is set: enter its address as Server in the preferences.");
 
 // The about box: logo, the program's version in bold, a link to the
 // maker's home page and one to its report page, and Close.

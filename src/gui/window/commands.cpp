@@ -2,6 +2,7 @@
 #include "gui/window/commands.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -15,6 +16,11 @@
 namespace pw {
 
 namespace {
+
+// A caption or hint of the table in the user's language.
+QString Shown(const char* text) {
+    return QCoreApplication::translate("pw::CommandRegistry", text);
+}
 
 // Marks a command that does nothing while the guided tutorial runs.
 constexpr const char* kTutorialMark = "tutorialMark";
@@ -89,91 +95,134 @@ std::vector<E> MakeTable() {
     const Place bar = Place::MainToolBar;
     return {
         // The main tool bar.
-        Button(C::Go, "GoSpeedButton", "Start Download", "media-playback-start",
-               QStyle::SP_MediaPlay, false),
-        Button(C::Stop, "StopSpeedButton", "Stop Download", "media-playback-stop",
+        Button(C::Go, "GoSpeedButton", QT_TRANSLATE_NOOP("pw::CommandRegistry", "Start Download"),
+               "media-playback-start", QStyle::SP_MediaPlay, false),
+        Button(C::Stop, "StopSpeedButton",
+               QT_TRANSLATE_NOOP("pw::CommandRegistry", "Stop Download"), "media-playback-stop",
                QStyle::SP_MediaStop, false),
         Separator(bar),
-        Button(C::AddBookmark, "AddBookmarkSpeedButton", "Add Bookmark", "bookmark-new",
+        Button(C::AddBookmark, "AddBookmarkSpeedButton",
+               QT_TRANSLATE_NOOP("pw::CommandRegistry", "Add Bookmark"), "bookmark-new",
                QStyle::SP_FileDialogNewFolder, true),
-        Button(C::AddRssFeed, "AddRSSSpeedButton", "Add RSS Feed", "application-rss+xml",
+        Button(C::AddRssFeed, "AddRSSSpeedButton",
+               QT_TRANSLATE_NOOP("pw::CommandRegistry", "Add RSS Feed"), "application-rss+xml",
                QStyle::SP_FileLinkIcon, true),
         Separator(bar),
-        Button(C::Preferences, "GeneralSpeedButton", "Change your Preferences",
+        Button(C::Preferences, "GeneralSpeedButton",
+               QT_TRANSLATE_NOOP("pw::CommandRegistry", "Change your Preferences"),
                "preferences-system", QStyle::SP_FileDialogDetailedView, true),
-        Button(C::TipOfTheDay, "TipSpeedButton", "Tip Of The Day", "help-hint",
+        Button(C::TipOfTheDay, "TipSpeedButton",
+               QT_TRANSLATE_NOOP("pw::CommandRegistry", "Tip Of The Day"), "help-hint",
                QStyle::SP_MessageBoxInformation, true),
         Separator(bar),
-        Button(C::Quit, "ExitSpeedButton", "Quit", "application-exit", QStyle::SP_DialogCloseButton,
-               false),
+        Button(C::Quit, "ExitSpeedButton", QT_TRANSLATE_NOOP("pw::CommandRegistry", "Quit"),
+               "application-exit", QStyle::SP_DialogCloseButton, false),
 
         // File, with its Debug, Import and Export menus.
-        SubMenu(nullptr, "File1", "&File"),
-        WithIcon(Item("File1", C::Go, "Start1", "&Start", false, QKeySequence::Refresh),
+        SubMenu(nullptr, "File1", QT_TRANSLATE_NOOP("pw::CommandRegistry", "&File")),
+        WithIcon(Item("File1", C::Go, "Start1", QT_TRANSLATE_NOOP("pw::CommandRegistry", "&Start"),
+                      false, QKeySequence::Refresh),
                  "media-playback-start"),
-        WithIcon(Item("File1", C::Stop, "Stop1", "S&top", false), "media-playback-stop"),
-        Item("File1", C::CheckForUpdates, "CheckforUpdates", "&Check for Updates", false),
-        SubMenu("File1", "DebugMenu", "&Debug"),
-        Item("DebugMenu", C::Abort, "Count1", "&Abort", false),
-        Item("DebugMenu", C::RefreshList, "Refresh1", "&Refresh", false),
+        WithIcon(Item("File1", C::Stop, "Stop1", QT_TRANSLATE_NOOP("pw::CommandRegistry", "S&top"),
+                      false),
+                 "media-playback-stop"),
+        Item("File1", C::CheckForUpdates, "CheckforUpdates",
+             QT_TRANSLATE_NOOP("pw::CommandRegistry", "&Check for Updates"), false),
+        SubMenu("File1", "DebugMenu", QT_TRANSLATE_NOOP("pw::CommandRegistry", "&Debug")),
+        Item("DebugMenu", C::Abort, "Count1", QT_TRANSLATE_NOOP("pw::CommandRegistry", "&Abort"),
+             false),
+        Item("DebugMenu", C::RefreshList, "Refresh1",
+             QT_TRANSLATE_NOOP("pw::CommandRegistry", "&Refresh"), false),
         Separator(Place::MenuBar, "File1"),
-        SubMenu("File1", "Import1", "&Import"),
-        Item("Import1", C::ImportBookmark, "ImportPWBookmark", "Pagewren &Bookmark", true),
-        Item("Import1", C::ImportOpml, "ImportOPML", "&RSS OPML", false),
-        SubMenu("File1", "Export1", "&Export"),
-        Item("Export1", C::ExportBookmark, "ExportPWBookmark", "Pagewren &Bookmark", true),
-        Item("Export1", C::ExportOpml, "ExportOPML", "&RSS OPML", false),
+        SubMenu("File1", "Import1", QT_TRANSLATE_NOOP("pw::CommandRegistry", "&Import")),
+        Item("Import1", C::ImportBookmark, "ImportPWBookmark",
+             QT_TRANSLATE_NOOP("pw::CommandRegistry", "Pagewren &Bookmark"), true),
+        Item("Import1", C::ImportOpml, "ImportOPML",
+             QT_TRANSLATE_NOOP("pw::CommandRegistry", "&RSS OPML"), false),
+        SubMenu("File1", "Export1", QT_TRANSLATE_NOOP("pw::CommandRegistry", "&Export")),
+        Item("Export1", C::ExportBookmark, "ExportPWBookmark",
+             QT_TRANSLATE_NOOP("pw::CommandRegistry", "Pagewren &Bookmark"), true),
+        Item("Export1", C::ExportOpml, "ExportOPML",
+             QT_TRANSLATE_NOOP("pw::CommandRegistry", "&RSS OPML"), false),
         Separator(Place::MenuBar, "File1"),
-        WithIcon(Item("File1", C::Quit, "Quit1", "&Quit", false, QKeySequence::Quit),
+        WithIcon(Item("File1", C::Quit, "Quit1", QT_TRANSLATE_NOOP("pw::CommandRegistry", "&Quit"),
+                      false, QKeySequence::Quit),
                  "application-exit"),
 
         // Customize.
-        SubMenu(nullptr, "Customize1", "&Customize"),
-        WithIcon(Item("Customize1", C::AddBookmark, "AddBookmark1", "&Add Bookmark", true),
+        SubMenu(nullptr, "Customize1", QT_TRANSLATE_NOOP("pw::CommandRegistry", "&Customize")),
+        WithIcon(Item("Customize1", C::AddBookmark, "AddBookmark1",
+                      QT_TRANSLATE_NOOP("pw::CommandRegistry", "&Add Bookmark"), true),
                  "bookmark-new"),
-        WithIcon(Item("Customize1", C::AddRssFeed, "AddRSSFeed1", "Add &RSS Feed", true),
+        WithIcon(Item("Customize1", C::AddRssFeed, "AddRSSFeed1",
+                      QT_TRANSLATE_NOOP("pw::CommandRegistry", "Add &RSS Feed"), true),
                  "application-rss+xml"),
         Separator(Place::MenuBar, "Customize1"),
-        Item("Customize1", C::DiskCleanup, "DiskCleanup1", "&Disk Cleanup", false),
-        Item("Customize1", C::SetupWizard, "RunWizard", "Setup &Wizard", true),
-        WithIcon(Item("Customize1", C::Preferences, "Preferences1", "&Preferences", true,
+        Item("Customize1", C::DiskCleanup, "DiskCleanup1",
+             QT_TRANSLATE_NOOP("pw::CommandRegistry", "&Disk Cleanup"), false),
+        Item("Customize1", C::SetupWizard, "RunWizard",
+             QT_TRANSLATE_NOOP("pw::CommandRegistry", "Setup &Wizard"), true),
+        WithIcon(Item("Customize1", C::Preferences, "Preferences1",
+                      QT_TRANSLATE_NOOP("pw::CommandRegistry", "&Preferences"), true,
                       QKeySequence::Preferences),
                  "preferences-system"),
         Separator(Place::MenuBar, "Customize1"),
-        Item("Customize1", C::ViewErrorLog, "ViewErrorLog1", "&View Error Log", true),
+        Item("Customize1", C::ViewErrorLog, "ViewErrorLog1",
+             QT_TRANSLATE_NOOP("pw::CommandRegistry", "&View Error Log"), true),
 
         // Items: marks over many items at once.
-        SubMenu(nullptr, "Items1", "&Items"),
-        KeyItem("Items1", C::MarkDaySeen, "MarkDaySeen1", "Mark &Day Seen",
+        SubMenu(nullptr, "Items1", QT_TRANSLATE_NOOP("pw::CommandRegistry", "&Items")),
+        KeyItem("Items1", C::MarkDaySeen, "MarkDaySeen1",
+                QT_TRANSLATE_NOOP("pw::CommandRegistry", "Mark &Day Seen"),
                 Qt::CTRL | Qt::SHIFT | Qt::Key_D),
-        KeyItem("Items1", C::MarkBookmarkSeen, "MarkBookmarkSeen1", "Mark &Bookmark Seen",
+        KeyItem("Items1", C::MarkBookmarkSeen, "MarkBookmarkSeen1",
+                QT_TRANSLATE_NOOP("pw::CommandRegistry", "Mark &Bookmark Seen"),
                 Qt::CTRL | Qt::SHIFT | Qt::Key_B),
-        KeyItem("Items1", C::MarkAllSeen, "MarkAllSeen1", "Mark &All Seen",
+        KeyItem("Items1", C::MarkAllSeen, "MarkAllSeen1",
+                QT_TRANSLATE_NOOP("pw::CommandRegistry", "Mark &All Seen"),
                 Qt::CTRL | Qt::SHIFT | Qt::Key_A),
 
         // Help.
-        SubMenu(nullptr, "Help1", "&Help"),
-        Item("Help1", C::HelpTopics, "HelpTopics1", "&Help Topics", false),
-        Item("Help1", C::Tutorial, "Tutorial1", "&Tutorial", false, QKeySequence::HelpContents),
-        WithIcon(Item("Help1", C::TipOfTheDay, "TipOfTheDay1", "Tip of the &Day", true),
+        SubMenu(nullptr, "Help1", QT_TRANSLATE_NOOP("pw::CommandRegistry", "&Help")),
+        Item("Help1", C::HelpTopics, "HelpTopics1",
+             QT_TRANSLATE_NOOP("pw::CommandRegistry", "&Help Topics"), false),
+        Item("Help1", C::Tutorial, "Tutorial1",
+             QT_TRANSLATE_NOOP("pw::CommandRegistry", "&Tutorial"), false,
+             QKeySequence::HelpContents),
+        WithIcon(Item("Help1", C::TipOfTheDay, "TipOfTheDay1",
+                      QT_TRANSLATE_NOOP("pw::CommandRegistry", "Tip of the &Day"), true),
                  "help-hint"),
-        Item("Help1", C::WhatsNew, "WhatsNew1", "Whats &New", true),
+        Item("Help1", C::WhatsNew, "WhatsNew1",
+             QT_TRANSLATE_NOOP("pw::CommandRegistry", "Whats &New"), true),
         Separator(Place::MenuBar, "Help1"),
-        Item("Help1", C::Feedback, "Feedback1", "&Feedback", false),
-        Item("Help1", C::WebForums, "WebForums1", "&Web Forums", false),
+        Item("Help1", C::Feedback, "Feedback1",
+             QT_TRANSLATE_NOOP("pw::CommandRegistry", "&Feedback"), false),
+        Item("Help1", C::WebForums, "WebForums1",
+             QT_TRANSLATE_NOOP("pw::CommandRegistry", "&Web Forums"), false),
         Separator(Place::MenuBar, "Help1"),
-        WithIcon(Item("Help1", C::About, "About1", "&About", true), "help-about"),
+        WithIcon(Item("Help1", C::About, "About1",
+                      QT_TRANSLATE_NOOP("pw::CommandRegistry", "&About"), true),
+                 "help-about"),
 
         // The tray menu, below the line that shows the run's state.
-        TrayItem(C::Restore, "Restore1", "&Restore", false),
-        WithIcon(TrayItem(C::Go, "Start2", "&Go", false), "media-playback-start"),
-        WithIcon(TrayItem(C::Stop, "Stop2", "&Stop", false), "media-playback-stop"),
+        TrayItem(C::Restore, "Restore1", QT_TRANSLATE_NOOP("pw::CommandRegistry", "&Restore"),
+                 false),
+        WithIcon(TrayItem(C::Go, "Start2", QT_TRANSLATE_NOOP("pw::CommandRegistry", "&Go"), false),
+                 "media-playback-start"),
+        WithIcon(
+            TrayItem(C::Stop, "Stop2", QT_TRANSLATE_NOOP("pw::CommandRegistry", "&Stop"), false),
+            "media-playback-stop"),
         Separator(Place::TrayMenu),
-        WithIcon(TrayItem(C::AddBookmark, "AddBookmark2", "&Add Bookmark", true), "bookmark-new"),
-        WithIcon(TrayItem(C::AddRssFeed, "AddRSSFeed2", "Add Rss &Feed", true),
+        WithIcon(TrayItem(C::AddBookmark, "AddBookmark2",
+                          QT_TRANSLATE_NOOP("pw::CommandRegistry", "&Add Bookmark"), true),
+                 "bookmark-new"),
+        WithIcon(TrayItem(C::AddRssFeed, "AddRSSFeed2",
+                          QT_TRANSLATE_NOOP("pw::CommandRegistry", "Add Rss &Feed"), true),
                  "application-rss+xml"),
         Separator(Place::TrayMenu),
-        WithIcon(TrayItem(C::Quit, "Quit2", "&Quit", false), "application-exit"),
+        WithIcon(
+            TrayItem(C::Quit, "Quit2", QT_TRANSLATE_NOOP("pw::CommandRegistry", "&Quit"), false),
+            "application-exit"),
     };
 }
 
@@ -191,12 +240,12 @@ CommandRegistry::CommandRegistry(QWidget* window, std::function<bool()> blocked)
     for (size_t i = 0; i < table.size(); ++i) {
         const CommandEntry& e = table[i];
         if (e.kind != CommandEntry::kAction) continue;
-        auto* action = new QAction(e.caption, window_);
+        auto* action = new QAction(Shown(e.caption), window_);
         action->setObjectName(e.name);
         action->setProperty(kTutorialMark, e.tutorialMark);
         if (e.hint) {
-            action->setToolTip(e.hint);
-            action->setStatusTip(e.hint);
+            action->setToolTip(Shown(e.hint));
+            action->setStatusTip(Shown(e.hint));
         }
         if (e.theme) action->setIcon(ToolIcon(e.theme, e.pixmap));
         if (e.standardKey != QKeySequence::UnknownKey) {
@@ -282,7 +331,8 @@ void CommandRegistry::FillMenus(Place place, QMenuBar* bar, QMenu* top) {
         if (e.place != place) continue;
         switch (e.kind) {
             case CommandEntry::kMenu: {
-                QMenu* menu = e.menu ? holder(e.menu)->addMenu(e.caption) : bar->addMenu(e.caption);
+                const QString title = Shown(e.caption);
+                QMenu* menu = e.menu ? holder(e.menu)->addMenu(title) : bar->addMenu(title);
                 menu->setObjectName(e.name);
                 menus_.push_back(menu);
                 break;

@@ -27,7 +27,7 @@ void DesktopNotifier::Show(const QString& summary, const QString& markupBody,
         bus.interface()->isServiceRegistered(kService).value()) {
         QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, "Notify");
         call << QString("Pagewren") << uint(0) << QString("pagewren") << summary << markupBody
-             << QStringList{"default", "Show"} << QVariantMap{} << int(-1);
+             << QStringList{"default", tr("Show")} << QVariantMap{} << int(-1);
         auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this,
                 [this](QDBusPendingCallWatcher* w) {

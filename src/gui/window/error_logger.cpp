@@ -10,7 +10,7 @@ namespace pw {
 
 TErrorLogger::TErrorLogger(QWidget* parent) : QDialog(parent) {
     setObjectName("TErrorLogger");
-    setWindowTitle("Error Log");
+    setWindowTitle(tr("Error Log"));
     setModal(false);
     debugText_ = new QTextEdit(this);
     debugText_->setObjectName("DebugText");
@@ -19,7 +19,7 @@ TErrorLogger::TErrorLogger(QWidget* parent) : QDialog(parent) {
     debugText_->setReadOnly(true);
     debugText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* menu = new QMenuBar(this);
-    QAction* close = menu->addAction("&Close");
+    QAction* close = menu->addAction(tr("&Close"));
     close->setShortcut(QKeySequence(Qt::Key_Escape));
     connect(close, &QAction::triggered, this, &QDialog::hide);
     auto* layout = new QVBoxLayout(this);

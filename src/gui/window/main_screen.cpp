@@ -220,8 +220,8 @@ void TPWMainScreen::SplashStatus(const char* status) {
 }
 
 void TPWMainScreen::PlaceViews() {
-    boxControl_->insertTab(0, views_->CalendarTab(), "Calendar");
-    boxControl_->insertTab(1, views_->ListTab(), "List");
+    boxControl_->insertTab(0, views_->CalendarTab(), tr("Calendar"));
+    boxControl_->insertTab(1, views_->ListTab(), tr("List"));
     // The viewer sits under the article pane (placed with the Subscriptions
     // tab, whose tree chooses the pane's feeds).
     readingSplitter_ = new QSplitter(Qt::Vertical, splitter_);
@@ -319,10 +319,11 @@ void TPWMainScreen::AskForTutorial() {
     // The splash stays on top of every window: it would hide the question.
     const bool splashShown = splash_ && splash_->isVisible();
     if (splashShown) splash_->hide();
-    if (Ask().Ask(text::kTutorialQuestion, text::kTutorialCaption,
+    if (Ask().Ask(text::Tr(text::kTutorialQuestion).toStdString(),
+                  text::Tr(text::kTutorialCaption).toStdString(),
                   BoxStyle{Buttons::YesNo, BoxIcon::Question}) == Answer::Yes) {
         tutorial_->Request();
-        presenter_->SetPanel(kProgressPanel, text::kStartingTutorial);
+        presenter_->SetPanel(kProgressPanel, text::Tr(text::kStartingTutorial).toStdString());
     }
     if (splashShown && splash_) splash_->show();
 }
@@ -400,7 +401,7 @@ void TPWMainScreen::BindCommands() {
         for (Command page : {C::Feedback, C::WebForums}) {
             c.SetEnabled(page, server);
             if (QAction* a = c.Action(page, Place::MenuBar))
-                a->setToolTip(server ? QString() : QString(kNoServerHint));
+                a->setToolTip(server ? QString() : TAboutBox::tr(kNoServerHint));
         }
     });
 
@@ -540,7 +541,8 @@ bool TPWMainScreen::event(QEvent* e) {
 void TPWMainScreen::closeEvent(QCloseEvent* e) {
     if (run_ && run_->IsDownloading()) {
         // Losing the downloads is never the answer of a box left alone.
-        if (Ask().AskAndWait(text::kQuitQuestion, text::kQuitCaption,
+        if (Ask().AskAndWait(text::Tr(text::kQuitQuestion).toStdString(),
+                             text::Tr(text::kQuitCaption).toStdString(),
                              BoxStyle{Buttons::YesNo, BoxIcon::Question}) != Answer::Yes) {
             e->ignore();
             return;

@@ -62,7 +62,7 @@ void TPWMainScreen::BuildSearchIndexInPieces() {
         if (const int percent = dm_->SearchIndexPercent(); percent != pace->shown) {
             pace->shown = percent;
             presenter_->SetPanel(kHintPanel,
-                                 "Building the search index: " + std::to_string(percent) + "%");
+                                 tr("Building the search index: %1%").arg(percent).toStdString());
         }
     });
     timer->start();

@@ -36,7 +36,7 @@ void TPWMainScreen::BuildLayout() {
     boxControl_->tabBar()->setElideMode(Qt::ElideNone);
     auto* subscriptions = new QWidget(boxControl_);
     subscriptions->setObjectName("SubscriptionTab");
-    boxControl_->addTab(subscriptions, "Subscriptions");
+    boxControl_->addTab(subscriptions, tr("Subscriptions"));
     threadStatus_ = new QPlainTextEdit(boxControl_);
     threadStatus_->setObjectName("ThreadStatus");
     threadStatus_->setAccessibleName(tr("Download status"));
@@ -46,7 +46,7 @@ void TPWMainScreen::BuildLayout() {
     auto* statusLayout = new QVBoxLayout(statusTab);
     statusLayout->setContentsMargins(2, 2, 2, 2);
     statusLayout->addWidget(threadStatus_);
-    boxControl_->addTab(statusTab, "Status");
+    boxControl_->addTab(statusTab, tr("Status"));
     splitter_->addWidget(boxControl_);
     connect(splitter_, &QSplitter::splitterMoved, this, [this] {
         const QList<int> sizes = splitter_->sizes();
@@ -77,7 +77,7 @@ void TPWMainScreen::BuildToolBars() {
     templateBar_ = addToolBar("TemplateBar");
     templateBar_->setObjectName("TemplateBar");
     templateBar_->setMovable(false);
-    templateBar_->addWidget(new QLabel("Template: ", templateBar_));
+    templateBar_->addWidget(new QLabel(tr("Template: "), templateBar_));
 
     tutorialToolBar_ = addToolBar("TutorialToolBar");
     tutorialToolBar_->setObjectName("TutorialToolBar");

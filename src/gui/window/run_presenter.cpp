@@ -10,6 +10,8 @@
 #include <QStatusBar>
 #include <QUrl>
 
+#include <algorithm>
+
 #include "core/app/global_startup.h"
 #include "core/run/new_items_notice.h"
 #include "gui/shell/qt_values.h"
@@ -27,6 +29,15 @@ namespace {
 // The update check's popup stands this much below the window's centre.
 constexpr int kUpdatePopupDrop = 55;
 constexpr int kCountdownMs = 60000;
+
+// A fixed text of the run or of the window in the user's language; a text
+// made up at run time (counts, addresses) is shown as it came.
+QString Shown(const std::string& text) {
+    const QByteArray source = QByteArray::fromStdString(text);
+    QString run = QCoreApplication::translate("run_text", source.constData());
+    if (run != QString::fromUtf8(source)) return run;
+    return QCoreApplication::translate("gui_text", source.constData());
+}
 
 }  // namespace
 
@@ -72,15 +83,15 @@ void RunPresenter::SetRunning(bool running) {
 }
 
 void RunPresenter::SetPanel(int index, const std::string& panelText) {
-    if (index >= 0 && index < kPanelCount) panels_[index]->setText(Q(panelText));
+    if (index >= 0 && index < kPanelCount) panels_[index]->setText(Shown(panelText));
 }
 
 void RunPresenter::SetTrayHint(const std::string& hint) {
-    parts_.tray->SetHint(Q(hint));
+    parts_.tray->SetHint(Shown(hint));
 }
 
 void RunPresenter::SetTrayStatus(const std::string& caption) {
-    parts_.tray->SetStatus(Q(caption));
+    parts_.tray->SetStatus(Shown(caption));
 }
 
 void RunPresenter::SetTrayAnimated(bool animated) {
@@ -137,8 +148,23 @@ void RunPresenter::NotifyNewItems(int count, const std::vector<std::string>& tit
         notifier_ = new DesktopNotifier(parts_.tray->Icon(), this);
         connect(notifier_, &DesktopNotifier::Clicked, this, &RunPresenter::NotificationClicked);
     }
-    const NewItemsNotice notice = MakeNewItemsNotice(count, titles);
+    const NewItemsNotice notice = ShownNotice(count, titles);
     notifier_->Show(Q(notice.summary), Q(notice.body), Q(notice.plainBody));
+}
+
+NewItemsNotice RunPresenter::ShownNotice(int count, const std::vector<std::string>& titles) {
+    NewItemsNotice notice = MakeNewItemsNotice(count, titles);
+    // English says "1 new item" without a number form of its own.
+    notice.summary =
+        (count == 1 ? tr("1 new item") : tr("%n new items", nullptr, count)).toStdString();
+    const int more = count - static_cast<int>(std::min(titles.size(), kNoticeTitles));
+    const std::string english = "\nand " + std::to_string(more) + " more";
+    if (!titles.empty() && more > 0 && notice.body.ends_with(english)) {
+        const std::string shown = "\n" + tr("and %n more", nullptr, more).toStdString();
+        notice.body.replace(notice.body.size() - english.size(), english.size(), shown);
+        notice.plainBody.replace(notice.plainBody.size() - english.size(), english.size(), shown);
+    }
+    return notice;
 }
 
 // ---------------------------------------------------------------- UpdateCheckView

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/run/new_items_notice.h"
 #include "core/run/run_view.h"
 #include "core/update/update_check.h"
 
@@ -81,6 +82,8 @@ class RunPresenter : public QObject, public RunView, public UpdateCheckView {
     void SetCountdownTimer(bool running) override;
     void ProcessPendingMessages() override;
     void NotifyNewItems(int count, const std::vector<std::string>& titles) override;
+    // The notification's texts (MakeNewItemsNotice) in the user's language.
+    static NewItemsNotice ShownNotice(int count, const std::vector<std::string>& titles);
 
     // ---- UpdateCheckView ----
     bool TutorialRunning() override;

@@ -96,8 +96,10 @@ namespace {
 constexpr int kHintMargin = 4;
 constexpr int kHintFrame = 1;
 
+// A step's text in the user's language (the tour marks its texts for the
+// catalogue under "TutorialTour").
 QString ShownText(const char* text) {
-    QString shown = QString::fromUtf8(text);
+    QString shown = QCoreApplication::translate("TutorialTour", text);
     shown.replace("\r\n", "\n");
     return shown;
 }
@@ -116,8 +118,8 @@ TutorialGuide::TutorialGuide(TPWMainScreen& window, QToolBar* toolBar)
         auto* b = new QToolButton(toolBar_);
         b->setObjectName(name);
         b->setText(caption);
-        b->setToolTip(hint);
-        b->setStatusTip(hint);
+        b->setToolTip(text::Tr(hint));
+        b->setStatusTip(text::Tr(hint));
         b->setAutoRaise(true);
         b->setFixedSize(23, 22);
         connect(b, &QToolButton::clicked, this, handler);

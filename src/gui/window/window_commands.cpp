@@ -46,8 +46,12 @@ namespace text = gui_text;
 
 namespace {
 
-constexpr const char* kThreadsLimited =
-    "A download run uses at most 10 threads: the count was set to 10.";
+constexpr const char* kThreadsLimited = QT_TRANSLATE_NOOP(
+    "WindowCommands", "A download run uses at most 10 threads: the count was set to 10.");
+
+std::string Std(const QString& text) {
+    return text.toStdString();
+}
 
 }  // namespace
 
@@ -62,7 +66,7 @@ void Guarded(Questions& ask, const std::function<void()>& work) {
 
 void ImportWithPopup(QWidget* window, const std::function<void(TStatusDisplay&)>& work) {
     TStatusDisplay popup(window);
-    popup.SetStatus(text::kImporting);
+    popup.SetStatus(text::Tr(text::kImporting));
     popup.ShowCentred();
     work(popup);
 }
@@ -103,21 +107,21 @@ void WindowCommands::AutomaticUpdateCheck() {
 void WindowCommands::ImportClick() {
     if (window_.TutorialRunning()) return;
     RunPresenter& view = window_.Presenter();
-    view.SetPanel(RunPresenter::kProgressPanel, text::kImportBookmarkFile);
+    view.SetPanel(RunPresenter::kProgressPanel, Std(text::Tr(text::kImportBookmarkFile)));
     view.ProcessPendingMessages();
     QString path;
     if (window_.ChooseImportFile) {
         path = window_.ChooseImportFile();
     } else {
-        QFileDialog dialog(&window_, text::kImportDialogTitle, QString(),
-                           text::kImportDialogFilter);
+        QFileDialog dialog(&window_, text::Tr(text::kImportDialogTitle), QString(),
+                           text::Tr(text::kImportDialogFilter));
         dialog.setDefaultSuffix("pwb");
         dialog.setFileMode(QFileDialog::ExistingFile);
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             path = dialog.selectedFiles().first();
     }
     if (!path.isEmpty()) {
-        view.SetPanel(RunPresenter::kProgressPanel, text::kProcessingBookmarkFile);
+        view.SetPanel(RunPresenter::kProgressPanel, Std(text::Tr(text::kProcessingBookmarkFile)));
         view.ProcessPendingMessages();
         ImportBookmarkFile(path);
         window_.FillSubscriptionTree();
@@ -146,10 +150,12 @@ void WindowCommands::ImportBookmarkFile(const QString& path) {
         // A damaged file is said, not passed over: what was skipped and why.
         if (r.nothingRead) {
             ask.Ask(exchange_text::kNothingImported + r.path + ": " + r.problem,
-                    text::kImportBookmarkFile, BoxStyle{Buttons::Ok, BoxIcon::Error});
+                    Std(text::Tr(text::kImportBookmarkFile)),
+                    BoxStyle{Buttons::Ok, BoxIcon::Error});
         } else if (!r.problem.empty()) {
             ask.Ask(exchange_text::kPartlyImported + r.path + ": " + r.problem,
-                    text::kImportBookmarkFile, BoxStyle{Buttons::Ok, BoxIcon::Exclamation});
+                    Std(text::Tr(text::kImportBookmarkFile)),
+                    BoxStyle{Buttons::Ok, BoxIcon::Exclamation});
         }
         // Imported bookmarks arrive unsubscribed: say so and offer to
         // subscribe them, with a box that waits for the answer.
@@ -162,9 +168,9 @@ void WindowCommands::ImportBookmarkFile(const QString& path) {
         // A waiting box opened while the program quits would keep it from ending.
         if (window_.Closing()) return;
         if (r.unsubscribed.empty()) {
-            ask.AskAndWait(arrival, text::kImportBookmarkFile,
+            ask.AskAndWait(arrival, Std(text::Tr(text::kImportBookmarkFile)),
                            BoxStyle{Buttons::Ok, BoxIcon::Information});
-        } else if (ask.AskAndWait(arrival, text::kImportBookmarkFile,
+        } else if (ask.AskAndWait(arrival, Std(text::Tr(text::kImportBookmarkFile)),
                                   BoxStyle{Buttons::YesNo, BoxIcon::Question}) == Answer::Yes) {
             SubscribeImported(window_.Dm(), r.unsubscribed);
             window_.FillSubscriptionTree();
@@ -178,7 +184,8 @@ void WindowCommands::ImportOpmlClick() {
     if (window_.ChooseImportFile) {
         path = window_.ChooseImportFile();
     } else {
-        QFileDialog dialog(&window_, text::kImportOpmlCaption, QString(), text::kOpmlFilter);
+        QFileDialog dialog(&window_, text::Tr(text::kImportOpmlCaption), QString(),
+                           text::Tr(text::kOpmlFilter));
         dialog.setFileMode(QFileDialog::ExistingFile);
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             path = dialog.selectedFiles().first();
@@ -188,18 +195,19 @@ void WindowCommands::ImportOpmlClick() {
     OpmlImportResult r;
     Guarded(ask, [&] { r = ImportOpmlFile(window_.Dm(), path.toStdString()); });
     if (!r.read || !r.error.empty()) {
-        ask.Ask(text::kOpmlImportFailed + path.toStdString() + "\n" + r.error,
-                text::kImportOpmlCaption, BoxStyle{Buttons::Ok, BoxIcon::Error});
+        ask.Ask(Std(text::Tr(text::kOpmlImportFailed)) + path.toStdString() + "\n" + r.error,
+                Std(text::Tr(text::kImportOpmlCaption)), BoxStyle{Buttons::Ok, BoxIcon::Error});
         return;
     }
     window_.FillSubscriptionTree();
-    std::string summary = std::to_string(r.added) + " feeds added, " +
-                          std::to_string(r.duplicates) + " already present.";
+    QString summary =
+        tr("%n feeds added, ", nullptr, r.added) + tr("%n already present.", nullptr, r.duplicates);
     if (r.unusable > 0)
-        summary += "\n" + std::to_string(r.unusable) +
-                   " entries skipped: their address is not http or https.";
+        summary += "\n" + tr("%n entries skipped: their address is not http or https.", nullptr,
+                             r.unusable);
     // A summary is read, not raced: it waits for the user.
-    ask.AskAndWait(summary, text::kImportOpmlCaption, BoxStyle{Buttons::Ok, BoxIcon::Information});
+    ask.AskAndWait(Std(summary), Std(text::Tr(text::kImportOpmlCaption)),
+                   BoxStyle{Buttons::Ok, BoxIcon::Information});
 }
 
 void WindowCommands::ExportOpmlClick() {
@@ -273,7 +281,7 @@ void WindowCommands::DiskCleanupClick() {
         window_.Views().RebuildCalendar();
         if (!form.Failure().empty()) throw std::runtime_error(form.Failure());
         if (form.Ran())
-            ask.Ask(CleanupSummaryText(form.Result()), text::kCleanupCaption,
+            ask.Ask(CleanupSummaryText(form.Result()), Std(text::Tr(text::kCleanupCaption)),
                     BoxStyle{Buttons::Ok, BoxIcon::Information});
     });
 }
@@ -298,14 +306,19 @@ void WindowCommands::PreferencesClick() {
 void WindowCommands::ThreadsChosen(int before, bool limited) {
     const int threads = window_.Dm().Settings().Threads;
     if (limited)
-        window_.Ask().Ask(kThreadsLimited, text::kCaption,
+        window_.Ask().Ask(Std(tr(kThreadsLimited)), text::kCaption,
                           BoxStyle{Buttons::Ok, BoxIcon::Information});
     if (threads == before) return;
     const bool now = window_.Run().ResizePool();
-    const std::string count = std::to_string(threads) + (threads == 1 ? " thread" : " threads");
-    window_.Presenter().SetPanel(RunPresenter::kHintPanel,
-                                 now ? "Downloads now use " + count + "."
-                                     : "Downloads use " + count + " from the next run.");
+    // One thread is said without a number form of its own in English.
+    QString said;
+    if (threads == 1)
+        said = now ? tr("Downloads now use 1 thread.")
+                   : tr("Downloads use 1 thread from the next run.");
+    else
+        said = now ? tr("Downloads now use %n threads.", nullptr, threads)
+                   : tr("Downloads use %n threads from the next run.", nullptr, threads);
+    window_.Presenter().SetPanel(RunPresenter::kHintPanel, Std(said));
 }
 
 void WindowCommands::RunWizardClick() {
@@ -359,8 +372,8 @@ void WindowCommands::WebForumsClick() {
 
 void WindowCommands::OpenSitePage(const QString& page) {
     if (!HasServer()) {
-        window_.Ask().Ask(kNoServerHint, text::kCaption,
-                          BoxStyle{Buttons::Ok, BoxIcon::Information});
+        window_.Ask().Ask(Std(QCoreApplication::translate("pw::TAboutBox", kNoServerHint)),
+                          text::kCaption, BoxStyle{Buttons::Ok, BoxIcon::Information});
         return;
     }
     OpenOutside(SiteAddress(page));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QString>
 
@@ -29,6 +30,8 @@ void ImportWithPopup(QWidget* window, const std::function<void(TStatusDisplay&)>
 // pages. They reach the window's parts through its accessors; the window
 // binds them to its command table.
 class WindowCommands {
+    Q_DECLARE_TR_FUNCTIONS(WindowCommands)
+
   public:
     explicit WindowCommands(TPWMainScreen& window);
 
