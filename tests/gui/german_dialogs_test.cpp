@@ -293,7 +293,8 @@ class GermanDialogsTest : public QObject {
             if (xml.name() == QLatin1String("name")) {
                 context = xml.readElementText();
             } else if (xml.name() == QLatin1String("source")) {
-                source = xml.readElementText();
+                // A line end the source keeps as a CR stands as <byte value="xd"/>.
+                source = xml.readElementText(QXmlStreamReader::IncludeChildElements);
             } else if (xml.name() == QLatin1String("translation")) {
                 const QString where = context + " \"" + source + "\"";
                 const QStringView type = xml.attributes().value("type");
@@ -319,7 +320,8 @@ class GermanDialogsTest : public QObject {
                 }
             }
         }
-        QVERIFY(!xml.hasError());
+        QVERIFY2(!xml.hasError(),
+                 qPrintable(xml.errorString() + " at line " + QString::number(xml.lineNumber())));
         QVERIFY(entries > 0);
         for (const QString& f : faults) qWarning("%s", qPrintable(f));
         QVERIFY2(faults.isEmpty(), "catalogue faults listed above");

@@ -43,7 +43,8 @@ QString FieldText(RuleField field) {
 }
 
 QString ActionText(RuleAction action) {
-    return action == RuleAction::Hide ? FeedRulesEditor::tr("hide") : FeedRulesEditor::tr("mark read");
+    return action == RuleAction::Hide ? FeedRulesEditor::tr("hide")
+                                      : FeedRulesEditor::tr("mark read");
 }
 
 template <typename T, size_t N>
@@ -60,7 +61,8 @@ QString RuleBrief(const FeedRule& rule) {
     if (rule.Match == RuleMatch::Regex)
         return FeedRulesEditor::tr("%1 when %2 matches /%3/")
             .arg(ActionText(rule.Action), FieldText(rule.Field), pattern);
-    return FeedRulesEditor::tr("%1 when %2 has “%3”").arg(ActionText(rule.Action), FieldText(rule.Field), pattern);
+    return FeedRulesEditor::tr("%1 when %2 has “%3”")
+        .arg(ActionText(rule.Action), FieldText(rule.Field), pattern);
 }
 
 QString RulesBrief(const std::vector<FeedRule>& rules) {
