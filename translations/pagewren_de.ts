@@ -1811,7 +1811,7 @@ Soll er in jedem Fall erhöht werden, kreuzen Sie das Feld unten an.</translatio
     </message>
     <message>
         <source>Minimize To Tray</source>
-        <translation>In den Systemabschnitt minimieren</translation>
+        <translation>In den Infobereich minimieren</translation>
     </message>
     <message>
         <source>Import Group Names</source>
@@ -2035,7 +2035,7 @@ Viel Freude mit dem Programm! Rückmeldungen geben Sie über Hilfe → Rückmeld
     </message>
     <message>
         <source>I would like Pagewren to minimize to the Tray as an Icon .</source>
-        <translation>Pagewren soll sich als Symbol in den Systemabschnitt minimieren.</translation>
+        <translation>Pagewren soll sich als Symbol in den Infobereich minimieren.</translation>
     </message>
     <message>
         <source>&amp;Next</source>
@@ -2186,7 +2186,7 @@ Proxy-Einstellung der Sitzung übernommen werden?</translation>
     </message>
     <message>
         <source>Minimise Pagewren to the notification area to keep it running quietly while your feeds refresh.</source>
-        <translation>Minimieren Sie Pagewren in den Systemabschnitt, damit es still weiterläuft, während sich Ihre Feeds aktualisieren.</translation>
+        <translation>Minimieren Sie Pagewren in den Infobereich der Leiste, damit es still weiterläuft, während sich Ihre Feeds aktualisieren.</translation>
     </message>
 </context>
 <context>
