@@ -525,7 +525,8 @@ class GermanDialogsTest : public QObject {
             auto* edit = new EditFeatureDialog(*dm_, false, nullptr);
             QVERIFY(edit->Open(feedId_));
             Show(edit);
-            CheckView(edit, "edit feature", {"pw::EditFeatureDialog", "gui_text"},
+            CheckView(edit, "edit feature",
+                      {"pw::EditFeatureDialog", "pw::FeedRulesEditor", "gui_text"},
                       {{"Tues", "Di"}, {"Thur", "Do"}, {"Random", "Zufällig"}});
             edit->close();
         }
