@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/engine/http_cache.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -19,10 +17,12 @@ namespace pw {
 namespace {
 
 constexpr const char* kDatabaseName = "httpcache.db";
-constexpr const char* kBodyFolder = "httpcache/";
+// Where an earlier version kept one file per body; removed when found.
+constexpr const char* kOldBodyFolder = "httpcache/";
 // Changes held in memory before they are written in one transaction: a
 // crash loses at most these (their feeds are then asked plainly once).
 constexpr size_t kFlushEvery = 512;
+constexpr uint64_t kFlushBytes = uint64_t{16} << 20;  // of new bodies
 
 uint64_t Fnv1a(std::string_view bytes) {
     uint64_t hash = 14695981039346656037ull;
@@ -31,12 +31,6 @@ uint64_t Fnv1a(std::string_view bytes) {
         hash *= 1099511628211ull;
     }
     return hash;
-}
-
-std::string Hex(uint64_t value) {
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
-    return text;
 }
 
 int64_t NowSeconds() {
@@ -56,16 +50,14 @@ HttpCache::~HttpCache() {
     Close();
 }
 
-std::string HttpCache::BodyPath(const std::string& url) const {
-    return folder_ + kBodyFolder + Hex(Fnv1a(url)) + ".body";
-}
-
 void HttpCache::Disable(const std::string& what) {
     LogLineTo("HTTP cache off: " + what, kLogDebug, PW_HERE);
     db_.reset();
     entries_.clear();
     forgotten_.clear();
     dirty_.clear();
+    pendingBodies_.clear();
+    pendingBytes_ = 0;
     totalBytes_ = 0;
 }
 
@@ -78,7 +70,7 @@ bool HttpCache::OpenLocked() {
     if (tried_) return db_ != nullptr;
     tried_ = true;
     try {
-        if (!ForceFolders(folder_ + kBodyFolder)) {
+        if (!ForceFolders(folder_)) {
             Disable("cannot create its folder");
             return false;
         }
@@ -103,10 +95,29 @@ bool HttpCache::OpenLocked() {
             }
         }
         db_->Exec("PRAGMA synchronous=NORMAL");
-        db_->Exec(
-            "CREATE TABLE IF NOT EXISTS HttpCache (Url TEXT PRIMARY KEY, ETag TEXT NOT NULL, "
-            "LastModified TEXT NOT NULL, Size INTEGER NOT NULL, Hash INTEGER NOT NULL, "
-            "Used INTEGER NOT NULL)");
+        {
+            // Rows of a cache that kept its bodies as files name no body here.
+            bool bodiesHere = false;
+            {
+                auto q = db_->Use(
+                    "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'HttpBodies'");
+                bodiesHere = q->Step();
+            }
+            if (!bodiesHere) {
+                WriteTransaction transaction(*db_);
+                db_->Exec(
+                    "CREATE TABLE IF NOT EXISTS HttpCache (Url TEXT PRIMARY KEY, ETag TEXT NOT "
+                    "NULL, LastModified TEXT NOT NULL, Size INTEGER NOT NULL, Hash INTEGER NOT "
+                    "NULL, Used INTEGER NOT NULL)");
+                db_->Exec("DELETE FROM HttpCache");
+                db_->Exec(
+                    "CREATE TABLE IF NOT EXISTS HttpBodies (Url TEXT PRIMARY KEY, Body BLOB NOT "
+                    "NULL)");
+                transaction.Commit();
+                if (FolderExists(folder_ + kOldBodyFolder))
+                    DeleteFolderTree(folder_ + kOldBodyFolder);
+            }
+        }
         const int64_t oldest = NowSeconds() - limits_.maxAge.count();
         auto q = db_->Use("SELECT Url, ETag, LastModified, Size, Hash, Used FROM HttpCache");
         while (q->Step()) {
@@ -136,6 +147,8 @@ void HttpCache::Close() {
     entries_.clear();
     forgotten_.clear();
     dirty_.clear();
+    pendingBodies_.clear();
+    pendingBytes_ = 0;
     totalBytes_ = 0;
     tried_ = false;
 }
@@ -176,11 +189,22 @@ void HttpCache::FlushLocked() {
             q->BindText(1, url);
             if (used >= 0) q->Bind(2, used);
             q->Run();
-            if ((used < 0 || db_->Changes() > 0) && !entries_.count(url))
-                std::remove(BodyPath(url).c_str());
+            if ((used < 0 || db_->Changes() > 0) && !entries_.count(url)) {
+                auto body = db_->Use("DELETE FROM HttpBodies WHERE Url = ?");
+                body->BindText(1, url);
+                body->Run();
+            }
         }
         for (const std::string& url : dirty_) {
             const Entry& entry = entries_.at(url);
+            // The body with its row, in the same transaction: a row never
+            // names a body that is not there.
+            if (entry.newBody) {
+                auto body = db_->Use("INSERT OR REPLACE INTO HttpBodies (Url, Body) VALUES (?, ?)");
+                body->BindText(1, url);
+                body->BindBlob(2, pendingBodies_.at(url));
+                body->Run();
+            }
             auto q = db_->Use(
                 "INSERT OR REPLACE INTO HttpCache (Url, ETag, LastModified, Size, Hash, Used) "
                 "VALUES (?, ?, ?, ?, ?, ?)");
@@ -193,8 +217,11 @@ void HttpCache::FlushLocked() {
             q->Run();
         }
         transaction.Commit();
+        for (const std::string& url : dirty_) entries_.at(url).newBody = false;
         forgotten_.clear();
         dirty_.clear();
+        pendingBodies_.clear();
+        pendingBytes_ = 0;
     } catch (const std::exception& error) {
         Disable(error.what());
     }
@@ -206,25 +233,18 @@ void HttpCache::ForgetLocked(const std::string& url) {
     totalBytes_ -= static_cast<uint64_t>(it->second.size);
     entries_.erase(it);
     dirty_.erase(url);
+    if (auto body = pendingBodies_.find(url); body != pendingBodies_.end()) {
+        pendingBytes_ -= body->second.size();
+        pendingBodies_.erase(body);
+    }
     forgotten_[url] = -1;
     if (dirty_.size() + forgotten_.size() >= kFlushEvery) FlushLocked();
 }
 
 void HttpCache::MarkDirty(const std::string& url) {
     dirty_.insert(url);
-    if (dirty_.size() + forgotten_.size() >= kFlushEvery) FlushLocked();
-}
-
-const HttpCache::Entry* HttpCache::Usable(const std::string& url) {
-    auto it = entries_.find(url);
-    if (it == entries_.end()) return nullptr;
-    // A body gone or cut short is no use for a 304: ask plainly.
-    struct stat info {};
-    if (::stat(BodyPath(url).c_str(), &info) != 0 || info.st_size != it->second.size) {
-        ForgetLocked(url);
-        return nullptr;
-    }
-    return &it->second;
+    if (dirty_.size() + forgotten_.size() >= kFlushEvery || pendingBytes_ >= kFlushBytes)
+        FlushLocked();
 }
 
 bool HttpCache::Has(const std::string& url) {
@@ -233,14 +253,29 @@ bool HttpCache::Has(const std::string& url) {
 }
 
 bool HttpCache::ReadKept(const std::string& url, std::string& body) {
-    // Read without the lock; the entry may change meanwhile, which the
-    // comparison below notices.
-    std::string kept;
-    const bool read = ReadWholeFile(BodyPath(url), kept);
     std::lock_guard lock(mutex_);
     auto it = entries_.find(url);
     if (it == entries_.end() || !db_) return false;
     Entry& entry = it->second;
+    std::string kept;
+    bool read = false;
+    if (entry.newBody) {
+        kept = pendingBodies_.at(url);
+        read = true;
+    } else {
+        try {
+            auto q = db_->Use("SELECT Body FROM HttpBodies WHERE Url = ?");
+            q->BindText(1, url);
+            if (q->Step()) {
+                kept = q->Text(0);
+                read = true;
+            }
+            q->Reset();
+        } catch (const std::exception& error) {
+            Disable(error.what());
+            return false;
+        }
+    }
     if (!read || static_cast<int64_t>(kept.size()) != entry.size ||
         static_cast<int64_t>(Fnv1a(kept)) != entry.hash) {
         ForgetLocked(url);
@@ -258,19 +293,9 @@ void HttpCache::Keep(const std::string& url, const HttpResult& result, std::stri
                 result.headers.Value(engine_text::kLastModifiedName)};
     const bool keep = (!entry.etag.empty() || !entry.lastModified.empty()) &&
                       body.size() <= limits_.maxEntryBytes;
-    {
-        std::lock_guard lock(mutex_);
-        if (!db_) return;
-        if (!keep) {
-            ForgetLocked(url);
-            return;
-        }
-    }
-    // The body first: a row never names a body that was not written.
-    const bool written = WriteWholeFile(BodyPath(url), body, FileSync::Later);
     std::lock_guard lock(mutex_);
     if (!db_) return;
-    if (!written) {
+    if (!keep) {
         ForgetLocked(url);
         return;
     }
@@ -278,10 +303,15 @@ void HttpCache::Keep(const std::string& url, const HttpResult& result, std::stri
     entry.hash = static_cast<int64_t>(Fnv1a(body));
     entry.used = NowSeconds();
     entry.thisRun = true;
+    entry.newBody = true;
     auto [it, added] = entries_.try_emplace(url);
     if (!added) totalBytes_ -= static_cast<uint64_t>(it->second.size);
     it->second = std::move(entry);
     totalBytes_ += static_cast<uint64_t>(it->second.size);
+    std::string& pending = pendingBodies_[url];
+    pendingBytes_ -= pending.size();
+    pending.assign(body);
+    pendingBytes_ += pending.size();
     forgotten_.erase(url);
     MarkDirty(url);
 }
@@ -291,7 +321,8 @@ HttpResult HttpCache::Fetch(const std::string& url, std::string& body, const Fet
     {
         std::lock_guard lock(mutex_);
         if (OpenLocked()) {
-            if (const Entry* entry = Usable(url)) {
+            if (auto found = entries_.find(url); found != entries_.end()) {
+                const Entry* entry = &found->second;
                 if (!entry->etag.empty()) conditions += "If-None-Match: " + entry->etag + "\r\n";
                 if (!entry->lastModified.empty())
                     conditions += "If-Modified-Since: " + entry->lastModified + "\r\n";
