@@ -116,6 +116,7 @@ void TProcessor::Sync(const std::function<void()>& fn) {
 }
 
 void TProcessor::RaiseCompleted() {
+    handedOut_.clear();
     CommitPending();
     run_.CloseOwnCache();
     Sync([this] {
@@ -191,6 +192,7 @@ void TProcessor::Execute() {
                     if (terminated_) break;
                 }
                 servedActivations_ = activations_;
+                handedOut_.clear();
                 if (active_) status_ = ProcessStatusList::Working;
                 ErrorLog::TraceLine(engine_text::kResuming + std::to_string(Tag));
                 run_.current.id = 0;
@@ -217,22 +219,40 @@ void TProcessor::Execute() {
         bool found = false;
         bool prepared = false;
         try {
-            Sync([&] {
-                if (std::optional<Content_Info> next = dm_.NextDueContent()) {
-                    run_.current = std::move(*next);
-                    found = true;
-                    // One hand-over per bookmark: its settings and recorded
-                    // days come along (a failure here is met again below).
-                    try {
-                        PlanDays();
-                        run_.TakeSettings();
-                        LookUpRecorded();
-                        prepared = true;
-                    } catch (const std::exception&) {
-                        prepared = false;
+            if (!handedOut_.empty()) {
+                // Handed out with the settings of that hand-over; one whose
+                // recorded days need a look-up takes its own.
+                run_.current = std::move(handedOut_.front());
+                handedOut_.pop_front();
+                found = true;
+                PlanDays();
+                prepared = !plan_.lookUp;
+            } else {
+                Sync([&] {
+                    if (std::optional<Content_Info> next = dm_.NextDueContent()) {
+                        run_.current = std::move(*next);
+                        found = true;
+                        // One hand-over per bookmark: its settings and recorded
+                        // days come along (a failure here is met again below).
+                        try {
+                            PlanDays();
+                            run_.TakeSettings();
+                            LookUpRecorded();
+                            prepared = true;
+                        } catch (const std::exception&) {
+                            prepared = false;
+                        }
+                        // A few more while plenty are left, so the last ones
+                        // still spread over the processors.
+                        const size_t more = std::min(kMaxHandedOut, dm_.DueLeft() / 32);
+                        while (prepared && handedOut_.size() < more) {
+                            std::optional<Content_Info> also = dm_.NextDueContent();
+                            if (!also) break;
+                            handedOut_.push_back(std::move(*also));
+                        }
                     }
-                }
-            });
+                });
+            }
         } catch (const std::exception& error) {
             // No more bookmarks can be handed out: this processor is done.
             LogLineTo(engine_text::kBookmarkEnded + std::string(error.what()), kLogError, PW_HERE);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -223,6 +224,11 @@ class TProcessor {
     // date order), and those of them to show again.
     DayPlan plan_;
     std::vector<RetrievedRow> recorded_;
+    // Due bookmarks handed out along with the last one, while many are left:
+    // a hand-over per bookmark cost more than a small feed's whole run.
+    // Dropped when the activation ends; they stay due.
+    std::deque<Content_Info> handedOut_;
+    static constexpr size_t kMaxHandedOut = 7;
     std::vector<const RetrievedRow*> toShow_;
 
     TCInterp interp_;

@@ -194,6 +194,9 @@ class TDM {
     // The next due bookmark of the open SubscribedTable, each once, in the
     // query's order; nullopt when none is left. Sets FeedSeen for feeds.
     std::optional<Content_Info> NextDueContent();
+    // How many due bookmarks NextDueContent has not handed out yet (some may
+    // turn out deleted).
+    size_t DueLeft() const;
     // The bookmark with this id; nullopt when there is none.
     std::optional<Content_Info> LoadContent(int32_t id);
     static void CopyContentInfo(const Content_Info& source, Content_Info& destination);

@@ -115,6 +115,10 @@ std::optional<Content_Info> TDM::NextDueContent() {
     return std::nullopt;
 }
 
+size_t TDM::DueLeft() const {
+    return impl_->dueOpen ? impl_->dueIds.size() - impl_->duePos : 0;
+}
+
 std::optional<Content_Info> TDM::LoadContent(int32_t id) {
     Content_Info info;
     std::string variablesText;
