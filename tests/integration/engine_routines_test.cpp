@@ -105,9 +105,10 @@ TEST_F(RoutineTest, SaveFileKeepsEarlierFilesOfTheSameName) {
 }
 
 // What a crash between saving and recording leaves (a listed file that no
-// row names) is removed before the bookmark runs again, so the item comes
-// back under its own name; a listed file that was recorded, or crossed off
-// as another's, stays. After a run nothing stays listed.
+// row names, in a list of an earlier run) is removed before the run's first
+// bookmark, so the item comes back under its own name; a listed file that
+// was recorded, or crossed off as another's, stays. After a run nothing
+// stays listed.
 TEST_F(RoutineTest, AFileSavedButNeverRecordedIsFetchedAgainUnderItsName) {
     const std::string folder = FeaturePath("Kept");
     const int32_t id =
@@ -130,6 +131,8 @@ TEST_F(RoutineTest, AFileSavedButNeverRecordedIsFetchedAgainUnderItsName) {
     EXPECT_FALSE(FileExists(folder + "a-1.gif"));
     EXPECT_EQ(ReadFile(folder + "old.gif"), "old");
     EXPECT_FALSE(FileExists(list));
+    // Nor does the list of the run's own batch stay.
+    EXPECT_TRUE(std::filesystem::is_empty(home / "Data/Unrecorded/"));
     EXPECT_TRUE(log.Has(folder + "a.gif", kLogDebug)) << log.All();
 }
 

@@ -203,7 +203,18 @@ void TProcessor::Execute() {
         if (!active_) continue;  // stopped before it began: complete at once
         // Once when resumed, not before every bookmark: on a busy machine a
         // yield can give the rest of a time slice away.
-        if (resumed) std::this_thread::yield();
+        if (resumed) {
+            std::this_thread::yield();
+            // What a crashed run left goes before any bookmark runs.
+            if (TypeOfProcessing != TypeOfDownload::PROCESS_SCRIPT) {
+                try {
+                    run_.SweepUnrecordedLists();
+                } catch (const std::exception& error) {
+                    LogLineTo(engine_text::kSweepFailed + std::string(error.what()), kLogError,
+                              PW_HERE);
+                }
+            }
+        }
         resumed = false;
 
         if (TypeOfProcessing == TypeOfDownload::PROCESS_SCRIPT) {
@@ -371,15 +382,6 @@ void TProcessor::ProcessBookmark(bool prepared) {
         return;
     }
     const std::string program = current.Scripts + std::string(LibraryTextFor(current.Scripts));
-    if (!trial) {
-        try {
-            run_.RemoveUnrecordedFiles();
-        } catch (const std::exception& error) {
-            LogLineTo(engine_text::kBookmarkEnded + current.Title + ": " + error.what(), kLogError,
-                      PW_HERE);
-            return;
-        }
-    }
 
     for (int64_t i = days - 1; i >= 0 && !terminated_ && !fetchesRefused_; --i) {
         run_.outcome = ScriptRun::Outcome{};
