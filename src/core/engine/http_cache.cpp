@@ -58,10 +58,13 @@ void HttpCache::Disable(const std::string& what) {
     dirty_.clear();
     pendingBodies_.clear();
     pendingBytes_ = 0;
+    flushingBodies_.clear();
+    flushDue_ = false;
     totalBytes_ = 0;
 }
 
 bool HttpCache::Open() {
+    std::lock_guard db(dbMutex_);
     std::lock_guard lock(mutex_);
     return OpenLocked();
 }
@@ -138,6 +141,7 @@ bool HttpCache::OpenLocked() {
 }
 
 void HttpCache::Close() {
+    std::lock_guard db(dbMutex_);
     std::lock_guard lock(mutex_);
     if (db_) {
         PruneLocked();
@@ -149,6 +153,8 @@ void HttpCache::Close() {
     dirty_.clear();
     pendingBodies_.clear();
     pendingBytes_ = 0;
+    flushingBodies_.clear();
+    flushDue_ = false;
     totalBytes_ = 0;
     tried_ = false;
 }
@@ -177,33 +183,49 @@ void HttpCache::PruneLocked() {
     }
 }
 
-void HttpCache::FlushLocked() {
-    if (!db_ || (dirty_.empty() && forgotten_.empty())) return;
+HttpCache::Changes HttpCache::TakeChangesLocked() {
+    Changes changes;
+    for (const auto& [url, used] : forgotten_)
+        changes.forgotten.push_back({url, used, entries_.count(url) > 0});
+    for (const std::string& url : dirty_) {
+        const Entry& entry = entries_.at(url);
+        changes.rows.push_back({url, entry});
+        if (auto body = pendingBodies_.find(url); entry.newBody && body != pendingBodies_.end())
+            flushingBodies_[url] = std::move(body->second);
+    }
+    forgotten_.clear();
+    dirty_.clear();
+    pendingBodies_.clear();
+    pendingBytes_ = 0;
+    flushDue_ = false;
+    return changes;
+}
+
+bool HttpCache::WriteChanges(const Changes& changes) {
     try {
         WriteTransaction transaction(*db_);
-        for (const auto& [url, used] : forgotten_) {
+        for (const Forgotten& gone : changes.forgotten) {
             // A negative time drops the row whatever it holds; a pruned row
             // goes only when no other cache has used it since.
-            auto q = db_->Use(used < 0 ? "DELETE FROM HttpCache WHERE Url = ?"
-                                       : "DELETE FROM HttpCache WHERE Url = ? AND Used <= ?");
-            q->BindText(1, url);
-            if (used >= 0) q->Bind(2, used);
+            auto q = db_->Use(gone.used < 0 ? "DELETE FROM HttpCache WHERE Url = ?"
+                                            : "DELETE FROM HttpCache WHERE Url = ? AND Used <= ?");
+            q->BindText(1, gone.url);
+            if (gone.used >= 0) q->Bind(2, gone.used);
             q->Run();
-            if ((used < 0 || db_->Changes() > 0) && !entries_.count(url)) {
+            if ((gone.used < 0 || db_->Changes() > 0) && !gone.keptAgain) {
                 auto body = db_->Use("DELETE FROM HttpBodies WHERE Url = ?");
-                body->BindText(1, url);
+                body->BindText(1, gone.url);
                 body->Run();
             }
         }
-        for (const std::string& url : dirty_) {
-            const Entry& entry = entries_.at(url);
+        for (const auto& [url, entry] : changes.rows) {
             // The body with its row, in the same transaction: a row never
             // names a body that is not there.
-            if (entry.newBody) {
-                auto body = db_->Use("INSERT OR REPLACE INTO HttpBodies (Url, Body) VALUES (?, ?)");
-                body->BindText(1, url);
-                body->BindBlob(2, pendingBodies_.at(url));
-                body->Run();
+            if (auto body = flushingBodies_.find(url); body != flushingBodies_.end()) {
+                auto q = db_->Use("INSERT OR REPLACE INTO HttpBodies (Url, Body) VALUES (?, ?)");
+                q->BindText(1, url);
+                q->BindBlob(2, body->second);
+                q->Run();
             }
             auto q = db_->Use(
                 "INSERT OR REPLACE INTO HttpCache (Url, ETag, LastModified, Size, Hash, Used) "
@@ -217,14 +239,47 @@ void HttpCache::FlushLocked() {
             q->Run();
         }
         transaction.Commit();
-        for (const std::string& url : dirty_) entries_.at(url).newBody = false;
-        forgotten_.clear();
-        dirty_.clear();
-        pendingBodies_.clear();
-        pendingBytes_ = 0;
+        return true;
     } catch (const std::exception& error) {
-        Disable(error.what());
+        failure_ = error.what();
+        return false;
     }
+}
+
+void HttpCache::SettleLocked(const Changes& changes, bool written) {
+    if (!written) {
+        Disable(failure_);
+        return;
+    }
+    // A body kept again meanwhile waits for the next flush.
+    for (const auto& [url, entry] : changes.rows) {
+        auto it = entries_.find(url);
+        if (it != entries_.end() && flushingBodies_.count(url) && !pendingBodies_.count(url))
+            it->second.newBody = false;
+    }
+    flushingBodies_.clear();
+}
+
+void HttpCache::FlushLocked() {
+    if (!db_ || (dirty_.empty() && forgotten_.empty())) return;
+    const Changes changes = TakeChangesLocked();
+    SettleLocked(changes, WriteChanges(changes));
+}
+
+void HttpCache::FlushIfDue() {
+    // One writer at a time; another one busy takes these changes next time.
+    std::unique_lock db(dbMutex_, std::try_to_lock);
+    if (!db.owns_lock()) return;
+    Changes changes;
+    {
+        std::lock_guard lock(mutex_);
+        if (!flushDue_ || !db_) return;
+        changes = TakeChangesLocked();
+    }
+    // The writes need only the database: the fetches go on meanwhile.
+    const bool written = WriteChanges(changes);
+    std::lock_guard lock(mutex_);
+    SettleLocked(changes, written);
 }
 
 void HttpCache::ForgetLocked(const std::string& url) {
@@ -238,31 +293,43 @@ void HttpCache::ForgetLocked(const std::string& url) {
         pendingBodies_.erase(body);
     }
     forgotten_[url] = -1;
-    if (dirty_.size() + forgotten_.size() >= kFlushEvery) FlushLocked();
+    if (dirty_.size() + forgotten_.size() >= kFlushEvery) flushDue_ = true;
 }
 
 void HttpCache::MarkDirty(const std::string& url) {
     dirty_.insert(url);
     if (dirty_.size() + forgotten_.size() >= kFlushEvery || pendingBytes_ >= kFlushBytes)
-        FlushLocked();
+        flushDue_ = true;
 }
 
 bool HttpCache::Has(const std::string& url) {
+    if (!Open()) return false;
     std::lock_guard lock(mutex_);
-    return OpenLocked() && entries_.count(url) > 0;
+    return entries_.count(url) > 0;
 }
 
 bool HttpCache::ReadKept(const std::string& url, std::string& body) {
-    std::lock_guard lock(mutex_);
-    auto it = entries_.find(url);
-    if (it == entries_.end() || !db_) return false;
-    Entry& entry = it->second;
     std::string kept;
     bool read = false;
-    if (entry.newBody) {
-        kept = pendingBodies_.at(url);
-        read = true;
-    } else {
+    bool inDatabase = false;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = entries_.find(url);
+        if (it == entries_.end() || !db_) return false;
+        if (!it->second.newBody) {
+            inDatabase = true;
+        } else if (auto pending = pendingBodies_.find(url); pending != pendingBodies_.end()) {
+            kept = pending->second;
+            read = true;
+        } else if (auto flushing = flushingBodies_.find(url); flushing != flushingBodies_.end()) {
+            kept = flushing->second;
+            read = true;
+        }
+    }
+    if (inDatabase) {
+        // The database changes only under dbMutex_, which a flush holds.
+        std::lock_guard db(dbMutex_);
+        if (!db_) return false;
         try {
             auto q = db_->Use("SELECT Body FROM HttpBodies WHERE Url = ?");
             q->BindText(1, url);
@@ -272,19 +339,28 @@ bool HttpCache::ReadKept(const std::string& url, std::string& body) {
             }
             q->Reset();
         } catch (const std::exception& error) {
+            std::lock_guard lock(mutex_);
             Disable(error.what());
             return false;
         }
     }
-    if (!read || static_cast<int64_t>(kept.size()) != entry.size ||
-        static_cast<int64_t>(Fnv1a(kept)) != entry.hash) {
-        ForgetLocked(url);
-        return false;
+    {
+        // The entry may have changed meanwhile, which the comparison notices.
+        std::lock_guard lock(mutex_);
+        auto it = entries_.find(url);
+        if (it == entries_.end() || !db_) return false;
+        Entry& entry = it->second;
+        if (!read || static_cast<int64_t>(kept.size()) != entry.size ||
+            static_cast<int64_t>(Fnv1a(kept)) != entry.hash) {
+            ForgetLocked(url);
+            return false;
+        }
+        entry.used = NowSeconds();
+        entry.thisRun = true;
+        body = std::move(kept);
+        MarkDirty(url);
     }
-    entry.used = NowSeconds();
-    entry.thisRun = true;
-    body = std::move(kept);
-    MarkDirty(url);
+    FlushIfDue();
     return true;
 }
 
@@ -316,17 +392,27 @@ void HttpCache::Keep(const std::string& url, const HttpResult& result, std::stri
     MarkDirty(url);
 }
 
+void HttpCache::KeepAndFlush(const std::string& url, const HttpResult& result,
+                             std::string_view body) {
+    Keep(url, result, body);
+    FlushIfDue();
+}
+
 HttpResult HttpCache::Fetch(const std::string& url, std::string& body, const Fetcher& fetch) {
     std::string conditions;
+    bool open = false;
     {
+        // Opened once; a flush in progress holds only the database.
         std::lock_guard lock(mutex_);
-        if (OpenLocked()) {
-            if (auto found = entries_.find(url); found != entries_.end()) {
-                const Entry* entry = &found->second;
-                if (!entry->etag.empty()) conditions += "If-None-Match: " + entry->etag + "\r\n";
-                if (!entry->lastModified.empty())
-                    conditions += "If-Modified-Since: " + entry->lastModified + "\r\n";
-            }
+        open = tried_ && db_;
+    }
+    if (open || Open()) {
+        std::lock_guard lock(mutex_);
+        if (auto found = entries_.find(url); found != entries_.end()) {
+            const Entry& entry = found->second;
+            if (!entry.etag.empty()) conditions += "If-None-Match: " + entry.etag + "\r\n";
+            if (!entry.lastModified.empty())
+                conditions += "If-Modified-Since: " + entry.lastModified + "\r\n";
         }
     }
     HttpResult result = fetch(conditions, body);
@@ -343,7 +429,7 @@ HttpResult HttpCache::Fetch(const std::string& url, std::string& body, const Fet
         body.clear();
         result = fetch(std::string(), body);
     }
-    if (result.ok) Keep(url, result, body);
+    if (result.ok) KeepAndFlush(url, result, body);
     return result;
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "core/engine/http_client.h"
 
@@ -83,9 +84,28 @@ class HttpCache {
         bool newBody = false;  // its body waits in pendingBodies_ for the next flush
     };
 
+    // What a flush writes, taken from the maps so the writing needs no lock
+    // but the database's.
+    struct Forgotten {
+        std::string url;
+        int64_t used = 0;
+        bool keptAgain = false;  // its body belongs to a newer entry
+    };
+    struct Changes {
+        std::vector<Forgotten> forgotten;
+        std::vector<std::pair<std::string, Entry>> rows;
+    };
+
+    // Called with dbMutex_ and mutex_ held.
     bool OpenLocked();
     void Disable(const std::string& what);
-    void FlushLocked();
+    Changes TakeChangesLocked();
+    bool WriteChanges(const Changes& changes);  // dbMutex_ held
+    void SettleLocked(const Changes& changes, bool written);
+    void FlushLocked();  // both held
+    // Writes the changes when enough wait, unless another thread writes.
+    void FlushIfDue();
+    void KeepAndFlush(const std::string& url, const HttpResult& result, std::string_view body);
     void MarkDirty(const std::string& url);
     void PruneLocked();
     bool ReadKept(const std::string& url, std::string& body);
@@ -94,15 +114,21 @@ class HttpCache {
 
     const std::string folder_;
     const Limits limits_;
+    // dbMutex_ (taken first) guards the database, mutex_ the maps; db_
+    // changes only under both.
+    std::mutex dbMutex_;
     std::mutex mutex_;
     std::unique_ptr<SqliteDb> db_;
     bool tried_ = false;
     std::unordered_map<std::string, Entry> entries_;
     std::unordered_map<std::string, int64_t> forgotten_;  // rows to delete, with the Used they had
     std::unordered_set<std::string> dirty_;               // rows to write
-    std::unordered_map<std::string, std::string> pendingBodies_;  // bodies to write
-    uint64_t pendingBytes_ = 0;                                   // of pendingBodies_
-    uint64_t totalBytes_ = 0;                                     // of the entries' bodies
+    std::unordered_map<std::string, std::string> pendingBodies_;   // bodies to write
+    uint64_t pendingBytes_ = 0;                                    // of pendingBodies_
+    std::unordered_map<std::string, std::string> flushingBodies_;  // being written
+    bool flushDue_ = false;
+    std::string failure_;      // of the last write
+    uint64_t totalBytes_ = 0;  // of the entries' bodies
 };
 
 // One fetch through `cache`, or a plain one when there is none.
