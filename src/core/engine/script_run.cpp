@@ -14,6 +14,7 @@
 #include <limits>
 #include <mutex>
 #include <random>
+#include <unordered_set>
 
 #include "core/app/error_log.h"
 #include "core/base/paths.h"
@@ -296,20 +297,21 @@ void ScriptRun::SweepUnrecordedLists() {
         std::string text;
         if (!ReadWholeFile(list, text)) continue;
         const std::vector<std::string> lines = Split(text, '\n');
-        for (const std::string& path : lines) {
-            if (path.empty() || path.starts_with(kNotOurs) ||
-                std::find(lines.begin(), lines.end(), std::string(kNotOurs) + path) != lines.end())
-                continue;
-            listed.push_back(path);
-        }
+        std::unordered_set<std::string_view> crossedOff;
+        for (const std::string& line : lines)
+            if (line.starts_with(kNotOurs)) crossedOff.insert(std::string_view(line).substr(1));
+        for (const std::string& path : lines)
+            if (!path.empty() && !path.starts_with(kNotOurs) && !crossedOff.count(path))
+                listed.push_back(path);
     }
-    std::vector<char> recorded(listed.size(), 1);
+    std::vector<std::string> unrecorded;
     Sync([&] {
-        for (size_t i = 0; i < listed.size(); ++i) recorded[i] = dm.RecordsFile(listed[i]);
+        for (const std::string& path : listed)
+            if (!dm.RecordsFile(path)) unrecorded.push_back(path);
     });
-    for (size_t i = 0; i < listed.size(); ++i) {
-        if (!recorded[i] && std::remove(listed[i].c_str()) == 0)
-            LogLineTo(engine_text::kRemovedUnrecorded + listed[i], kLogDebug, PW_HERE);
+    for (const std::string& path : unrecorded) {
+        if (std::remove(path.c_str()) == 0)
+            LogLineTo(engine_text::kRemovedUnrecorded + path, kLogDebug, PW_HERE);
     }
     for (const std::string& list : lists) std::remove(list.c_str());
 }
