@@ -284,6 +284,23 @@ TEST_F(FeedTest, ABookmarksOwnIntervalWinsOverTheSettingAndTheFeedsTtl) {
     }
 }
 
+// rss_parse compares with the day's saved feed only when its item is
+// recorded; what was recorded at the start of the bookmark no longer holds
+// once the script saved the feed itself.
+TEST_F(FeedTest, ParseAfterTheScriptSavedTheFeedComparesWithThatFile) {
+    SetFeed("<rss version=\"2.0\"><channel><title>Same</title></channel></rss>");
+    const std::string fetchAndParse =
+        "get_http(" + Lit(Url("/feed.xml")) +
+        ", \"\", \"\");"
+        "add_output(rss_parse(\"%FULLFEATUREPATH%%FILE%%EXT%\", TRUE));";
+    EXPECT_EQ(
+        OutputOf("Twice",
+                 fetchAndParse + "save_file(\"%FULLFEATUREPATH%%FILE%%EXT%\", 0);" + fetchAndParse +
+                     fetchAndParse + "save_file(\"%FULLFEATUREPATH%%FILE%%EXT%\", 0);",
+                 kFileTypeFeed),
+        "100");
+}
+
 TEST_F(FeedTest, ParseReportsChangesAndReadsTheChannelExtras) {
     struct Case {
         std::string name;

@@ -233,7 +233,8 @@ void TProcessor::Execute() {
             if (!handedOut_.empty()) {
                 // Handed out with the settings of that hand-over; one whose
                 // recorded days need a look-up takes its own.
-                run_.current = std::move(handedOut_.front());
+                run_.current = std::move(handedOut_.front().info);
+                run_.recordedFeedItem = std::move(handedOut_.front().feedItem);
                 handedOut_.pop_front();
                 found = true;
                 PlanDays();
@@ -242,6 +243,7 @@ void TProcessor::Execute() {
                 Sync([&] {
                     if (std::optional<Content_Info> next = dm_.NextDueContent()) {
                         run_.current = std::move(*next);
+                        run_.recordedFeedItem.reset();
                         found = true;
                         // One hand-over per bookmark: its settings and recorded
                         // days come along (a failure here is met again below).
@@ -249,6 +251,7 @@ void TProcessor::Execute() {
                             PlanDays();
                             run_.TakeSettings();
                             LookUpRecorded();
+                            run_.recordedFeedItem = LookUpFeedItem(run_.current, plan_.baseDate);
                             prepared = true;
                         } catch (const std::exception&) {
                             prepared = false;
@@ -259,7 +262,9 @@ void TProcessor::Execute() {
                         while (prepared && handedOut_.size() < more) {
                             std::optional<Content_Info> also = dm_.NextDueContent();
                             if (!also) break;
-                            handedOut_.push_back(std::move(*also));
+                            std::optional<ScriptRun::RecordedFeedItem> item =
+                                LookUpFeedItem(*also, plan_.baseDate);
+                            handedOut_.push_back({std::move(*also), std::move(item)});
                         }
                     }
                 });
@@ -452,6 +457,14 @@ void TProcessor::PlanDays() {
         plan.last = contentDay(0);
     }
     plan_ = plan;
+}
+
+std::optional<ScriptRun::RecordedFeedItem> TProcessor::LookUpFeedItem(const Content_Info& info,
+                                                                      DayNumber day) {
+    // A feed runs its one day, today; its content day is that day.
+    if ((info.FileType & kFileTypeFeed) == 0 || TypeOfProcessing == TypeOfDownload::PROCESS_SCRIPT)
+        return std::nullopt;
+    return ScriptRun::RecordedFeedItem{day, dm_.GetRetrievedViewed(info.id, day)};
 }
 
 void TProcessor::LookUpRecorded() {

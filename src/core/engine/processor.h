@@ -227,7 +227,14 @@ class TProcessor {
     // Due bookmarks handed out along with the last one, while many are left:
     // a hand-over per bookmark cost more than a small feed's whole run.
     // Dropped when the activation ends; they stay due.
-    std::deque<Content_Info> handedOut_;
+    struct HandedOut {
+        Content_Info info;
+        std::optional<ScriptRun::RecordedFeedItem> feedItem;
+    };
+    std::deque<HandedOut> handedOut_;
+    // Main thread: a feed's recorded item of `day`, for rss_parse.
+    std::optional<ScriptRun::RecordedFeedItem> LookUpFeedItem(const Content_Info& info,
+                                                              DayNumber day);
     static constexpr size_t kMaxHandedOut = 7;
     std::vector<const RetrievedRow*> toShow_;
 

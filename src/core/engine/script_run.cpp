@@ -444,6 +444,7 @@ void ScriptRun::WriteItem(const std::string& file, int32_t flags, int32_t viewed
     state.OutputText = Sub(state.OutputText);
 
     ++outcome.items;
+    recordedFeedItem.reset();  // what was looked up no longer holds
     if (trialItem) {
         Sync([&] { trialItem(contentDay, file, state.OutputText); });
         return;

@@ -109,6 +109,15 @@ class ScriptRun {
                                              const std::string& output)>;
     TrialItemHook trialItem;
     std::string trialFeatureFolder;
+    // A feed's recorded item of this content day and whether it was seen,
+    // looked up when the bookmark was handed out (rss_parse needs it on
+    // every run: a hand-over each cost more than the rest of an unchanged
+    // feed's run). Used for that day only and when no batch holds the item.
+    struct RecordedFeedItem {
+        DayNumber contentDay = 0;
+        std::optional<int32_t> viewed;
+    };
+    std::optional<RecordedFeedItem> recordedFeedItem;
 
     // What one run of a script came to, so that a run that got nothing
     // because something failed is not taken for a quiet day.
