@@ -234,7 +234,7 @@ void TProcessor::Execute() {
                 // Handed out with the settings of that hand-over; one whose
                 // recorded days need a look-up takes its own.
                 run_.current = std::move(handedOut_.front().info);
-                run_.recordedFeedItem = std::move(handedOut_.front().feedItem);
+                run_.recordedFeedItem = handedOut_.front().feedItem;
                 handedOut_.pop_front();
                 found = true;
                 PlanDays();
@@ -264,7 +264,7 @@ void TProcessor::Execute() {
                             if (!also) break;
                             std::optional<ScriptRun::RecordedFeedItem> item =
                                 LookUpFeedItem(*also, plan_.baseDate);
-                            handedOut_.push_back({std::move(*also), std::move(item)});
+                            handedOut_.push_back({std::move(*also), item});
                         }
                     }
                 });
