@@ -55,7 +55,6 @@ const std::string& OwnListPrefix() {
 }
 
 std::atomic<uint64_t> listsMade{0};
-std::mutex sweepMutex;
 
 }  // namespace
 
@@ -281,39 +280,36 @@ void ScriptRun::CloseUnrecordedListLocked() {
 
 void ScriptRun::SweepUnrecordedLists() {
     if (trialItem) return;
-    std::lock_guard sweep(sweepMutex);
-    Sync([this] { TakeSettings(); });
-    const std::string folder = DataFolder() + engine_text::kUnrecordedFolder;
-    std::vector<std::string> lists;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.ends_with(".txt") && !name.starts_with(OwnListPrefix()))
-            lists.push_back(folder + name);
-    }
-    if (lists.empty()) return;
-    std::vector<std::string> listed;
-    for (const std::string& list : lists) {
-        std::string text;
-        if (!ReadWholeFile(list, text)) continue;
-        const std::vector<std::string> lines = Split(text, '\n');
-        std::unordered_set<std::string_view> crossedOff;
-        for (const std::string& line : lines)
-            if (line.starts_with(kNotOurs)) crossedOff.insert(std::string_view(line).substr(1));
-        for (const std::string& path : lines)
-            if (!path.empty() && !path.starts_with(kNotOurs) && !crossedOff.count(path))
-                listed.push_back(path);
-    }
-    std::vector<std::string> unrecorded;
-    Sync([&] {
-        for (const std::string& path : listed)
-            if (!dm.RecordsFile(path)) unrecorded.push_back(path);
+    // All of it in one hand-over: the main thread takes one at a time, so a
+    // second processor's sweep finds the first one's done, and no lock is
+    // held while waiting for the main thread.
+    Sync([this] {
+        TakeSettings();
+        const std::string folder = DataFolder() + engine_text::kUnrecordedFolder;
+        std::vector<std::string> lists;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.ends_with(".txt") && !name.starts_with(OwnListPrefix()))
+                lists.push_back(folder + name);
+        }
+        for (const std::string& list : lists) {
+            std::string text;
+            if (!ReadWholeFile(list, text)) continue;
+            const std::vector<std::string> lines = Split(text, '\n');
+            std::unordered_set<std::string_view> crossedOff;
+            for (const std::string& line : lines)
+                if (line.starts_with(kNotOurs)) crossedOff.insert(std::string_view(line).substr(1));
+            for (const std::string& path : lines) {
+                if (path.empty() || path.starts_with(kNotOurs) || crossedOff.count(path) ||
+                    dm.RecordsFile(path))
+                    continue;
+                if (std::remove(path.c_str()) == 0)
+                    LogLineTo(engine_text::kRemovedUnrecorded + path, kLogDebug, PW_HERE);
+            }
+            std::remove(list.c_str());
+        }
     });
-    for (const std::string& path : unrecorded) {
-        if (std::remove(path.c_str()) == 0)
-            LogLineTo(engine_text::kRemovedUnrecorded + path, kLogDebug, PW_HERE);
-    }
-    for (const std::string& list : lists) std::remove(list.c_str());
 }
 
 HttpCache* ScriptRun::FeedCache(std::string_view extraHeader) {

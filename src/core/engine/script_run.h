@@ -252,8 +252,8 @@ class ScriptRun {
     void NoteUnrecordedFile(const std::string& path, bool notOurs = false);
     // The lists other program runs left: their files that no row names are
     // removed, then the lists. The processors of a run each call it before
-    // their first bookmark; one at a time, so none starts before the sweep
-    // is through.
+    // their first bookmark; it runs on the main thread, one at a time, so
+    // none starts before the sweep is through.
     void SweepUnrecordedLists();
     void CloseUnrecordedList();
     void CloseUnrecordedListLocked();
