@@ -219,6 +219,32 @@ TEST_F(DownloadRunTest, StopRightAfterGoStillEndsTheRunOnce) {
     EXPECT_EQ(server.Hits("/a.xml"), 0);
 }
 
+// A processor takes several due feeds at once; a stop still ends the run
+// after the one in hand, and those taken with it stay due: the next run
+// fetches each of them once.
+TEST_F(DownloadRunTest, FeedsTakenWithTheOneInHandStayDueAfterAStop) {
+    server.ServeStalled("/slow.xml", "<?xml");
+    Content_Info slow = NewFeedBookmark("Slow", server.Url("/slow.xml"), today);
+    dm->SaveContent(slow);
+    std::vector<std::string> feeds;
+    for (int n = 0; n < 99; ++n) {  // enough for a few more per hand-over
+        feeds.push_back("f" + std::to_string(n));
+        AddFeed(feeds.back());
+    }
+    dm->Settings().Threads = 1;
+    DownloadRun run(main, *dm, view, answers);
+    run.CreateProcessorPool();
+    ASSERT_TRUE(run.StartDownload());
+    ASSERT_TRUE(main.PumpUntil([&] { return run.Processor(0)->Downloading(); }));
+    run.StopDownloads();
+    server.Release();
+    ASSERT_TRUE(main.PumpUntil([&] { return !run.RunInProgress(); }, std::chrono::seconds(20)));
+    for (const std::string& f : feeds) ASSERT_EQ(server.Hits("/" + f + ".xml"), 0) << f;
+
+    RunToEnd(run);
+    for (const std::string& f : feeds) EXPECT_EQ(server.Hits("/" + f + ".xml"), 1) << f;
+}
+
 TEST_F(DownloadRunTest, AbortEndsInAbortedAndGoIsEnabledAgain) {
     server.ServeStalled("/slow.xml", "<?xml");
     Content_Info slow = NewFeedBookmark("Slow", server.Url("/slow.xml"), today);

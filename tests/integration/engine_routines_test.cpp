@@ -105,9 +105,10 @@ TEST_F(RoutineTest, SaveFileKeepsEarlierFilesOfTheSameName) {
 }
 
 // What a crash between saving and recording leaves (a listed file that no
-// row names) is removed before the bookmark runs again, so the item comes
-// back under its own name; a listed file that was recorded, or crossed off
-// as another's, stays. After a run nothing stays listed.
+// row names, in a list of an earlier run) is removed before the run's first
+// bookmark, so the item comes back under its own name; a listed file that
+// was recorded, or crossed off as another's, stays. After a run nothing
+// stays listed.
 TEST_F(RoutineTest, AFileSavedButNeverRecordedIsFetchedAgainUnderItsName) {
     const std::string folder = FeaturePath("Kept");
     const int32_t id =
@@ -130,6 +131,8 @@ TEST_F(RoutineTest, AFileSavedButNeverRecordedIsFetchedAgainUnderItsName) {
     EXPECT_FALSE(FileExists(folder + "a-1.gif"));
     EXPECT_EQ(ReadFile(folder + "old.gif"), "old");
     EXPECT_FALSE(FileExists(list));
+    // Nor does the list of the run's own batch stay.
+    EXPECT_TRUE(std::filesystem::is_empty(home / "Data/Unrecorded/"));
     EXPECT_TRUE(log.Has(folder + "a.gif", kLogDebug)) << log.All();
 }
 
@@ -279,6 +282,23 @@ TEST_F(FeedTest, ABookmarksOwnIntervalWinsOverTheSettingAndTheFeedsTtl) {
         EXPECT_EQ(Bookmark(id).NextDownloadTime, kTenOClock + c.dueAfterMinutes * 60) << log.All();
         dm->SetSubscribed(id, 0);
     }
+}
+
+// rss_parse compares with the day's saved feed only when its item is
+// recorded; what was recorded at the start of the bookmark no longer holds
+// once the script saved the feed itself.
+TEST_F(FeedTest, ParseAfterTheScriptSavedTheFeedComparesWithThatFile) {
+    SetFeed("<rss version=\"2.0\"><channel><title>Same</title></channel></rss>");
+    const std::string fetchAndParse =
+        "get_http(" + Lit(Url("/feed.xml")) +
+        ", \"\", \"\");"
+        "add_output(rss_parse(\"%FULLFEATUREPATH%%FILE%%EXT%\", TRUE));";
+    EXPECT_EQ(
+        OutputOf("Twice",
+                 fetchAndParse + "save_file(\"%FULLFEATUREPATH%%FILE%%EXT%\", 0);" + fetchAndParse +
+                     fetchAndParse + "save_file(\"%FULLFEATUREPATH%%FILE%%EXT%\", 0);",
+                 kFileTypeFeed),
+        "100");
 }
 
 TEST_F(FeedTest, ParseReportsChangesAndReadsTheChannelExtras) {

@@ -59,7 +59,21 @@ class FeedCacheTest : public EngineTest {
         return sent;
     }
     std::string FeedFile() const { return FeaturePath("News") + "News-120503.RSS"; }
-    std::string CacheBody() const { return HttpCache(home / "Data/").BodyPath(Url("/feed.xml")); }
+    // The body the cache keeps for /feed.xml, read or replaced in its database.
+    std::string CacheBody() const { return KeptBody(home / "Data/", Url("/feed.xml")); }
+    void SetCacheBody(const std::string& bytes) const {
+        SqliteDb db = SqliteDb::Open(home / "Data/httpcache.db", {});
+        auto q = db.Use("UPDATE HttpBodies SET Body = ? WHERE Url = ?");
+        q->BindBlob(1, bytes).BindText(2, Url("/feed.xml"));
+        q->Run();
+        ASSERT_EQ(db.Changes(), 1);
+    }
+    static std::string KeptBody(const std::string& folder, const std::string& url) {
+        SqliteDb db = SqliteDb::Open(folder + "httpcache.db", {});
+        auto q = db.Use("SELECT Body FROM HttpBodies WHERE Url = ?");
+        q->BindText(1, url);
+        return q->Step() ? q->Text(0) : std::string();
+    }
 
     std::mutex mutex;
     int version = 1;
@@ -113,25 +127,24 @@ TEST_F(FeedCacheTest, ADamagedOrMissingCacheMeansAPlainFetch) {
     ServeFeed({"ETag", "If-None-Match"});
     const int32_t id = AddBookmark("News", BuildDownloadRssCall(Url("/feed.xml")), kFileTypeFeed);
     Run();
-    ASSERT_TRUE(FileExists(CacheBody())) << log.All();
+    ASSERT_EQ(CacheBody(), kFeedV1) << log.All();
 
-    // A body of the right size but other bytes: the 304 cannot be used, so
-    // the feed is asked for again without a validator.
-    WriteFile(CacheBody(), std::string(ReadFile(CacheBody()).size(), 'x'));
+    // A body of the right size but other bytes, or one cut short: the 304
+    // cannot be used, so the feed is asked for again without a validator.
+    SetCacheBody(std::string(kFeedV1.size(), 'x'));
     RunAgain(id);
     EXPECT_EQ(Sent(), (std::vector<std::string>{"", "\"v1\"", ""}));
-
-    // A body cut short is noticed before asking: a plain GET.
-    WriteFile(CacheBody(), "<rss");
+    SetCacheBody("<rss");
     RunAgain(id);
-    EXPECT_EQ(Sent().back(), "");
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"", "\"v1\"", "", "\"v1\"", ""}));
+    EXPECT_EQ(ReadFile(FeedFile()), kFeedV1);
 
     // A cache database that is not one: a plain GET, and no error.
     processors.clear();  // a new processor opens the cache again
     WriteFile(home / "Data/httpcache.db", std::string(4096, 'j'));
     RunAgain(id);
     EXPECT_EQ(Sent().back(), "");
-    EXPECT_EQ(Sent().size(), 5u);
+    EXPECT_EQ(Sent().size(), 6u);
     // Every run found the same feed: one item, never an error.
     EXPECT_EQ(Items().size(), 1u);
     EXPECT_EQ(ItemStatuses().size(), 1u);
@@ -200,7 +213,7 @@ class ManyFeedsTest : public FeedCacheTest {
     // server gives, made here: 20,000 loopback requests would take minutes
     // in this build, and the requests themselves are what the engine tests
     // below send through the real client.
-    void FetchAll(HttpCache& cache, int from, int to) {
+    void FetchAll(HttpCache& cache, int from, int to, bool close = true) {
         int n = 0;
         const HttpCache::Fetcher fetch = [&](const std::string& conditions, std::string& body) {
             const std::string etag = "\"" + std::to_string(n) + "\"";
@@ -226,7 +239,7 @@ class ManyFeedsTest : public FeedCacheTest {
             ASSERT_TRUE(result.ok) << n;
             ASSERT_EQ(body, ManyFeed(std::to_string(n)));
         }
-        cache.Close();
+        if (close) cache.Close();
     }
 
     std::map<int, int> answered;  // status -> how many
@@ -262,10 +275,38 @@ TEST_F(ManyFeedsTest, ACollectionOverTheBoundIsAnswered304EveryRunAfterTheFirst)
     for (int n : {0, kFeeds / 2 - 1}) EXPECT_TRUE(cache.Has(ManyUrl(n))) << n;
     for (int n : {kFeeds / 2, kFeeds - 1}) {
         EXPECT_FALSE(cache.Has(ManyUrl(n))) << n;
-        EXPECT_FALSE(FileExists(cache.BodyPath(ManyUrl(n)))) << n;
+        EXPECT_EQ(KeptBody(home / "Data/", ManyUrl(n)), "") << n;
     }
     FetchAll(cache, 0, kFeeds / 2);
     EXPECT_EQ(Answered(), (std::map<int, int>{{304, kFeeds / 2}}));
+}
+
+// A body kept in this run, before it is written, answers a 304 as well; a
+// cache of the earlier kind (validators beside a folder of body files) is
+// dropped, files and all, and its feeds are asked plainly once.
+TEST_F(ManyFeedsTest, ABodyNotYetWrittenAndACacheOfTheEarlierKind) {
+    {
+        HttpCache cache(home / "Data/");
+        FetchAll(cache, 0, 3, /*close=*/false);
+        FetchAll(cache, 0, 3);
+    }
+    EXPECT_EQ(Answered(), (std::map<int, int>{{200, 3}, {304, 3}}));
+
+    ASSERT_TRUE(ForceFolders(home / "Old/httpcache/"));
+    SqliteDb old = SqliteDb::Open(home / "Old/httpcache.db", {});
+    old.Exec(
+        "CREATE TABLE HttpCache (Url TEXT PRIMARY KEY, ETag TEXT NOT NULL, LastModified TEXT "
+        "NOT NULL, Size INTEGER NOT NULL, Hash INTEGER NOT NULL, Used INTEGER NOT NULL)");
+    auto row = old.Use("INSERT INTO HttpCache VALUES (?, '\"0\"', '', 10, 0, 0)");
+    row->BindText(1, ManyUrl(0));
+    row->Run();
+    WriteFile(home / "Old/httpcache/0123456789abcdef.body", "0123456789");
+    for (int round = 0; round < 2; ++round) {
+        HttpCache cache(home / "Old/");
+        FetchAll(cache, 0, 1);
+    }
+    EXPECT_EQ(Answered(), (std::map<int, int>{{200, 1}, {304, 1}}));
+    EXPECT_FALSE(FolderExists(home / "Old/httpcache/"));
 }
 
 // Within the recent past nothing goes for size: a run that fetched only

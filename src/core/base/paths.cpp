@@ -99,16 +99,28 @@ bool FolderExists(const std::string& path) {
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+namespace {
+
+// The deepest folder first: one call when it exists or only it is new (a
+// run makes a folder per feed); the parents only when they are missing.
+bool MakeFolder(const std::string& folder) {
+    if (mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST) return true;
+    if (errno != ENOENT) return false;
+    const size_t slash = folder.find_last_not_of('/', folder.rfind('/'));
+    if (slash == std::string::npos || folder.rfind('/') == std::string::npos) return false;
+    if (!MakeFolder(folder.substr(0, slash + 1))) return false;
+    return mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST;
+}
+
+}  // namespace
+
 bool ForceFolders(const std::string& rawPath) {
     const std::string path = SlashPath(rawPath);
-    bool ok = true;
-    for (size_t i = 1; i < path.size(); ++i) {
-        if (path[i] != '/') continue;
-        std::string part = path.substr(0, i);
-        if (FolderExists(part)) continue;
-        if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) ok = false;
-    }
-    return ok;
+    const size_t last = path.rfind('/');
+    if (last == std::string::npos) return true;
+    const size_t end = path.find_last_not_of('/', last);
+    if (end == std::string::npos) return true;  // the root
+    return MakeFolder(path.substr(0, end + 1));
 }
 
 void DeleteFolderTree(const std::string& path) {

@@ -64,13 +64,15 @@ Variant RssParseRoutine(ScriptRun& run, TCInterp& in) {
     std::string old;
     if (FileExists(path)) {
         const DayNumber contentDay = run.ContentDay();
-        run.CommitIfHolds(current.id, contentDay);
-        bool recorded = false;
-        run.Sync([&] {
-            const std::optional<int32_t> viewed = run.dm.GetRetrievedViewed(current.id, contentDay);
-            recorded = viewed.has_value();
-            if (viewed) run.state.FeedViewed = *viewed;
-        });
+        const bool committed = run.CommitIfHolds(current.id, contentDay, contentDay);
+        std::optional<int32_t> viewed;
+        if (!committed && run.recordedFeedItem && run.recordedFeedItem->contentDay == contentDay) {
+            viewed = run.recordedFeedItem->viewed;
+        } else {
+            run.Sync([&] { viewed = run.dm.GetRetrievedViewed(current.id, contentDay); });
+        }
+        const bool recorded = viewed.has_value();
+        if (viewed) run.state.FeedViewed = *viewed;
         // A file whose item was never recorded (the program ended between
         // writing it and storing its row) does not count as the feed seen.
         if (recorded && !ReadWholeFile(path, old)) throw RoutineFailure("cannot read " + path);

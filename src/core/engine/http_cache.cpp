@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/engine/http_cache.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -19,10 +17,12 @@ namespace pw {
 namespace {
 
 constexpr const char* kDatabaseName = "httpcache.db";
-constexpr const char* kBodyFolder = "httpcache/";
+// Where an earlier version kept one file per body; removed when found.
+constexpr const char* kOldBodyFolder = "httpcache/";
 // Changes held in memory before they are written in one transaction: a
 // crash loses at most these (their feeds are then asked plainly once).
 constexpr size_t kFlushEvery = 512;
+constexpr uint64_t kFlushBytes = uint64_t{16} << 20;  // of new bodies
 
 uint64_t Fnv1a(std::string_view bytes) {
     uint64_t hash = 14695981039346656037ull;
@@ -31,12 +31,6 @@ uint64_t Fnv1a(std::string_view bytes) {
         hash *= 1099511628211ull;
     }
     return hash;
-}
-
-std::string Hex(uint64_t value) {
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
-    return text;
 }
 
 int64_t NowSeconds() {
@@ -56,20 +50,21 @@ HttpCache::~HttpCache() {
     Close();
 }
 
-std::string HttpCache::BodyPath(const std::string& url) const {
-    return folder_ + kBodyFolder + Hex(Fnv1a(url)) + ".body";
-}
-
 void HttpCache::Disable(const std::string& what) {
     LogLineTo("HTTP cache off: " + what, kLogDebug, PW_HERE);
     db_.reset();
     entries_.clear();
     forgotten_.clear();
     dirty_.clear();
+    pendingBodies_.clear();
+    pendingBytes_ = 0;
+    flushingBodies_.clear();
+    flushDue_ = false;
     totalBytes_ = 0;
 }
 
 bool HttpCache::Open() {
+    std::lock_guard db(dbMutex_);
     std::lock_guard lock(mutex_);
     return OpenLocked();
 }
@@ -78,7 +73,7 @@ bool HttpCache::OpenLocked() {
     if (tried_) return db_ != nullptr;
     tried_ = true;
     try {
-        if (!ForceFolders(folder_ + kBodyFolder)) {
+        if (!ForceFolders(folder_)) {
             Disable("cannot create its folder");
             return false;
         }
@@ -103,10 +98,29 @@ bool HttpCache::OpenLocked() {
             }
         }
         db_->Exec("PRAGMA synchronous=NORMAL");
-        db_->Exec(
-            "CREATE TABLE IF NOT EXISTS HttpCache (Url TEXT PRIMARY KEY, ETag TEXT NOT NULL, "
-            "LastModified TEXT NOT NULL, Size INTEGER NOT NULL, Hash INTEGER NOT NULL, "
-            "Used INTEGER NOT NULL)");
+        {
+            // Rows of a cache that kept its bodies as files name no body here.
+            bool bodiesHere = false;
+            {
+                auto q = db_->Use(
+                    "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'HttpBodies'");
+                bodiesHere = q->Step();
+            }
+            if (!bodiesHere) {
+                WriteTransaction transaction(*db_);
+                db_->Exec(
+                    "CREATE TABLE IF NOT EXISTS HttpCache (Url TEXT PRIMARY KEY, ETag TEXT NOT "
+                    "NULL, LastModified TEXT NOT NULL, Size INTEGER NOT NULL, Hash INTEGER NOT "
+                    "NULL, Used INTEGER NOT NULL)");
+                db_->Exec("DELETE FROM HttpCache");
+                db_->Exec(
+                    "CREATE TABLE IF NOT EXISTS HttpBodies (Url TEXT PRIMARY KEY, Body BLOB NOT "
+                    "NULL)");
+                transaction.Commit();
+                if (FolderExists(folder_ + kOldBodyFolder))
+                    DeleteFolderTree(folder_ + kOldBodyFolder);
+            }
+        }
         const int64_t oldest = NowSeconds() - limits_.maxAge.count();
         auto q = db_->Use("SELECT Url, ETag, LastModified, Size, Hash, Used FROM HttpCache");
         while (q->Step()) {
@@ -127,6 +141,7 @@ bool HttpCache::OpenLocked() {
 }
 
 void HttpCache::Close() {
+    std::lock_guard db(dbMutex_);
     std::lock_guard lock(mutex_);
     if (db_) {
         PruneLocked();
@@ -136,6 +151,10 @@ void HttpCache::Close() {
     entries_.clear();
     forgotten_.clear();
     dirty_.clear();
+    pendingBodies_.clear();
+    pendingBytes_ = 0;
+    flushingBodies_.clear();
+    flushDue_ = false;
     totalBytes_ = 0;
     tried_ = false;
 }
@@ -164,23 +183,50 @@ void HttpCache::PruneLocked() {
     }
 }
 
-void HttpCache::FlushLocked() {
-    if (!db_ || (dirty_.empty() && forgotten_.empty())) return;
+HttpCache::Changes HttpCache::TakeChangesLocked() {
+    Changes changes;
+    for (const auto& [url, used] : forgotten_)
+        changes.forgotten.push_back({url, used, entries_.count(url) > 0});
+    for (const std::string& url : dirty_) {
+        const Entry& entry = entries_.at(url);
+        changes.rows.push_back({url, entry});
+        if (auto body = pendingBodies_.find(url); entry.newBody && body != pendingBodies_.end())
+            flushingBodies_[url] = std::move(body->second);
+    }
+    forgotten_.clear();
+    dirty_.clear();
+    pendingBodies_.clear();
+    pendingBytes_ = 0;
+    flushDue_ = false;
+    return changes;
+}
+
+bool HttpCache::WriteChanges(const Changes& changes) {
     try {
         WriteTransaction transaction(*db_);
-        for (const auto& [url, used] : forgotten_) {
+        for (const Forgotten& gone : changes.forgotten) {
             // A negative time drops the row whatever it holds; a pruned row
             // goes only when no other cache has used it since.
-            auto q = db_->Use(used < 0 ? "DELETE FROM HttpCache WHERE Url = ?"
-                                       : "DELETE FROM HttpCache WHERE Url = ? AND Used <= ?");
-            q->BindText(1, url);
-            if (used >= 0) q->Bind(2, used);
+            auto q = db_->Use(gone.used < 0 ? "DELETE FROM HttpCache WHERE Url = ?"
+                                            : "DELETE FROM HttpCache WHERE Url = ? AND Used <= ?");
+            q->BindText(1, gone.url);
+            if (gone.used >= 0) q->Bind(2, gone.used);
             q->Run();
-            if ((used < 0 || db_->Changes() > 0) && !entries_.count(url))
-                std::remove(BodyPath(url).c_str());
+            if ((gone.used < 0 || db_->Changes() > 0) && !gone.keptAgain) {
+                auto body = db_->Use("DELETE FROM HttpBodies WHERE Url = ?");
+                body->BindText(1, gone.url);
+                body->Run();
+            }
         }
-        for (const std::string& url : dirty_) {
-            const Entry& entry = entries_.at(url);
+        for (const auto& [url, entry] : changes.rows) {
+            // The body with its row, in the same transaction: a row never
+            // names a body that is not there.
+            if (auto body = flushingBodies_.find(url); body != flushingBodies_.end()) {
+                auto q = db_->Use("INSERT OR REPLACE INTO HttpBodies (Url, Body) VALUES (?, ?)");
+                q->BindText(1, url);
+                q->BindBlob(2, body->second);
+                q->Run();
+            }
             auto q = db_->Use(
                 "INSERT OR REPLACE INTO HttpCache (Url, ETag, LastModified, Size, Hash, Used) "
                 "VALUES (?, ?, ?, ?, ?, ?)");
@@ -193,11 +239,47 @@ void HttpCache::FlushLocked() {
             q->Run();
         }
         transaction.Commit();
-        forgotten_.clear();
-        dirty_.clear();
+        return true;
     } catch (const std::exception& error) {
-        Disable(error.what());
+        failure_ = error.what();
+        return false;
     }
+}
+
+void HttpCache::SettleLocked(const Changes& changes, bool written) {
+    if (!written) {
+        Disable(failure_);
+        return;
+    }
+    // A body kept again meanwhile waits for the next flush.
+    for (const auto& [url, entry] : changes.rows) {
+        auto it = entries_.find(url);
+        if (it != entries_.end() && flushingBodies_.count(url) && !pendingBodies_.count(url))
+            it->second.newBody = false;
+    }
+    flushingBodies_.clear();
+}
+
+void HttpCache::FlushLocked() {
+    if (!db_ || (dirty_.empty() && forgotten_.empty())) return;
+    const Changes changes = TakeChangesLocked();
+    SettleLocked(changes, WriteChanges(changes));
+}
+
+void HttpCache::FlushIfDue() {
+    // One writer at a time; another one busy takes these changes next time.
+    std::unique_lock db(dbMutex_, std::try_to_lock);
+    if (!db.owns_lock()) return;
+    Changes changes;
+    {
+        std::lock_guard lock(mutex_);
+        if (!flushDue_ || !db_) return;
+        changes = TakeChangesLocked();
+    }
+    // The writes need only the database: the fetches go on meanwhile.
+    const bool written = WriteChanges(changes);
+    std::lock_guard lock(mutex_);
+    SettleLocked(changes, written);
 }
 
 void HttpCache::ForgetLocked(const std::string& url) {
@@ -206,50 +288,79 @@ void HttpCache::ForgetLocked(const std::string& url) {
     totalBytes_ -= static_cast<uint64_t>(it->second.size);
     entries_.erase(it);
     dirty_.erase(url);
+    if (auto body = pendingBodies_.find(url); body != pendingBodies_.end()) {
+        pendingBytes_ -= body->second.size();
+        pendingBodies_.erase(body);
+    }
     forgotten_[url] = -1;
-    if (dirty_.size() + forgotten_.size() >= kFlushEvery) FlushLocked();
+    if (dirty_.size() + forgotten_.size() >= kFlushEvery) flushDue_ = true;
 }
 
 void HttpCache::MarkDirty(const std::string& url) {
     dirty_.insert(url);
-    if (dirty_.size() + forgotten_.size() >= kFlushEvery) FlushLocked();
-}
-
-const HttpCache::Entry* HttpCache::Usable(const std::string& url) {
-    auto it = entries_.find(url);
-    if (it == entries_.end()) return nullptr;
-    // A body gone or cut short is no use for a 304: ask plainly.
-    struct stat info {};
-    if (::stat(BodyPath(url).c_str(), &info) != 0 || info.st_size != it->second.size) {
-        ForgetLocked(url);
-        return nullptr;
-    }
-    return &it->second;
+    if (dirty_.size() + forgotten_.size() >= kFlushEvery || pendingBytes_ >= kFlushBytes)
+        flushDue_ = true;
 }
 
 bool HttpCache::Has(const std::string& url) {
+    if (!Open()) return false;
     std::lock_guard lock(mutex_);
-    return OpenLocked() && entries_.count(url) > 0;
+    return entries_.count(url) > 0;
 }
 
 bool HttpCache::ReadKept(const std::string& url, std::string& body) {
-    // Read without the lock; the entry may change meanwhile, which the
-    // comparison below notices.
     std::string kept;
-    const bool read = ReadWholeFile(BodyPath(url), kept);
-    std::lock_guard lock(mutex_);
-    auto it = entries_.find(url);
-    if (it == entries_.end() || !db_) return false;
-    Entry& entry = it->second;
-    if (!read || static_cast<int64_t>(kept.size()) != entry.size ||
-        static_cast<int64_t>(Fnv1a(kept)) != entry.hash) {
-        ForgetLocked(url);
-        return false;
+    bool read = false;
+    bool inDatabase = false;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = entries_.find(url);
+        if (it == entries_.end() || !db_) return false;
+        if (!it->second.newBody) {
+            inDatabase = true;
+        } else if (auto pending = pendingBodies_.find(url); pending != pendingBodies_.end()) {
+            kept = pending->second;
+            read = true;
+        } else if (auto flushing = flushingBodies_.find(url); flushing != flushingBodies_.end()) {
+            kept = flushing->second;
+            read = true;
+        }
     }
-    entry.used = NowSeconds();
-    entry.thisRun = true;
-    body = std::move(kept);
-    MarkDirty(url);
+    if (inDatabase) {
+        // The database changes only under dbMutex_, which a flush holds.
+        std::lock_guard db(dbMutex_);
+        if (!db_) return false;
+        try {
+            auto q = db_->Use("SELECT Body FROM HttpBodies WHERE Url = ?");
+            q->BindText(1, url);
+            if (q->Step()) {
+                kept = q->Text(0);
+                read = true;
+            }
+            q->Reset();
+        } catch (const std::exception& error) {
+            std::lock_guard lock(mutex_);
+            Disable(error.what());
+            return false;
+        }
+    }
+    {
+        // The entry may have changed meanwhile, which the comparison notices.
+        std::lock_guard lock(mutex_);
+        auto it = entries_.find(url);
+        if (it == entries_.end() || !db_) return false;
+        Entry& entry = it->second;
+        if (!read || static_cast<int64_t>(kept.size()) != entry.size ||
+            static_cast<int64_t>(Fnv1a(kept)) != entry.hash) {
+            ForgetLocked(url);
+            return false;
+        }
+        entry.used = NowSeconds();
+        entry.thisRun = true;
+        body = std::move(kept);
+        MarkDirty(url);
+    }
+    FlushIfDue();
     return true;
 }
 
@@ -258,19 +369,9 @@ void HttpCache::Keep(const std::string& url, const HttpResult& result, std::stri
                 result.headers.Value(engine_text::kLastModifiedName)};
     const bool keep = (!entry.etag.empty() || !entry.lastModified.empty()) &&
                       body.size() <= limits_.maxEntryBytes;
-    {
-        std::lock_guard lock(mutex_);
-        if (!db_) return;
-        if (!keep) {
-            ForgetLocked(url);
-            return;
-        }
-    }
-    // The body first: a row never names a body that was not written.
-    const bool written = WriteWholeFile(BodyPath(url), body, FileSync::Later);
     std::lock_guard lock(mutex_);
     if (!db_) return;
-    if (!written) {
+    if (!keep) {
         ForgetLocked(url);
         return;
     }
@@ -278,24 +379,40 @@ void HttpCache::Keep(const std::string& url, const HttpResult& result, std::stri
     entry.hash = static_cast<int64_t>(Fnv1a(body));
     entry.used = NowSeconds();
     entry.thisRun = true;
+    entry.newBody = true;
     auto [it, added] = entries_.try_emplace(url);
     if (!added) totalBytes_ -= static_cast<uint64_t>(it->second.size);
     it->second = std::move(entry);
     totalBytes_ += static_cast<uint64_t>(it->second.size);
+    std::string& pending = pendingBodies_[url];
+    pendingBytes_ -= pending.size();
+    pending.assign(body);
+    pendingBytes_ += pending.size();
     forgotten_.erase(url);
     MarkDirty(url);
 }
 
+void HttpCache::KeepAndFlush(const std::string& url, const HttpResult& result,
+                             std::string_view body) {
+    Keep(url, result, body);
+    FlushIfDue();
+}
+
 HttpResult HttpCache::Fetch(const std::string& url, std::string& body, const Fetcher& fetch) {
     std::string conditions;
+    bool open = false;
     {
+        // Opened once; a flush in progress holds only the database.
         std::lock_guard lock(mutex_);
-        if (OpenLocked()) {
-            if (const Entry* entry = Usable(url)) {
-                if (!entry->etag.empty()) conditions += "If-None-Match: " + entry->etag + "\r\n";
-                if (!entry->lastModified.empty())
-                    conditions += "If-Modified-Since: " + entry->lastModified + "\r\n";
-            }
+        open = tried_ && db_;
+    }
+    if (open || Open()) {
+        std::lock_guard lock(mutex_);
+        if (auto found = entries_.find(url); found != entries_.end()) {
+            const Entry& entry = found->second;
+            if (!entry.etag.empty()) conditions += "If-None-Match: " + entry.etag + "\r\n";
+            if (!entry.lastModified.empty())
+                conditions += "If-Modified-Since: " + entry.lastModified + "\r\n";
         }
     }
     HttpResult result = fetch(conditions, body);
@@ -312,7 +429,7 @@ HttpResult HttpCache::Fetch(const std::string& url, std::string& body, const Fet
         body.clear();
         result = fetch(std::string(), body);
     }
-    if (result.ok) Keep(url, result, body);
+    if (result.ok) KeepAndFlush(url, result, body);
     return result;
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "core/engine/http_client.h"
 
@@ -18,19 +19,20 @@ namespace pw {
 class SqliteDb;
 
 // The validators (ETag, Last-Modified) and the last body of fetched
-// addresses, kept in a folder of their own under Data/ (a table in
-// "httpcache.db" and one body file per address), so that a feed fetched
-// again costs a 304 when it has not changed. The cache is only ever a
-// shortcut: one that cannot be opened, or an entry whose body is missing or
+// addresses, kept in "httpcache.db" under Data/ (the bodies in a table of
+// their own, so that opening reads only the small rows), so that a feed
+// fetched again costs a 304 when it has not changed. The cache is only ever
+// a shortcut: one that cannot be opened, or an entry whose body is missing or
 // damaged, counts as absent, and nothing here throws.
 //
-// A run opens it once (the table is read into memory), every fetch of the
-// run goes through Fetch, and Close writes what changed and prunes: entries
-// unused for maxAge go, then the least recently used until the bodies fit
-// maxBytes, but never one used in this run or within keepRecent. The bound
-// is thus sized by the feeds in use: a collection whose feeds need more
-// keeps them all (an entry is small beside the feed's own saved file), and
-// a feed no longer fetched leaves within the age limit. One instance is
+// A run opens it once (the table of validators is read into memory), every
+// fetch of the run goes through Fetch, and new bodies and changed rows are
+// written in batches of one transaction; Close writes the rest and prunes:
+// entries unused for maxAge go, then the least recently used until the
+// bodies fit maxBytes, but never one used in this run or within keepRecent.
+// The bound is thus sized by the feeds in use: a collection whose feeds need
+// more keeps them all (an entry is small beside the feed's own saved file),
+// and a feed no longer fetched leaves within the age limit. One instance is
 // shared by the processors of a run (it is thread-safe); instances over the
 // same folder in other threads or processes stay correct, as every kept body
 // is checked against its size and hash before use.
@@ -70,8 +72,6 @@ class HttpCache {
 
     // Whether an entry for `url` is kept (tests and the log).
     bool Has(const std::string& url);
-    // The file that holds the body of `url`.
-    std::string BodyPath(const std::string& url) const;
 
   private:
     struct Entry {
@@ -81,28 +81,54 @@ class HttpCache {
         int64_t hash = 0;
         int64_t used = 0;      // seconds since the epoch
         bool thisRun = false;  // stored or used since Open
+        bool newBody = false;  // its body waits in pendingBodies_ for the next flush
     };
 
+    // What a flush writes, taken from the maps so the writing needs no lock
+    // but the database's.
+    struct Forgotten {
+        std::string url;
+        int64_t used = 0;
+        bool keptAgain = false;  // its body belongs to a newer entry
+    };
+    struct Changes {
+        std::vector<Forgotten> forgotten;
+        std::vector<std::pair<std::string, Entry>> rows;
+    };
+
+    // Called with dbMutex_ and mutex_ held.
     bool OpenLocked();
     void Disable(const std::string& what);
-    void FlushLocked();
+    Changes TakeChangesLocked();
+    bool WriteChanges(const Changes& changes);  // dbMutex_ held
+    void SettleLocked(const Changes& changes, bool written);
+    void FlushLocked();  // both held
+    // Writes the changes when enough wait, unless another thread writes.
+    void FlushIfDue();
+    void KeepAndFlush(const std::string& url, const HttpResult& result, std::string_view body);
     void MarkDirty(const std::string& url);
     void PruneLocked();
-    // The entry of `url` when its body file is there at its size.
-    const Entry* Usable(const std::string& url);
     bool ReadKept(const std::string& url, std::string& body);
     void Keep(const std::string& url, const HttpResult& result, std::string_view body);
     void ForgetLocked(const std::string& url);
 
     const std::string folder_;
     const Limits limits_;
+    // dbMutex_ (taken first) guards the database, mutex_ the maps; db_
+    // changes only under both.
+    std::mutex dbMutex_;
     std::mutex mutex_;
     std::unique_ptr<SqliteDb> db_;
     bool tried_ = false;
     std::unordered_map<std::string, Entry> entries_;
     std::unordered_map<std::string, int64_t> forgotten_;  // rows to delete, with the Used they had
     std::unordered_set<std::string> dirty_;               // rows to write
-    uint64_t totalBytes_ = 0;                             // of the entries' bodies
+    std::unordered_map<std::string, std::string> pendingBodies_;   // bodies to write
+    uint64_t pendingBytes_ = 0;                                    // of pendingBodies_
+    std::unordered_map<std::string, std::string> flushingBodies_;  // being written
+    bool flushDue_ = false;
+    std::string failure_;      // of the last write
+    uint64_t totalBytes_ = 0;  // of the entries' bodies
 };
 
 // One fetch through `cache`, or a plain one when there is none.

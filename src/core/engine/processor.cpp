@@ -118,6 +118,7 @@ void TProcessor::Sync(const std::function<void()>& fn) {
 
 void TProcessor::RaiseCompleted() {
     DropAhead();
+    handedOut_.clear();
     CommitPending();
     run_.CloseOwnCache();
     Sync([this] {
@@ -193,6 +194,7 @@ void TProcessor::Execute() {
                     if (terminated_) break;
                 }
                 servedActivations_ = activations_;
+                handedOut_.clear();
                 if (active_) status_ = ProcessStatusList::Working;
                 ErrorLog::TraceLine(engine_text::kResuming + std::to_string(Tag));
                 run_.current.id = 0;
@@ -203,7 +205,18 @@ void TProcessor::Execute() {
         if (!active_) continue;  // stopped before it began: complete at once
         // Once when resumed, not before every bookmark: on a busy machine a
         // yield can give the rest of a time slice away.
-        if (resumed) std::this_thread::yield();
+        if (resumed) {
+            std::this_thread::yield();
+            // What a crashed run left goes before any bookmark runs.
+            if (TypeOfProcessing != TypeOfDownload::PROCESS_SCRIPT) {
+                try {
+                    run_.SweepUnrecordedLists();
+                } catch (const std::exception& error) {
+                    LogLineTo(engine_text::kSweepFailed + std::string(error.what()), kLogError,
+                              PW_HERE);
+                }
+            }
+        }
         resumed = false;
 
         if (TypeOfProcessing == TypeOfDownload::PROCESS_SCRIPT) {
@@ -218,7 +231,19 @@ void TProcessor::Execute() {
 
         HandOut next;
         try {
-            if (!TakeAhead(next)) Sync([&] { TakeNext(next); });
+            if (!handedOut_.empty()) {
+                // Handed out with an earlier one, under that hand-over's
+                // settings; one whose recorded days need a look-up takes its own.
+                next.info = std::move(handedOut_.front().info);
+                next.feedItem = handedOut_.front().feedItem;
+                handedOut_.pop_front();
+                next.found = true;
+                next.plan = PlanFor(next.info);
+                next.prepared = !next.plan.lookUp;
+                next.settingsCarried = true;
+            } else if (!TakeAhead(next)) {
+                Sync([&] { TakeNext(next); });
+            }
         } catch (const std::exception& error) {
             // No more bookmarks can be handed out: this processor is done.
             LogLineTo(engine_text::kBookmarkEnded + std::string(error.what()), kLogError, PW_HERE);
@@ -228,12 +253,16 @@ void TProcessor::Execute() {
         const bool prepared = next.prepared;
         if (found) {
             run_.current = std::move(next.info);
+            run_.recordedFeedItem = next.feedItem;
             if (prepared) {
                 plan_ = next.plan;
-                run_.UseSettings(std::move(next.settings));
+                if (!next.settingsCarried) run_.UseSettings(std::move(next.settings));
                 recorded_ = std::move(next.recorded);
             }
-            if (next.left >= kAskAheadWhenLeft && active_ && !terminated_) AskAhead();
+            for (HandedOut& also : next.extra) handedOut_.push_back(std::move(also));
+            // The next hand-over is asked for while the last one taken runs.
+            if (handedOut_.empty() && next.left >= kAskAheadWhenLeft && active_ && !terminated_)
+                AskAhead();
         }
         if (!found) {
             status_ = ProcessStatusList::Completed;
@@ -349,15 +378,6 @@ void TProcessor::ProcessBookmark(bool prepared) {
         return;
     }
     const std::string program = current.Scripts + std::string(LibraryTextFor(current.Scripts));
-    if (!trial) {
-        try {
-            run_.RemoveUnrecordedFiles();
-        } catch (const std::exception& error) {
-            LogLineTo(engine_text::kBookmarkEnded + current.Title + ": " + error.what(), kLogError,
-                      PW_HERE);
-            return;
-        }
-    }
 
     for (int64_t i = days - 1; i >= 0 && !terminated_ && !fetchesRefused_; --i) {
         run_.outcome = ScriptRun::Outcome{};
@@ -414,17 +434,27 @@ void TProcessor::TakeNext(HandOut& out) {
     if (!next) return;
     out.info = std::move(*next);
     out.found = true;
-    out.left = dm_.DueLeft();
     // One hand-over per bookmark: its settings and recorded days come
     // along (a failure here is met again when the bookmark begins).
     try {
         out.plan = PlanFor(out.info);
         out.settings = dm_.Settings();
         out.recorded = RecordedFor(out.info, out.plan);
+        out.feedItem = LookUpFeedItem(out.info, out.plan.baseDate);
         out.prepared = true;
     } catch (const std::exception&) {
         out.prepared = false;
     }
+    // A few more while plenty are left, so the last ones still spread over
+    // the processors.
+    const size_t more = std::min(kMaxHandedOut, dm_.DueLeft() / 32);
+    while (out.prepared && out.extra.size() < more) {
+        std::optional<Content_Info> also = dm_.NextDueContent();
+        if (!also) break;
+        std::optional<ScriptRun::RecordedFeedItem> item = LookUpFeedItem(*also, out.plan.baseDate);
+        out.extra.push_back({std::move(*also), item});
+    }
+    out.left = dm_.DueLeft();
 }
 
 void TProcessor::AskAhead() {
@@ -498,6 +528,14 @@ TProcessor::DayPlan TProcessor::PlanFor(const Content_Info& current) const {
 std::vector<RetrievedRow> TProcessor::RecordedFor(const Content_Info& info, const DayPlan& plan) {
     if (!plan.lookUp) return {};
     return dm_.FindRetrievedDays(info.id, plan.first, plan.last);
+}
+
+std::optional<ScriptRun::RecordedFeedItem> TProcessor::LookUpFeedItem(const Content_Info& info,
+                                                                      DayNumber day) {
+    // A feed runs its one day, today; its content day is that day.
+    if ((info.FileType & kFileTypeFeed) == 0 || TypeOfProcessing == TypeOfDownload::PROCESS_SCRIPT)
+        return std::nullopt;
+    return ScriptRun::RecordedFeedItem{day, dm_.GetRetrievedViewed(info.id, day)};
 }
 
 void TProcessor::BeginBookmark(bool prepared) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -189,14 +190,22 @@ class TProcessor {
     void LookUpRecorded() { recorded_ = RecordedFor(run_.current, plan_); }
     // A bookmark handed out, with what the processor needs before it runs
     // (`prepared` when all of that was taken).
+    // A bookmark handed out along with another, under that one's settings.
+    struct HandedOut {
+        Content_Info info;
+        std::optional<ScriptRun::RecordedFeedItem> feedItem;
+    };
     struct HandOut {
         bool found = false;
         bool prepared = false;
-        size_t left = 0;  // bookmarks still due after this one
+        bool settingsCarried = false;  // taken along: the settings in hand hold
+        size_t left = 0;               // bookmarks still due after these
         Content_Info info;
+        std::optional<ScriptRun::RecordedFeedItem> feedItem;
         DayPlan plan;
         GlobalSettings settings;
         std::vector<RetrievedRow> recorded;
+        std::vector<HandedOut> extra;  // taken along while many are due
     };
     // Main thread: the next due bookmark, planned and looked up.
     void TakeNext(HandOut& out);
@@ -250,6 +259,14 @@ class TProcessor {
     // date order), and those of them to show again.
     DayPlan plan_;
     std::vector<RetrievedRow> recorded_;
+    // Due bookmarks handed out along with the last one, while many are left:
+    // a hand-over per bookmark cost more than a small feed's whole run.
+    // Dropped when the activation ends; they stay due.
+    std::deque<HandedOut> handedOut_;
+    // Main thread: a feed's recorded item of `day`, for rss_parse.
+    std::optional<ScriptRun::RecordedFeedItem> LookUpFeedItem(const Content_Info& info,
+                                                              DayNumber day);
+    static constexpr size_t kMaxHandedOut = 7;
     std::vector<const RetrievedRow*> toShow_;
 
     TCInterp interp_;

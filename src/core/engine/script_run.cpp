@@ -5,11 +5,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <limits>
+#include <mutex>
+#include <random>
+#include <unordered_set>
 
 #include "core/app/error_log.h"
 #include "core/base/paths.h"
@@ -34,6 +39,22 @@ namespace {
 // Marks a line of an unrecorded list: the name was found taken, the file is
 // not this program's.
 constexpr std::string_view kNotOurs = "!";
+
+// The start of this program run's list names: another run's lists (a crashed
+// one's) are those without it.
+const std::string& OwnListPrefix() {
+    static const std::string prefix = [] {
+        std::random_device device;
+        const uint64_t token =
+            (uint64_t{device()} << 32) ^ device() ^ static_cast<uint64_t>(::getpid());
+        char text[32];
+        std::snprintf(text, sizeof text, "run-%016llx-", static_cast<unsigned long long>(token));
+        return std::string(text);
+    }();
+    return prefix;
+}
+
+std::atomic<uint64_t> listsMade{0};
 
 }  // namespace
 
@@ -223,29 +244,25 @@ std::string ScriptRun::DataFolder() const {
     return settings_.DataPath.empty() ? places.homeFolder + "Data/" : settings_.DataPath;
 }
 
-std::string ScriptRun::UnrecordedListPath(int32_t contentId) const {
-    return DataFolder() + engine_text::kUnrecordedFolder + std::to_string(contentId) + ".txt";
-}
-
 void ScriptRun::NoteUnrecordedFile(const std::string& path, bool notOurs) {
     if (trialItem) return;
     std::lock_guard lock(unrecordedMutex_);
-    if (unrecordedList_ < 0 || unrecordedFor_ != current.id) {
-        CloseUnrecordedListLocked();
-        const std::string list = UnrecordedListPath(current.id);
+    if (unrecordedList_ < 0) {
         // Without the list the file is still saved; only a crash would leave it.
-        const std::string folder = ExtractFilePath(list);
+        const std::string folder = DataFolder() + engine_text::kUnrecordedFolder;
         if (folder != listFolderMade_) {
-            if (!ForceFolders(list)) return;
+            if (!ForceFolders(folder)) return;
             listFolderMade_ = folder;
         }
-        unrecordedList_ = ::open(list.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        for (int attempt = 0; attempt < 3 && unrecordedList_ < 0; ++attempt) {
+            const std::string list =
+                folder + OwnListPrefix() + std::to_string(++listsMade) + ".txt";
+            unrecordedList_ =
+                ::open(list.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0644);
+            if (unrecordedList_ >= 0) listsSinceTaken_.push_back(list);
+        }
         if (unrecordedList_ < 0) return;
-        unrecordedFor_ = current.id;
     }
-    if (std::find(notedSinceTaken_.begin(), notedSinceTaken_.end(), current.id) ==
-        notedSinceTaken_.end())
-        notedSinceTaken_.push_back(current.id);
     const std::string line = (notOurs ? std::string(kNotOurs) : std::string()) + path + '\n';
     if (::write(unrecordedList_, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
         CloseUnrecordedListLocked();
@@ -259,33 +276,40 @@ void ScriptRun::CloseUnrecordedList() {
 void ScriptRun::CloseUnrecordedListLocked() {
     if (unrecordedList_ >= 0) ::close(unrecordedList_);
     unrecordedList_ = -1;
-    unrecordedFor_ = 0;
 }
 
-void ScriptRun::RemoveUnrecordedFiles() {
+void ScriptRun::SweepUnrecordedLists() {
     if (trialItem) return;
-    const std::string list = UnrecordedListPath(current.id);
-    std::string text;
-    if (!ReadWholeFile(list, text)) return;
-    // A file of this bookmark still waiting for its row is no leftover.
-    try {
-        CommitPending();
-    } catch (const StorageError& error) {
-        storageFailure = error.what();
-        throw RunStopped(std::string(engine_text::kStorageFailed) + error.what());
-    }
-    if (!ReadWholeFile(list, text)) return;
-    const std::vector<std::string> lines = Split(text, '\n');
-    for (const std::string& path : lines) {
-        if (path.empty() || path.starts_with(kNotOurs) ||
-            std::find(lines.begin(), lines.end(), std::string(kNotOurs) + path) != lines.end())
-            continue;
-        bool recorded = true;
-        Sync([&] { recorded = dm.RecordsFile(path); });
-        if (!recorded && std::remove(path.c_str()) == 0)
-            LogLineTo(engine_text::kRemovedUnrecorded + path, kLogDebug, PW_HERE);
-    }
-    std::remove(list.c_str());
+    // All of it in one hand-over: the main thread takes one at a time, so a
+    // second processor's sweep finds the first one's done, and no lock is
+    // held while waiting for the main thread.
+    Sync([this] {
+        TakeSettings();
+        const std::string folder = DataFolder() + engine_text::kUnrecordedFolder;
+        std::vector<std::string> lists;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.ends_with(".txt") && !name.starts_with(OwnListPrefix()))
+                lists.push_back(folder + name);
+        }
+        for (const std::string& list : lists) {
+            std::string text;
+            if (!ReadWholeFile(list, text)) continue;
+            const std::vector<std::string> lines = Split(text, '\n');
+            std::unordered_set<std::string_view> crossedOff;
+            for (const std::string& line : lines)
+                if (line.starts_with(kNotOurs)) crossedOff.insert(std::string_view(line).substr(1));
+            for (const std::string& path : lines) {
+                if (path.empty() || path.starts_with(kNotOurs) || crossedOff.count(path) ||
+                    dm.RecordsFile(path))
+                    continue;
+                if (std::remove(path.c_str()) == 0)
+                    LogLineTo(engine_text::kRemovedUnrecorded + path, kLogDebug, PW_HERE);
+            }
+            std::remove(list.c_str());
+        }
+    });
 }
 
 HttpCache* ScriptRun::FeedCache(std::string_view extraHeader) {
@@ -416,6 +440,7 @@ void ScriptRun::WriteItem(const std::string& file, int32_t flags, int32_t viewed
     state.OutputText = Sub(state.OutputText);
 
     ++outcome.items;
+    recordedFeedItem.reset();  // what was looked up no longer holds
     if (trialItem) {
         Sync([&] { trialItem(contentDay, file, state.OutputText); });
         return;
@@ -491,15 +516,12 @@ ScriptRun::Batch ScriptRun::TakeBatch() {
     pending_.clear();
     pendingFiles_.clear();
     pendingItems_ = 0;
-    for (const PendingEntry& entry : batch.entries) {
-        const int32_t id = entry.item.contentId;
-        if (entry.isItem && !entry.item.file.empty() &&
-            std::none_of(batch.lists.begin(), batch.lists.end(),
-                         [id](const auto& list) { return list.first == id; }))
-            batch.lists.emplace_back(id, UnrecordedListPath(id));
-    }
+    // Every file listed so far is in this batch (or failed before it was
+    // saved); what is saved next goes to a new list.
     std::lock_guard lock(unrecordedMutex_);
-    notedSinceTaken_.clear();
+    CloseUnrecordedListLocked();
+    batch.lists = std::move(listsSinceTaken_);
+    listsSinceTaken_.clear();
     return batch;
 }
 
@@ -525,7 +547,7 @@ void ScriptRun::CommitIfDue() {
     inFlight_ = TakeBatch();
     inFlightDone_ = std::async(std::launch::async, [this] {
         CommitBatch(inFlight_);
-        RemoveSettledLists(inFlight_, false);
+        RemoveSettledLists(inFlight_);
     });
 }
 
@@ -560,7 +582,7 @@ void ScriptRun::CommitPending() {
     if (pending_.empty()) return;
     const Batch batch = TakeBatch();
     CommitBatch(batch);
-    RemoveSettledLists(batch, true);
+    RemoveSettledLists(batch);
 }
 
 void ScriptRun::CommitBatch(const Batch& batch) {
@@ -605,17 +627,9 @@ void ScriptRun::CommitBatch(const Batch& batch) {
     });
 }
 
-void ScriptRun::RemoveSettledLists(const Batch& batch, bool all) {
-    // Every file listed for these bookmarks is recorded now, except those
-    // noted after the batch was taken.
-    std::lock_guard lock(unrecordedMutex_);
-    for (const auto& [id, list] : batch.lists) {
-        if (!all && std::find(notedSinceTaken_.begin(), notedSinceTaken_.end(), id) !=
-                        notedSinceTaken_.end())
-            continue;
-        if (id == unrecordedFor_) CloseUnrecordedListLocked();
-        std::remove(list.c_str());
-    }
+void ScriptRun::RemoveSettledLists(const Batch& batch) {
+    // Every file these lists name is recorded now.
+    for (const std::string& list : batch.lists) std::remove(list.c_str());
 }
 
 }  // namespace pw

@@ -109,6 +109,15 @@ class ScriptRun {
                                              const std::string& output)>;
     TrialItemHook trialItem;
     std::string trialFeatureFolder;
+    // A feed's recorded item of this content day and whether it was seen,
+    // looked up when the bookmark was handed out (rss_parse needs it on
+    // every run: a hand-over each cost more than the rest of an unchanged
+    // feed's run). Used for that day only and when no batch holds the item.
+    struct RecordedFeedItem {
+        DayNumber contentDay = 0;
+        std::optional<int32_t> viewed;
+    };
+    std::optional<RecordedFeedItem> recordedFeedItem;
 
     // What one run of a script came to, so that a run that got nothing
     // because something failed is not taken for a quiet day.
@@ -236,15 +245,20 @@ class ScriptRun {
     // it is recorded) and throws; so does a failure of the batch in flight,
     // wherever it is waited for.
     void CommitPending();
-    // Files saved but not yet recorded are listed per bookmark, so that a
-    // crash before their commit leaves nothing behind: the next run of the
-    // bookmark removes every listed file that no row names before its
-    // script runs, and so fetches it again under the same name.
-    // The list stays open while its bookmark saves: a line per file costs
-    // one write, which a crash of the program does not lose.
+    // Files saved but not yet recorded are listed, a list per batch (named
+    // for this program run), so that a crash before their commit leaves
+    // nothing behind: the next run removes every listed file that no row
+    // names before any script runs (SweepUnrecordedLists), and so fetches
+    // it again under the same name. The list stays open while its batch
+    // fills: a line per file costs one write, which a crash of the program
+    // does not lose; the batch's commit removes it.
     // `notOurs`: crosses off a name listed before it turned out taken.
     void NoteUnrecordedFile(const std::string& path, bool notOurs = false);
-    void RemoveUnrecordedFiles();
+    // The lists other program runs left: their files that no row names are
+    // removed, then the lists. The processors of a run each call it before
+    // their first bookmark; it runs on the main thread, one at a time, so
+    // none starts before the sweep is through.
+    void SweepUnrecordedLists();
     void CloseUnrecordedList();
     void CloseUnrecordedListLocked();
     // Commits first when the batch holds an item of this bookmark and day,
@@ -259,7 +273,6 @@ class ScriptRun {
   private:
     void CheckSubstitutionSize(std::string_view text) const;
     std::string DataFolder() const;
-    std::string UnrecordedListPath(int32_t contentId) const;
 
     struct PendingItem {
         std::string file;
@@ -290,8 +303,8 @@ class ScriptRun {
     struct Batch {
         std::vector<PendingEntry> entries;
         std::vector<std::string> files;
-        // The unrecorded lists of its bookmarks: id and path.
-        std::vector<std::pair<int32_t, std::string>> lists;
+        // The unrecorded lists that name its files.
+        std::vector<std::string> lists;
     };
     Batch TakeBatch();
     // Syncs the files and stores the rows; on any thread.
@@ -299,7 +312,7 @@ class ScriptRun {
     // Waits for the batch in flight and removes the unrecorded lists it
     // settled; rethrows its failure.
     void FinishInFlight();
-    void RemoveSettledLists(const Batch& batch, bool all);
+    static void RemoveSettledLists(const Batch& batch);
     bool Holds(const std::vector<PendingEntry>& entries, int32_t contentId, DayNumber first,
                DayNumber last) const;
 
@@ -307,11 +320,9 @@ class ScriptRun {
     std::vector<std::string> pendingFiles_;
     Batch inFlight_;
     std::future<void> inFlightDone_;
-    // The unrecorded lists are settled by the thread of the batch in flight
-    // too; this guards the open list and what was noted since the last
-    // batch was taken (those bookmarks' lists are not settled by it).
+    // Guards the open list and the lists made since the last batch was taken.
     std::mutex unrecordedMutex_;
-    std::vector<int32_t> notedSinceTaken_;
+    std::vector<std::string> listsSinceTaken_;
     std::string listFolderMade_;
     size_t pendingItems_ = 0;
     std::chrono::steady_clock::time_point pendingSince_{};
@@ -324,8 +335,7 @@ class ScriptRun {
     int logLines_ = 0;                         // of the bookmark in hand
     int32_t maxMB_ = 0;                        // the size bound of the fetch in hand
     std::unique_ptr<HttpCache> httpCache_;     // made on first use
-    int unrecordedList_ = -1;                  // open list of this bookmark
-    int32_t unrecordedFor_ = 0;                // its bookmark
+    int unrecordedList_ = -1;                  // the open list, the last of listsSinceTaken_
 };
 
 }  // namespace pw

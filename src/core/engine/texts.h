@@ -86,5 +86,6 @@ constexpr const char* kFetchAfterStop = "the run was stopped";
 // Under the data folder: per bookmark, the files saved but not yet recorded.
 constexpr const char* kUnrecordedFolder = "Unrecorded/";
 constexpr const char* kRemovedUnrecorded = "Removed a file saved but never recorded: ";
+constexpr const char* kSweepFailed = "Files an earlier run left not checked: ";
 
 }  // namespace pw::engine_text

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <mutex>
 #include <utility>
 
 #include "core/base/text.h"
@@ -45,6 +46,19 @@ std::string ImmutableUri(const std::string& path) {
     return uri + "?immutable=1";
 }
 
+// A write inside a savepoint copies every page it touches to a statement
+// journal first; past 64 KiB (SQLite's default) that journal is a file, so
+// each feed stored in a run's batch wrote its pages twice. Held in memory up
+// to this size instead. Must be set before SQLite starts: when something
+// else started it already, the default stays.
+constexpr int kStatementJournalInMemory = 16 << 20;
+
+void ConfigureOnce() {
+    static std::once_flag once;
+    std::call_once(once,
+                   [] { sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, kStatementJournalInMemory); });
+}
+
 }  // namespace
 
 // ---- SqliteDb ----
@@ -78,6 +92,7 @@ void SqliteDb::Close() {
 }
 
 SqliteDb SqliteDb::Open(const std::string& path, const OpenOptions& options) {
+    ConfigureOnce();
     SqliteDb db;
     db.path_ = path;
     int flags = SQLITE_OPEN_NOMUTEX;

@@ -47,6 +47,14 @@ TEST(Paths, ForceFoldersCreatesUpToTheLastSlash) {
     EXPECT_FALSE(FolderExists(home / "a/b/file.txt"));
     EXPECT_TRUE(ForceFolders(home / "c\\d\\"));
     EXPECT_TRUE(FolderExists(home / "c/d"));
+    // Made already, with doubled slashes, several levels new at once.
+    EXPECT_TRUE(ForceFolders(home / "a/b/"));
+    EXPECT_TRUE(ForceFolders(home / "e//f/g/h/"));
+    EXPECT_TRUE(FolderExists(home / "e/f/g/h"));
+    // A file where a folder should be: no folder, and false.
+    ASSERT_TRUE(test::WriteFile(home / "a/b/file.txt", "x"));
+    EXPECT_FALSE(ForceFolders(home / "a/b/file.txt/x/y/"));
+    EXPECT_FALSE(FolderExists(home / "a/b/file.txt/x"));
 }
 
 TEST(Paths, DeleteFolderTreeRemovesEverythingButFollowsNoLink) {
