@@ -46,20 +46,10 @@ ParsedFeed Feed(std::vector<ParsedArticle> articles) {
 class ArticlesTest : public StorageTest {
   protected:
     int32_t AddFeed(const std::string& title, int32_t archiveDays = 0) {
-        Content_Info info = Bookmark(title);
-        info.FileType = kFileTypeFeed;
-        info.ArchiveDays = archiveDays;
-        Dm().SaveContent(info);
-        return info.id;
+        return SaveFeed(title,
+                        [archiveDays](Content_Info& info) { info.ArchiveDays = archiveDays; });
     }
-    // A feed item of the bookmark for today, as a run writes it.
-    int32_t Item(int32_t contentId) {
-        int32_t viewed = 0;
-        bool replaced = false;
-        return Dm().WriteRetrieved("Content/f/" + std::to_string(contentId) + ".xml", contentId,
-                                   clock_->Now().day, kRetrievedReplace, "feed", "", viewed,
-                                   replaced);
-    }
+    int32_t Item(int32_t contentId) { return FeedItem(contentId); }
     std::vector<std::string> Titles(const ArticleQuery& query) {
         std::vector<std::string> out;
         for (const ArticleSummary& s : Dm().ListArticles(query)) out.push_back(s.Title);

@@ -142,19 +142,9 @@ ParsedArticle Art(const std::string& key, const std::string& title, const std::s
 class FeedRulesStoreTest : public StorageTest {
   protected:
     int32_t AddFeed(const std::string& title, int32_t group = 1) {
-        Content_Info info = Bookmark(title);
-        info.FileType = kFileTypeFeed;
-        info.Group = group;
-        Dm().SaveContent(info);
-        return info.id;
+        return SaveFeed(title, [group](Content_Info& info) { info.Group = group; });
     }
-    int32_t Item(int32_t contentId) {
-        int32_t viewed = 0;
-        bool replaced = false;
-        return Dm().WriteRetrieved("Content/f/" + std::to_string(contentId) + ".xml", contentId,
-                                   clock_->Now().day, kRetrievedReplace, "feed", "", viewed,
-                                   replaced);
-    }
+    int32_t Item(int32_t contentId) { return FeedItem(contentId); }
     void Store(int32_t feed, std::vector<ParsedArticle> articles) {
         ParsedFeed f;
         f.Articles = std::move(articles);

@@ -46,6 +46,24 @@ class StorageTest : public ::testing::Test {
         return info;
     }
 
+    // A feed bookmark, saved; `shape` sets what a test needs beyond that.
+    template <typename Shape>
+    int32_t SaveFeed(const std::string& title, Shape shape) {
+        Content_Info info = Bookmark(title);
+        info.FileType = kFileTypeFeed;
+        shape(info);
+        Dm().SaveContent(info);
+        return info.id;
+    }
+    // A feed item of the bookmark for today, as a run writes it.
+    int32_t FeedItem(int32_t contentId) {
+        int32_t viewed = 0;
+        bool replaced = false;
+        return Dm().WriteRetrieved("Content/f/" + std::to_string(contentId) + ".xml", contentId,
+                                   clock_->Now().day, kRetrievedReplace, "feed", "", viewed,
+                                   replaced);
+    }
+
     TempHome home_;
     GlobalSettings settings_;
     std::shared_ptr<FixedClock> clock_ = std::make_shared<FixedClock>(DateTime{kToday, 3600});
